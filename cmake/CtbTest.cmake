@@ -1,0 +1,21 @@
+# ctb_add_test(<name> SOURCES ... LIBS ... [ENGINES])
+# Registers a GoogleTest executable with CTest. Tests run offscreen so that a local run matches CI.
+# With ENGINES the test is registered once per database engine: CTB_TEST_ENGINE tells the executable
+# which one to use (the PostgreSQL connection comes from CTB_TEST_PG, set by scripts/test).
+function(ctb_add_test name)
+  cmake_parse_arguments(T "ENGINES" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(T_ENGINES)
+    foreach(engine sqlite postgresql)
+      add_test(NAME ${name}.${engine} COMMAND ${name})
+      set_tests_properties(${name}.${engine} PROPERTIES
+        ENVIRONMENT "${env};CTB_TEST_ENGINE=${engine}"
+        LABELS "${engine}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+endfunction()

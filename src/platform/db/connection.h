@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export.h"
+#include "value.h"
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+struct Column {
+    std::string name;
+    FieldType type = FieldType::Unknown;
+};
+
+struct ResultSet {
+    std::vector<Column> columns;
+    std::vector<std::vector<Value>> rows;
+    std::int64_t rowsAffected = 0;
+};
+
+// One open connection of an engine. Statements arrive with named parameters (":name") already
+// resolved to positions: `params[i]` is the value of the i-th distinct name in order of first
+// appearance (see sql_tokenizer.h); the connection rewrites them into its own placeholders.
+class CTBDB_EXPORT Connection {
+public:
+    virtual ~Connection() = default;
+    virtual Engine engine() const = 0;
+    virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
+    // The database user the connection logged in as.
+    virtual std::string UserName() const = 0;
+};
+
+// How a connection is described. `server` is the SERVER NAME parameter:
+//   "sqlite:<folder>"          an ERP database kept as SQLite files in <folder> (main.db, plus one
+//                              attached file per schema: orbis.db, orbis_fis.db, ...)
+//   "postgresql:<conninfo>"    a PostgreSQL server, <conninfo> in libpq's "key=value" form without
+//                              user or password (e.g. "host=/run/postgresql port=5432 dbname=erp")
+// User name and password travel separately and are never put into any text the layer shows or logs.
+struct ConnectionSettings {
+    std::string server;
+    std::string userName;
+    std::string password;
+};
+
+CTBDB_EXPORT std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings);
+
+} // namespace db

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "export.h"
+#include "value.h"
+
+namespace db {
+
+class Database;
+class Query;
+
+// A named parameter of a statement; one value serves every occurrence of the name.
+class CTBDB_EXPORT Param {
+public:
+    explicit Param(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+    void SetAsFloat(double v) { value_ = Value(v); }
+    void SetAsInteger(std::int64_t v) { value_ = Value(v); }
+    void SetAsDateTime(DateTime v) { value_ = Value(v); }
+    void SetAsString(std::string v) { value_ = Value(std::move(v)); }
+    void SetAsBytes(Bytes v) { value_ = Value(std::move(v)); }
+    void Clear() { value_ = Value(); }
+    void SetValue(Value v) { value_ = std::move(v); }
+    const Value& GetValue() const { return value_; }
+    bool IsNull() const { return value_.IsNull(); }
+
+private:
+    std::string name_;
+    Value value_;
+};
+
+// A column of the current row.
+class CTBDB_EXPORT Field {
+public:
+    Field(Query& query, std::size_t index) : query_(&query), index_(index) {}
+    const std::string& FieldName() const;
+    // The name shown in grids and headings; the column name unless someone set another.
+    const std::string& DisplayName() const;
+    void SetDisplayName(std::string name);
+    FieldType DataType() const;
+    bool IsNull() const { return GetValue().IsNull(); }
+    double AsFloat() const { return GetValue().AsFloat(); }
+    std::int64_t AsInteger() const { return GetValue().AsInteger(); }
+    std::string AsString() const { return GetValue().AsString(); }
+    DateTime AsDateTime() const { return GetValue().AsDateTime(); }
+    Bytes AsBytes() const { return GetValue().AsBytes(); }
+    const Value& GetValue() const;
+    // Cached updates: only between Query::Edit and Query::Post.
+    void SetValue(Value v);
+    void SetAsFloat(double v) { SetValue(Value(v)); }
+    void SetAsString(std::string v) { SetValue(Value(std::move(v))); }
+    void Clear() { SetValue(Value()); }
+
+private:
+    Query* query_;
+    std::size_t index_;
+};
+
+// A statement on a database component reached through its alias. SQL is kept as lines (callers may
+// splice lines at marker comments); the open result is a local copy of all rows, on which cached
+// updates edit fields without writing back.
+class CTBDB_EXPORT Query {
+public:
+    explicit Query(std::string databaseName = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void SetDatabaseName(std::string alias) { databaseName_ = std::move(alias); }
+    const std::string& DatabaseName() const { return databaseName_; }
+    // Binds to a component directly instead of through the alias.
+    void SetDatabase(Database* database) { database_ = database; }
+
+    // The statement lines. Changing them closes the query and resets the parameters.
+    const std::vector<std::string>& SQL() const { return sql_; }
+    void SetSQL(std::vector<std::string> lines);
+    void SetSQL(const std::string& text);
+    void AddSQL(std::string line);
+    void ClearSQL();
+    std::string Text() const;
+
+    // Parameters, in order of first appearance; names match without regard to case.
+    std::vector<Param>& Params();
+    Param& ParamByName(const std::string& name);
+    Param* FindParam(const std::string& name);
+
+    void Open();
+    void Close();
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    std::int64_t ExecSQL();
+    bool Active() const { return active_; }
+
+    // Navigation over the local rows.
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const;
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    std::int64_t RecordCount() const;
+    std::int64_t RecNo() const { return static_cast<std::int64_t>(row_) + 1; }
+    // Moves to a row by 0-based index.
+    void MoveTo(std::size_t index);
+
+    std::size_t FieldCount() const;
+    Field Fields(std::size_t index);
+    Field FieldByName(const std::string& name);
+    std::optional<Field> FindField(const std::string& name);
+
+    // Cached updates on the current row.
+    void Edit();
+    void Post();
+    void Cancel();
+    bool Editing() const { return editing_; }
+
+    std::function<void(Query&)> AfterOpen;
+
+    // For Field.
+    const Column& ColumnAt(std::size_t index) const;
+    const Value& ValueAt(std::size_t index) const;
+    void SetValueAt(std::size_t index, Value v);
+    const std::string& DisplayNameAt(std::size_t index) const;
+    void SetDisplayNameAt(std::size_t index, std::string name);
+
+    // Used by Database::CloseDataSets when the component goes away before the query.
+    void DetachFromDatabase();
+
+private:
+    Database& ResolveDatabase();
+    void ParseParams();
+    std::vector<Value> OrderedValues() const;
+    void RequireActive() const;
+
+    std::string databaseName_;
+    Database* database_ = nullptr;
+    Database* openOn_ = nullptr;
+    std::vector<std::string> sql_;
+    bool paramsParsed_ = false;
+    std::vector<Param> params_;
+    ResultSet result_;
+    std::vector<std::string> displayNames_;
+    std::size_t row_ = 0;
+    bool active_ = false;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool editing_ = false;
+    std::vector<Value> editBuffer_;
+};
+
+} // namespace db
