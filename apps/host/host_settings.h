@@ -19,7 +19,4 @@ struct HostSettings {
 
 HostSettings LoadHostSettings();
 
-// Reads KEY=value lines; a missing file yields nothing.
-std::string SettingFromFile(const std::string& path, const std::string& key);
-
 } // namespace host

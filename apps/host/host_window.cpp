@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QCloseEvent>
+
 #include "erp_session.h"
 #include "host_settings.h"
+#include "module_loader.h"
 
 namespace host {
 
@@ -36,6 +39,12 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
     layout->addLayout(form);
     auto* connect = new QPushButton("&Conectar", this);
     layout->addWidget(connect);
+    auto* modal = new QPushButton("Demonstrativo do Resultado (&modal)", this);
+    auto* modeless = new QPushButton("Demonstrativo do Resultado (&não modal)", this);
+    layout->addWidget(modal);
+    layout->addWidget(modeless);
+    QObject::connect(modal, &QPushButton::clicked, this, [this] { OpenReport(true); });
+    QObject::connect(modeless, &QPushButton::clicked, this, [this] { OpenReport(false); });
     status_ = new QLabel(this);
     layout->addWidget(status_);
     QObject::connect(connect, &QPushButton::clicked, this, [this] { Connect(); });
@@ -44,12 +53,40 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
 
 HostWindow::~HostWindow() = default;
 
+void HostWindow::OpenReport(bool modal) {
+    if (!session_) {
+        status_->setText("Conecte-se primeiro.");
+        return;
+    }
+    try {
+        if (!module_) {
+            module_ = std::make_unique<ModuleLoader>();
+            module_->Load(ModuleLoader::DefaultPath());
+        }
+        double company = company_->currentIndex() >= 0 ? company_->currentData().toDouble() : 1;
+        WriteHandOver(session_->connection(), {server_->text().toStdString(), user_->text().toStdString(),
+                                               language_->currentIndex() + 1, company});
+        module_->DBSync(session_->handle());
+        module_->OpenIncomeStatement(modal);
+    } catch (const std::exception& e) {
+        status_->setText(QString::fromUtf8(e.what()));
+    }
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    // The module goes before the connection it borrowed.
+    module_.reset();
+    session_.reset();
+    event->accept();
+}
+
 void HostWindow::Connect() {
     HostSettings settings;
     settings.connection = {server_->text().toStdString(), user_->text().toStdString(),
                            password_->text().toStdString()};
     settings.rolePassword = rolePassword_->text().toStdString();
     try {
+        module_.reset();
         session_.reset();
         session_ = std::make_unique<ErpSession>(settings);
         company_->clear();

@@ -11,6 +11,7 @@ class QLabel;
 namespace host {
 
 class ErpSession;
+class ModuleLoader;
 
 // The ERP host's main window stand-in: choose the database and language, log in, pick the current
 // company.
@@ -23,6 +24,8 @@ public:
 private:
     void Connect();
     void CompanyChosen(int index);
+    void OpenReport(bool modal);
+    void closeEvent(QCloseEvent* event) override;
 
     QLineEdit* server_;
     QLineEdit* user_;
@@ -32,6 +35,7 @@ private:
     QComboBox* company_;
     QLabel* status_;
     std::unique_ptr<ErpSession> session_;
+    std::unique_ptr<ModuleLoader> module_;
 };
 
 } // namespace host

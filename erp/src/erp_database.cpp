@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSchemas[] = {"orbis", "orbis_fis", "orbis_mat", "orbis_fin", "orbis_ven", "orbis_nfe", "orbis_ger"};
+const char* const kSchemas[] = {"orbis",     "orbis_fis", "orbis_mat", "orbis_fin",
+                                "orbis_ven", "orbis_nfe", "orbis_ger"};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,13 +85,15 @@ db::ConnectionSettings CreateOnPostgres(const CreateOptions& options) {
     {
         auto admin = db::OpenConnection(options.admin);
         admin->ExecuteScript("drop database if exists " + options.databaseName + " with (force)");
-        admin->ExecuteScript("create database " + options.databaseName + " template template0 encoding 'UTF8'");
+        admin->ExecuteScript("create database " + options.databaseName +
+                             " template template0 encoding 'UTF8'");
         // Roles belong to the cluster; several databases (and parallel test runs) share them.
         admin->ExecuteScript("do $$ begin create role orbis_user nologin; "
                              "exception when duplicate_object or unique_violation then null; end $$");
         for (const ErpUser& u : options.users) {
-            admin->ExecuteScript("do $$ begin create role " + u.name +
-                                 " login noinherit; exception when duplicate_object or unique_violation then null; end $$");
+            admin->ExecuteScript(
+                "do $$ begin create role " + u.name +
+                " login noinherit; exception when duplicate_object or unique_violation then null; end $$");
             // The password goes through a bound parameter, never into the statement text.
             admin->Execute("select set_config('ctb.senha', :senha, false)", {db::Value(u.password)});
             admin->ExecuteScript("do $$ begin execute format('alter role %I password %L', '" + u.name +
@@ -109,11 +112,14 @@ db::ConnectionSettings CreateOnPostgres(const CreateOptions& options) {
     for (const char* s : kSchemas) {
         schemas += std::string(schemas.empty() ? "" : ", ") + s;
         connection->ExecuteScript(std::string("grant usage on schema ") + s + " to public");
-        connection->ExecuteScript(std::string("grant select, insert, update, delete on all tables in schema ") + s +
+        connection->ExecuteScript(
+            std::string("grant select, insert, update, delete on all tables in schema ") + s +
+            " to orbis_user");
+        connection->ExecuteScript(std::string("grant usage, select on all sequences in schema ") + s +
                                   " to orbis_user");
-        connection->ExecuteScript(std::string("grant usage, select on all sequences in schema ") + s + " to orbis_user");
     }
-    connection->ExecuteScript("alter database " + options.databaseName + " set search_path = " + schemas + ", public");
+    connection->ExecuteScript("alter database " + options.databaseName + " set search_path = " + schemas +
+                              ", public");
     connection->ExecuteScript("commit");
     return {target.server, {}, {}};
 }

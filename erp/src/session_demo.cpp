@@ -40,8 +40,15 @@ std::vector<unsigned char> MakeBitmap(int width, int height, unsigned seed) {
             int radius = (width < height ? width : height) * 2 / 5;
             bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
             bool disc = dx * dx + dy * dy <= radius * radius;
-            unsigned char pr = border ? 30 : disc ? r : 245, pg = border ? 30 : disc ? g : 245,
-                          pb = border ? 30 : disc ? bl : 240;
+            unsigned char pr = border ? 30
+                               : disc ? r
+                                      : 245,
+                          pg = border ? 30
+                               : disc ? g
+                                      : 245,
+                          pb = border ? 30
+                               : disc ? bl
+                                      : 240;
             b[at] = pb;
             b[at + 1] = pg;
             b[at + 2] = pr;
@@ -62,8 +69,9 @@ void LoadSessionDemo(db::Connection& admin, const std::string& allowedUser) {
     };
     for (const Company& c : companies) {
         db::Value logo = c.logo ? db::Value(MakeBitmap(120, 60, static_cast<unsigned>(c.code))) : db::Value();
-        admin.Execute("insert into orbis_fis.empresa (codigo_empresa, razao_social, logotipo) values (:c, :n, :l)",
-                      {db::Value(c.code), db::Value(c.name), logo});
+        admin.Execute(
+            "insert into orbis_fis.empresa (codigo_empresa, razao_social, logotipo) values (:c, :n, :l)",
+            {db::Value(c.code), db::Value(c.name), logo});
     }
     for (double code : {1.0, 2.0})
         admin.Execute("insert into orbis.usuario_empresa (usuario, codigo_empresa) values (:u, :c)",
@@ -75,10 +83,13 @@ void LoadSessionDemo(db::Connection& admin, const std::string& allowedUser) {
     };
     // Patterns of both engines' texts for the same situations.
     const Message messages[] = {
-        {10, "division by zero", "Divisão por zero em um cálculo do relatório. Verifique os valores cadastrados."},
-        {20, "invalid input syntax for type numeric", "Valor não numérico encontrado onde se esperava um número."},
+        {10, "division by zero",
+         "Divisão por zero em um cálculo do relatório. Verifique os valores cadastrados."},
+        {20, "invalid input syntax for type numeric",
+         "Valor não numérico encontrado onde se esperava um número."},
         {30, "permission denied", "Usuário sem permissão para esta operação."},
-        {40, "more than one row returned by a subquery", "Consulta retornou mais de uma linha onde se esperava uma."},
+        {40, "more than one row returned by a subquery",
+         "Consulta retornou mais de uma linha onde se esperava uma."},
         {50, "ORBIS_USER", "Não foi possível habilitar o perfil de acesso do sistema."},
         {60, "does not exist", "Objeto do banco de dados não encontrado."},
         {61, "no such", "Objeto do banco de dados não encontrado."},

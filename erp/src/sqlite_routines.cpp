@@ -25,12 +25,13 @@ db::SqliteSessionState& StateOf(sqlite3_context* ctx) {
 
 std::string TextArg(sqlite3_value* v) {
     const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v))) : "";
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+             : "";
 }
 
 // Runs a one-value query on the connection the function was called on; null when there is no row.
-bool ScalarQuery(sqlite3_context* ctx, const char* sql, const std::string* textParam, sqlite3_value* valueParam,
-                 std::string* text, double* number) {
+bool ScalarQuery(sqlite3_context* ctx, const char* sql, const std::string* textParam,
+                 sqlite3_value* valueParam, std::string* text, double* number) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -63,8 +64,8 @@ double LocalNowDays() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return db::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                              local.tm_sec)
+    return db::EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                              local.tm_min, local.tm_sec)
         .days;
 }
 
@@ -107,9 +108,10 @@ void PermissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string& user = StateOf(ctx).userName;
     double found = 0;
     try {
-        ScalarQuery(ctx,
-                    "select 1 from orbis.usuario_empresa where upper(usuario) = upper(?1) and codigo_empresa = ?2",
-                    &user, argv[0], nullptr, &found);
+        ScalarQuery(
+            ctx,
+            "select 1 from orbis.usuario_empresa where upper(usuario) = upper(?1) and codigo_empresa = ?2",
+            &user, argv[0], nullptr, &found);
     } catch (const db::Error&) {
         return;
     }
@@ -125,7 +127,9 @@ void MensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string raw = TextArg(argv[0]);
     std::string message;
     try {
-        if (!ScalarQuery(ctx, "select mensagem from orbis.mensagem_erro where instr(?1, padrao) > 0 order by prioridade limit 1",
+        if (!ScalarQuery(ctx,
+                         "select mensagem from orbis.mensagem_erro where instr(?1, padrao) > 0 order by "
+                         "prioridade limit 1",
                          &raw, nullptr, &message, nullptr))
             message = "Não foi possível concluir a operação no banco de dados.";
     } catch (const db::Error&) {
@@ -140,8 +144,10 @@ void SetRoleOrbisUser(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string hash;
     try {
         std::string role = "ORBIS_USER";
-        if (!ScalarQuery(ctx, "select sal from orbis.senha_papel where papel = ?1", &role, nullptr, &salt, nullptr) ||
-            !ScalarQuery(ctx, "select hash from orbis.senha_papel where papel = ?1", &role, nullptr, &hash, nullptr)) {
+        if (!ScalarQuery(ctx, "select sal from orbis.senha_papel where papel = ?1", &role, nullptr, &salt,
+                         nullptr) ||
+            !ScalarQuery(ctx, "select hash from orbis.senha_papel where papel = ?1", &role, nullptr, &hash,
+                         nullptr)) {
             sqlite3_result_error(ctx, "role ORBIS_USER does not exist", -1);
             return;
         }
@@ -237,7 +243,8 @@ const Routine kRoutines[] = {
 void RegisterSessionRoutines(sqlite3* raw, db::SqliteSessionState& state) {
     for (const Routine& r : kRoutines) {
         int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(raw, r.name, r.args, flags, &state, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(raw, r.name, r.args, flags, &state, r.fn, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
             throw db::Error(sqlite3_errmsg(raw));
     }
 }
@@ -250,10 +257,11 @@ std::string HashRolePassword(const std::string& salt, const std::string& passwor
 }
 
 void RegisterSqliteRoutines() {
-    db::AddSqliteInitializer("erp", [](sqlite3* raw, db::SqliteSessionState& state, const db::ConnectionSettings&) {
-        RegisterSessionRoutines(raw, state);
-        RegisterReportingRoutines(raw, state);
-    });
+    db::AddSqliteInitializer("erp",
+                             [](sqlite3* raw, db::SqliteSessionState& state, const db::ConnectionSettings&) {
+                                 RegisterSessionRoutines(raw, state);
+                                 RegisterReportingRoutines(raw, state);
+                             });
 }
 
 } // namespace erp

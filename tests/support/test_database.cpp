@@ -27,7 +27,9 @@ db::Engine EngineUnderTest() {
     return e && std::string(e) == "postgresql" ? db::Engine::PostgreSQL : db::Engine::SQLite;
 }
 
-const char* EngineName(db::Engine engine) { return engine == db::Engine::SQLite ? "sqlite" : "postgresql"; }
+const char* EngineName(db::Engine engine) {
+    return engine == db::Engine::SQLite ? "sqlite" : "postgresql";
+}
 
 db::ConnectionSettings PostgresAdmin() {
     const char* conninfo = std::getenv("CTB_TEST_PG");
@@ -87,8 +89,8 @@ TestDatabase::~TestDatabase() {
 }
 
 std::string TestDatabase::ParamsText() const {
-    return "SERVER NAME=" + user_.server + "\r\nUSER NAME=" + user_.userName + "\r\nPASSWORD=" + user_.password +
-           "\r\n";
+    return "SERVER NAME=" + user_.server + "\r\nUSER NAME=" + user_.userName +
+           "\r\nPASSWORD=" + user_.password + "\r\n";
 }
 
 } // namespace ctbtest

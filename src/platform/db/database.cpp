@@ -12,7 +12,8 @@ namespace {
 const char* const kOpenDatabase = "Cannot perform this operation on an open database";
 }
 
-Database::Database(std::string aliasName, Session& session) : session_(session), alias_(std::move(aliasName)) {
+Database::Database(std::string aliasName, Session& session)
+    : session_(session), alias_(std::move(aliasName)) {
     session_.RegisterDatabase(this);
 }
 

@@ -16,17 +16,42 @@ namespace {
 
 // Type OIDs of the server's catalogue that the layer maps.
 enum : Oid {
-    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
-    kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700
 };
 
 FieldType TypeOf(Oid oid) {
     switch (oid) {
-    case kBool: case kInt8: case kInt2: case kInt4: case kOid: return FieldType::Integer;
-    case kFloat4: case kFloat8: case kNumeric: return FieldType::Float;
-    case kDate: case kTime: case kTimestamp: case kTimestampTz: return FieldType::DateTime;
-    case kBytea: return FieldType::Blob;
-    default: return FieldType::String;
+    case kBool:
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+        return FieldType::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return FieldType::Float;
+    case kDate:
+    case kTime:
+    case kTimestamp:
+    case kTimestampTz:
+        return FieldType::DateTime;
+    case kBytea:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
     }
 }
 
@@ -35,17 +60,28 @@ Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
         return Value();
     const char* text = PQgetvalue(r, row, col);
     switch (oid) {
-    case kBool: return Value(static_cast<std::int64_t>(text[0] == 't' ? 1 : 0));
-    case kInt8: case kInt2: case kInt4: case kOid: return Value(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
-    case kFloat4: case kFloat8: case kNumeric: return Value(std::strtod(text, nullptr));
-    case kDate: case kTimestamp: return Value(DateTimeFromIso(std::string(text, std::strlen(text) >= 23 ? 23 : std::strlen(text))));
+    case kBool:
+        return Value(static_cast<std::int64_t>(text[0] == 't' ? 1 : 0));
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+        return Value(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return Value(std::strtod(text, nullptr));
+    case kDate:
+    case kTimestamp:
+        return Value(DateTimeFromIso(std::string(text, std::strlen(text) >= 23 ? 23 : std::strlen(text))));
     case kTimestampTz: {
         // The zone suffix is dropped: the session's local time is what the platform shows.
         std::string t(text);
         std::size_t zone = t.find_first_of("+-", 19);
         return Value(DateTimeFromIso(t.substr(0, zone)));
     }
-    case kTime: return Value(DateTime{DateTimeFromIso(std::string("1899-12-30 ") + text).days});
+    case kTime:
+        return Value(DateTime{DateTimeFromIso(std::string("1899-12-30 ") + text).days});
     case kBytea: {
         size_t length = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
@@ -55,7 +91,8 @@ Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
         PQfreemem(raw);
         return Value(std::move(bytes));
     }
-    default: return Value(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, col))));
+    default:
+        return Value(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, col))));
     }
 }
 
@@ -127,7 +164,8 @@ public:
             message = ReplaceAll(message, "\"" + settings.userName + "\"", "\"***\"");
             throw Error(Trim(message));
         }
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         user_ = PQuser(conn_);
     }
 
@@ -152,11 +190,23 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             const Value& v = i < params.size() ? params[i] : Value();
             switch (v.data().index()) {
-            case 0: continue;
-            case 1: types[i] = kInt8; texts[i] = std::to_string(std::get<std::int64_t>(v.data())); break;
-            case 2: types[i] = kNumeric; texts[i] = FormatReal(std::get<double>(v.data())); break;
-            case 3: texts[i] = std::get<std::string>(v.data()); break;
-            case 4: types[i] = kTimestamp; texts[i] = DateTimeToIso(std::get<DateTime>(v.data())); break;
+            case 0:
+                continue;
+            case 1:
+                types[i] = kInt8;
+                texts[i] = std::to_string(std::get<std::int64_t>(v.data()));
+                break;
+            case 2:
+                types[i] = kNumeric;
+                texts[i] = FormatReal(std::get<double>(v.data()));
+                break;
+            case 3:
+                texts[i] = std::get<std::string>(v.data());
+                break;
+            case 4:
+                types[i] = kTimestamp;
+                texts[i] = DateTimeToIso(std::get<DateTime>(v.data()));
+                break;
             case 5: {
                 const Bytes& b = std::get<Bytes>(v.data());
                 types[i] = kBytea;
@@ -215,7 +265,8 @@ std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings) {
         return OpenSqliteConnection(settings);
     if (settings.server.rfind("postgresql:", 0) == 0)
         return std::make_unique<PgConnection>(settings);
-    throw Error("Unknown kind of database server; SERVER NAME must begin with \"sqlite:\" or \"postgresql:\"");
+    throw Error(
+        "Unknown kind of database server; SERVER NAME must begin with \"sqlite:\" or \"postgresql:\"");
 }
 
 } // namespace db

@@ -7,12 +7,24 @@
 
 namespace db {
 
-const std::string& Field::FieldName() const { return query_->ColumnAt(index_).name; }
-const std::string& Field::DisplayName() const { return query_->DisplayNameAt(index_); }
-void Field::SetDisplayName(std::string name) { query_->SetDisplayNameAt(index_, std::move(name)); }
-FieldType Field::DataType() const { return query_->ColumnAt(index_).type; }
-const Value& Field::GetValue() const { return query_->ValueAt(index_); }
-void Field::SetValue(Value v) { query_->SetValueAt(index_, std::move(v)); }
+const std::string& Field::FieldName() const {
+    return query_->ColumnAt(index_).name;
+}
+const std::string& Field::DisplayName() const {
+    return query_->DisplayNameAt(index_);
+}
+void Field::SetDisplayName(std::string name) {
+    query_->SetDisplayNameAt(index_, std::move(name));
+}
+FieldType Field::DataType() const {
+    return query_->ColumnAt(index_).type;
+}
+const Value& Field::GetValue() const {
+    return query_->ValueAt(index_);
+}
+void Field::SetValue(Value v) {
+    query_->SetValueAt(index_, std::move(v));
+}
 
 Query::Query(std::string databaseName) : databaseName_(std::move(databaseName)) {}
 
@@ -50,7 +62,9 @@ void Query::AddSQL(std::string line) {
     SetSQL(std::move(lines));
 }
 
-void Query::ClearSQL() { SetSQL(std::vector<std::string>{}); }
+void Query::ClearSQL() {
+    SetSQL(std::vector<std::string>{});
+}
 
 std::string Query::Text() const {
     std::string text;
@@ -205,11 +219,19 @@ void Query::MoveTo(std::size_t index) {
     bof_ = eof_ = false;
 }
 
-bool Query::Eof() const { return !active_ || eof_; }
-bool Query::IsEmpty() const { return !active_ || result_.rows.empty(); }
-std::int64_t Query::RecordCount() const { return active_ ? static_cast<std::int64_t>(result_.rows.size()) : 0; }
+bool Query::Eof() const {
+    return !active_ || eof_;
+}
+bool Query::IsEmpty() const {
+    return !active_ || result_.rows.empty();
+}
+std::int64_t Query::RecordCount() const {
+    return active_ ? static_cast<std::int64_t>(result_.rows.size()) : 0;
+}
 
-std::size_t Query::FieldCount() const { return result_.columns.size(); }
+std::size_t Query::FieldCount() const {
+    return result_.columns.size();
+}
 
 Field Query::Fields(std::size_t index) {
     RequireActive();
@@ -232,7 +254,9 @@ Field Query::FieldByName(const std::string& name) {
     throw Error("Field '" + name + "' not found");
 }
 
-const Column& Query::ColumnAt(std::size_t index) const { return result_.columns.at(index); }
+const Column& Query::ColumnAt(std::size_t index) const {
+    return result_.columns.at(index);
+}
 
 const Value& Query::ValueAt(std::size_t index) const {
     static const Value null;
@@ -249,8 +273,12 @@ void Query::SetValueAt(std::size_t index, Value v) {
     editBuffer_.at(index) = std::move(v);
 }
 
-const std::string& Query::DisplayNameAt(std::size_t index) const { return displayNames_.at(index); }
-void Query::SetDisplayNameAt(std::size_t index, std::string name) { displayNames_.at(index) = std::move(name); }
+const std::string& Query::DisplayNameAt(std::size_t index) const {
+    return displayNames_.at(index);
+}
+void Query::SetDisplayNameAt(std::size_t index, std::string name) {
+    displayNames_.at(index) = std::move(name);
+}
 
 void Query::Edit() {
     RequireActive();

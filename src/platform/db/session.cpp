@@ -20,7 +20,9 @@ Session& Session::Default() {
     return session;
 }
 
-Handle Session::Connect(const ConnectionSettings& settings) { return Adopt(OpenConnection(settings)); }
+Handle Session::Connect(const ConnectionSettings& settings) {
+    return Adopt(OpenConnection(settings));
+}
 
 Handle Session::Adopt(std::unique_ptr<Connection> connection) {
     if (!connection)
@@ -37,7 +39,9 @@ void Session::Disconnect(Handle handle) {
     connections_.erase(it);
 }
 
-bool Session::Owns(Handle handle) const { return connections_.count(handle) != 0; }
+bool Session::Owns(Handle handle) const {
+    return connections_.count(handle) != 0;
+}
 
 Connection& Session::Get(Handle handle) const {
     auto it = connections_.find(handle);
@@ -46,7 +50,9 @@ Connection& Session::Get(Handle handle) const {
     return *it->second;
 }
 
-void Session::RegisterDatabase(Database* database) { databases_.push_back(database); }
+void Session::RegisterDatabase(Database* database) {
+    databases_.push_back(database);
+}
 
 void Session::UnregisterDatabase(Database* database) {
     databases_.erase(std::remove(databases_.begin(), databases_.end(), database), databases_.end());

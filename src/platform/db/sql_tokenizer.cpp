@@ -84,7 +84,8 @@ ParsedStatement ParseStatement(const std::string& sql) {
             }
         } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
             copyTo(i + 2);
-        } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1]) && (i == 0 || sql[i - 1] != ':')) {
+        } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1]) &&
+                   (i == 0 || sql[i - 1] != ':')) {
             std::size_t end = i + 1;
             while (end < sql.size() && IsNameChar(sql[end]))
                 ++end;

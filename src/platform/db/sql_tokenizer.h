@@ -17,7 +17,7 @@ struct CTBDB_EXPORT ParsedStatement {
     std::string Rewrite(const std::function<std::string(std::size_t)>& placeholder) const;
 
     struct Piece {
-        std::string text;   // literal SQL before the parameter
+        std::string text;    // literal SQL before the parameter
         long nameIndex = -1; // -1 for the final tail
     };
     std::vector<Piece> pieces;

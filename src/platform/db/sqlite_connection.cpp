@@ -43,11 +43,16 @@ FieldType TypeFromDeclaration(const char* declared) {
 
 FieldType TypeFromStorage(int storage) {
     switch (storage) {
-    case SQLITE_INTEGER: return FieldType::Integer;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_TEXT: return FieldType::String;
-    case SQLITE_BLOB: return FieldType::Blob;
-    default: return FieldType::Unknown;
+    case SQLITE_INTEGER:
+        return FieldType::Integer;
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    case SQLITE_TEXT:
+        return FieldType::String;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::Unknown;
     }
 }
 
@@ -72,11 +77,14 @@ Value ReadColumn(sqlite3_stmt* stmt, int i, FieldType type) {
         if (storage == SQLITE_FLOAT)
             return Value(sqlite3_column_double(stmt, i));
         break;
-    default: break;
+    default:
+        break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt, i));
     case SQLITE_BLOB: {
         auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
         return Value(Bytes(p, p + sqlite3_column_bytes(stmt, i)));
@@ -119,15 +127,23 @@ void Bind(const Statement& s, int index, const Value& v) {
     sqlite3_stmt* stmt = s.get();
     int rc = SQLITE_OK;
     switch (v.data().index()) {
-    case 0: rc = sqlite3_bind_null(stmt, index); break;
-    case 1: rc = sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(v.data())); break;
-    case 2: rc = sqlite3_bind_double(stmt, index, std::get<double>(v.data())); break;
+    case 0:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case 1:
+        rc = sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(v.data()));
+        break;
+    case 2:
+        rc = sqlite3_bind_double(stmt, index, std::get<double>(v.data()));
+        break;
     case 3: {
         const std::string& t = std::get<std::string>(v.data());
         rc = sqlite3_bind_text64(stmt, index, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
     }
-    case 4: rc = sqlite3_bind_double(stmt, index, std::get<DateTime>(v.data()).days); break;
+    case 4:
+        rc = sqlite3_bind_double(stmt, index, std::get<DateTime>(v.data()).days);
+        break;
     case 5: {
         const Bytes& b = std::get<Bytes>(v.data());
         rc = sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT);
@@ -145,7 +161,8 @@ public:
         if (folder.empty() || !std::filesystem::is_directory(folder))
             throw Error("Database folder '" + folder.string() + "' does not exist");
         std::string main = (folder / "main.db").string();
-        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw Error(message);
@@ -202,7 +219,8 @@ public:
         sqlite3_stmt* stmt = s.get();
         int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
-            result.columns.push_back({sqlite3_column_name(stmt, i), TypeFromDeclaration(sqlite3_column_decltype(stmt, i))});
+            result.columns.push_back(
+                {sqlite3_column_name(stmt, i), TypeFromDeclaration(sqlite3_column_decltype(stmt, i))});
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             std::vector<Value> row;

@@ -10,24 +10,36 @@ namespace db {
 
 const char* FieldTypeName(FieldType type) {
     switch (type) {
-    case FieldType::Integer: return "Integer";
-    case FieldType::Float: return "Float";
-    case FieldType::String: return "String";
-    case FieldType::DateTime: return "DateTime";
-    case FieldType::Blob: return "Blob";
-    case FieldType::Unknown: break;
+    case FieldType::Integer:
+        return "Integer";
+    case FieldType::Float:
+        return "Float";
+    case FieldType::String:
+        return "String";
+    case FieldType::DateTime:
+        return "DateTime";
+    case FieldType::Blob:
+        return "Blob";
+    case FieldType::Unknown:
+        break;
     }
     return "Unknown";
 }
 
 FieldType Value::Type() const {
     switch (data_.index()) {
-    case 1: return FieldType::Integer;
-    case 2: return FieldType::Float;
-    case 3: return FieldType::String;
-    case 4: return FieldType::DateTime;
-    case 5: return FieldType::Blob;
-    default: return FieldType::Unknown;
+    case 1:
+        return FieldType::Integer;
+    case 2:
+        return FieldType::Float;
+    case 3:
+        return FieldType::String;
+    case 4:
+        return FieldType::DateTime;
+    case 5:
+        return FieldType::Blob;
+    default:
+        return FieldType::Unknown;
     }
 }
 
@@ -54,38 +66,54 @@ std::string FormatNumber(double v) {
 
 double Value::AsFloat() const {
     switch (data_.index()) {
-    case 0: return 0;
-    case 1: return static_cast<double>(std::get<std::int64_t>(data_));
-    case 2: return std::get<double>(data_);
-    case 3: return ParseNumber(std::get<std::string>(data_));
-    case 4: return std::get<DateTime>(data_).days;
-    default: throw Error("Cannot read a binary value as a number");
+    case 0:
+        return 0;
+    case 1:
+        return static_cast<double>(std::get<std::int64_t>(data_));
+    case 2:
+        return std::get<double>(data_);
+    case 3:
+        return ParseNumber(std::get<std::string>(data_));
+    case 4:
+        return std::get<DateTime>(data_).days;
+    default:
+        throw Error("Cannot read a binary value as a number");
     }
 }
 
 std::int64_t Value::AsInteger() const {
     switch (data_.index()) {
-    case 0: return 0;
-    case 1: return std::get<std::int64_t>(data_);
-    case 2: return static_cast<std::int64_t>(std::llround(std::get<double>(data_)));
+    case 0:
+        return 0;
+    case 1:
+        return std::get<std::int64_t>(data_);
+    case 2:
+        return static_cast<std::int64_t>(std::llround(std::get<double>(data_)));
     case 3: {
         double v = ParseNumber(std::get<std::string>(data_));
         if (v != std::floor(v))
             throw Error("'" + std::get<std::string>(data_) + "' is not a valid integer value");
         return static_cast<std::int64_t>(v);
     }
-    case 4: return static_cast<std::int64_t>(std::get<DateTime>(data_).days);
-    default: throw Error("Cannot read a binary value as an integer");
+    case 4:
+        return static_cast<std::int64_t>(std::get<DateTime>(data_).days);
+    default:
+        throw Error("Cannot read a binary value as an integer");
     }
 }
 
 std::string Value::AsString() const {
     switch (data_.index()) {
-    case 0: return {};
-    case 1: return std::to_string(std::get<std::int64_t>(data_));
-    case 2: return FormatNumber(std::get<double>(data_));
-    case 3: return std::get<std::string>(data_);
-    case 4: return DateTimeToIso(std::get<DateTime>(data_));
+    case 0:
+        return {};
+    case 1:
+        return std::to_string(std::get<std::int64_t>(data_));
+    case 2:
+        return FormatNumber(std::get<double>(data_));
+    case 3:
+        return std::get<std::string>(data_);
+    case 4:
+        return DateTimeToIso(std::get<DateTime>(data_));
     default: {
         const Bytes& b = std::get<Bytes>(data_);
         return std::string(b.begin(), b.end());
@@ -95,12 +123,18 @@ std::string Value::AsString() const {
 
 DateTime Value::AsDateTime() const {
     switch (data_.index()) {
-    case 0: return DateTime{0};
-    case 1: return DateTime{static_cast<double>(std::get<std::int64_t>(data_))};
-    case 2: return DateTime{std::get<double>(data_)};
-    case 3: return DateTimeFromIso(std::get<std::string>(data_));
-    case 4: return std::get<DateTime>(data_);
-    default: throw Error("Cannot read a binary value as a date");
+    case 0:
+        return DateTime{0};
+    case 1:
+        return DateTime{static_cast<double>(std::get<std::int64_t>(data_))};
+    case 2:
+        return DateTime{std::get<double>(data_)};
+    case 3:
+        return DateTimeFromIso(std::get<std::string>(data_));
+    case 4:
+        return std::get<DateTime>(data_);
+    default:
+        throw Error("Cannot read a binary value as a date");
     }
 }
 
@@ -142,7 +176,8 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 } // namespace
 
 DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-    double days = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
+    double days =
+        static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
     double fraction = ((hour * 60.0 + minute) * 60.0 + second + millisecond / 1000.0) / 86400.0;
     // Before 1899-12-30 the platform keeps the time as a positive fraction of a negative day.
     return DateTime{days >= 0 ? days + fraction : days - fraction};
@@ -168,8 +203,8 @@ DateTimeParts DecodeDateTime(DateTime value) {
 std::string DateTimeToIso(DateTime value) {
     DateTimeParts p = DecodeDateTime(value);
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second, p.millisecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second, p.millisecond);
     return buf;
 }
 

@@ -16,7 +16,9 @@ using db::Value;
 
 class DbLayer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest()); }
+    static void SetUpTestSuite() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
+    }
     static void TearDownTestSuite() { erpDb.reset(); }
 
     void SetUp() override {

@@ -12,10 +12,13 @@ struct Case {
 
 TEST(SqlTokenizer, FindsParametersOnlyOutsideLiteralsCommentsAndCasts) {
     const Case cases[] = {
-        {"select * from t where a = :Empresa and b = :EMPRESA", {"empresa"}, "select * from t where a = $1 and b = $1"},
+        {"select * from t where a = :Empresa and b = :EMPRESA",
+         {"empresa"},
+         "select * from t where a = $1 and b = $1"},
         {"select :1, :2, :1 from dual", {"1", "2"}, "select $1, $2, $1 from dual"},
         {"select ':x', \":y\" from t where z = :z", {"z"}, "select ':x', \":y\" from t where z = $1"},
-        {"select 'it''s :no' from t -- :c\nwhere a=:a /* :b */", {"a"},
+        {"select 'it''s :no' from t -- :c\nwhere a=:a /* :b */",
+         {"a"},
          "select 'it''s :no' from t -- :c\nwhere a=$1 /* :b */"},
         {"select x::numeric, :p::text from t", {"p"}, "select x::numeric, $1::text from t"},
         {"select $$ :q $$ from t where a = :a", {"a"}, "select $$ :q $$ from t where a = $1"},
