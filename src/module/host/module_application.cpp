@@ -16,6 +16,9 @@ ModuleApplication::ModuleApplication() : QObject(QCoreApplication::instance()) {
     setObjectName("ModuleApplication");
 }
 
+// The application window has no Qt parent (it is a top-level window); it goes with its owner.
+ModuleApplication::~ModuleApplication() { delete window_.data(); }
+
 ModuleApplication& ModuleApplication::Instance() {
     if (!Holder()) {
         Holder().reset(new ModuleApplication());
@@ -26,8 +29,6 @@ ModuleApplication& ModuleApplication::Instance() {
 }
 
 void ModuleApplication::Destroy() {
-    if (Holder() && Holder()->window_)
-        delete Holder()->window_.data();
     if (Holder())
         Holder()->setParent(nullptr);
     Holder().reset();

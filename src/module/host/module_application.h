@@ -13,6 +13,7 @@ namespace module {
 class ModuleApplication : public QObject {
     Q_OBJECT
 public:
+    ~ModuleApplication() override;
     static ModuleApplication& Instance();
     static void Destroy();
 
