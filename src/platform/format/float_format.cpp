@@ -157,7 +157,7 @@ Section ScanSection(QStringView text) {
 QString ApplySection(const Section& s, const DecimalDigits& d, bool minus, const FormatSettings& settings) {
     std::string integer = d.IntegerPart();
     if (static_cast<int>(integer.size()) < s.minIntegerDigits) {
-        integer.insert(0, static_cast<std::size_t>(s.minIntegerDigits) - integer.size(), '0');
+        integer = std::string(static_cast<std::size_t>(s.minIntegerDigits) - integer.size(), '0') + integer;
     }
     std::string fraction = d.FractionPart(s.maxDecimals);
     while (static_cast<int>(fraction.size()) > s.minDecimals && fraction.back() == '0') {
@@ -286,7 +286,7 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
         }
         std::string integer = d.IntegerPart();
         if (integer.empty()) {
-            integer = "0";
+            integer.push_back('0');
         }
         result.append(format == FloatFormat::Number ? GroupThousands(integer, settings)
                                                     : QString::fromStdString(integer));

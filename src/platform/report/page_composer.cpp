@@ -49,7 +49,6 @@ void PageComposer::FinishPage() {
 
 void PageComposer::PutAt(Block&& block, double x, double y) {
     const QPointF offset(printable_.left() + x, y);
-    page_.items.reserve(page_.items.size() + block.items.size());
     for (PageItem& item : block.items) {
         Translate(item, offset);
         page_.items.push_back(std::move(item));
