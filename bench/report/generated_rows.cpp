@@ -1,6 +1,8 @@
 #include "generated_rows.h"
 
-QString GeneratedRows::FieldName(int index) { return QStringLiteral("F%1").arg(index + 1); }
+QString GeneratedRows::FieldName(int index) {
+    return QStringLiteral("F%1").arg(index + 1);
+}
 
 int GeneratedRows::FieldIndex(const QString& name) {
     if (name.size() != 2 || name[0] != u'F') {

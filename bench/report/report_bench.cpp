@@ -41,7 +41,16 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-int RunEngine(int rows, const QString& file) {
+// Counts pages and drops them: the engine's own share of the time, without the PDF writer.
+class DiscardingDevice : public Device {
+public:
+    void BeginDocument(const DocumentInfo&) override {}
+    void AddPage(Page&&) override { ++pages; }
+    void EndDocument() override {}
+    int pages = 0;
+};
+
+int RunEngine(int rows, const QString& file, bool layoutOnly = false) {
     GeneratedRows data(rows);
     Report r;
     r.SetPipeline(&data);
@@ -67,6 +76,11 @@ int RunEngine(int rows, const QString& file) {
     page.SetFont(kBody);
     page.SetAlignment(Alignment::Right);
 
+    if (layoutOnly) {
+        DiscardingDevice discard;
+        r.Print(discard);
+        return discard.pages;
+    }
     PdfDevice device(file);
     r.Print(device);
     return device.PageCount();
@@ -111,8 +125,9 @@ int RunBaseline(int rows, const QString& file) {
             }
             data.Next();
         }
-        painter.drawText(QRectF((kMargin + 170) * pt * px, (bodyBottom + 2) * pt * px, 18 * pt * px, 4 * pt * px),
-                         Qt::AlignRight | Qt::AlignTop, QString::number(pages));
+        painter.drawText(
+            QRectF((kMargin + 170) * pt * px, (bodyBottom + 2) * pt * px, 18 * pt * px, 4 * pt * px),
+            Qt::AlignRight | Qt::AlignTop, QString::number(pages));
     }
     painter.end();
     return pages;
@@ -122,7 +137,9 @@ int RunBaseline(int rows, const QString& file) {
 int Measure(const QString& mode, int rows, const QString& file) {
     QElapsedTimer timer;
     timer.start();
-    const int pages = mode == u"engine" ? RunEngine(rows, file) : RunBaseline(rows, file);
+    const int pages = mode == u"engine"   ? RunEngine(rows, file)
+                      : mode == u"layout" ? RunEngine(rows, file, true)
+                                          : RunBaseline(rows, file);
     std::printf("%.3f %d %ld\n", timer.elapsed() / 1000.0, pages, PeakKilobytes());
     return 0;
 }
