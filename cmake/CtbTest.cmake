@@ -1,11 +1,16 @@
-# ctb_add_test(<name> SOURCES ... LIBS ... [ENGINES])
+# ctb_add_test(<name> SOURCES ... LIBS ... [ENGINES] [QT])
 # Registers a GoogleTest executable with CTest. Tests run offscreen so that a local run matches CI.
 # With ENGINES the test is registered once per database engine: CTB_TEST_ENGINE tells the executable
 # which one to use (the PostgreSQL connection comes from CTB_TEST_PG, set by scripts/test).
+# With QT the executable's main creates a QApplication first.
 function(ctb_add_test name)
-  cmake_parse_arguments(T "ENGINES" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ENGINES;QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ctbqttestmain GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen")
   if(T_ENGINES)
     foreach(engine sqlite postgresql)

@@ -53,8 +53,8 @@ private:
 };
 
 // Calendar conversions of the date-time double (proleptic Gregorian, no time zone).
-CTBDB_EXPORT DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                                     int millisecond = 0);
+CTBDB_EXPORT DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
+                                     int second = 0, int millisecond = 0);
 struct DateTimeParts {
     int year, month, day, hour, minute, second, millisecond;
 };

@@ -1,0 +1,75 @@
+#include "module_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace host {
+
+ModuleLoader::~ModuleLoader() {
+    if (library_) {
+        if (!exited_)
+            LibExit();
+        Unload();
+    }
+}
+
+void ModuleLoader::Load(const std::string& path) {
+    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_)
+        throw std::runtime_error(std::string("Cannot load the report module: ") + dlerror());
+    dbSync_ = reinterpret_cast<Export>(dlsym(library_, "DBSync"));
+    report_ = reinterpret_cast<Export>(dlsym(library_, "Ex_F_RDemonstrativoResultadoExercicio"));
+    libExit_ = reinterpret_cast<Export>(dlsym(library_, "LibExit"));
+    exited_ = false;
+    if (!dbSync_ || !report_ || !libExit_) {
+        dlclose(library_);
+        library_ = nullptr;
+        throw std::runtime_error("The report module lacks one of its entry points");
+    }
+}
+
+void ModuleLoader::DBSync(db::Handle handle) {
+    dbSync_(nullptr, reinterpret_cast<void*>(handle), nullptr);
+}
+
+void ModuleLoader::OpenIncomeStatement(bool modal) {
+    report_(nullptr, reinterpret_cast<void*>(static_cast<std::uintptr_t>(modal ? 1 : 0)), nullptr);
+}
+
+void ModuleLoader::LibExit() {
+    libExit_(nullptr, nullptr, nullptr);
+    exited_ = true;
+}
+
+void ModuleLoader::Unload() {
+    if (library_)
+        dlclose(library_);
+    library_ = nullptr;
+    dbSync_ = report_ = libExit_ = nullptr;
+}
+
+std::string ModuleLoader::DefaultPath() {
+    if (const char* p = std::getenv("CTB_MODULE"); p && *p)
+        return p;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path().parent_path() / "lib" / "libctb003.so").string();
+}
+
+void WriteHandOver(db::Connection& connection, const HandOver& h) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"SERVER NAME", h.serverName},
+        {"USER NAME", h.userName},
+        {"LANGUAGE", std::to_string(h.language)},
+        {"DEFAULT COMPANY", std::to_string(static_cast<long long>(h.defaultCompany))},
+    };
+    int position = 0;
+    for (const auto& [name, value] : rows)
+        connection.Execute("insert into orbis.orbis_session (name, c_value, n_value) values (:n, :v, :p)",
+                           {db::Value("*BDE*" + name), db::Value(value), db::Value(++position)});
+}
+
+} // namespace host

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "platform/db/session.h"
+
+namespace host {
+
+// Loads the report module and calls its exports in the order the module requires: load, hand-over +
+// DBSync, reports, LibExit, unload.
+class ModuleLoader {
+public:
+    ModuleLoader() = default;
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    // Throws std::runtime_error when the library or one of its exports cannot be found.
+    void Load(const std::string& path);
+    bool Loaded() const { return library_ != nullptr; }
+    void DBSync(db::Handle handle);
+    void OpenIncomeStatement(bool modal);
+    void LibExit();
+    // Unloads; without LibExit first the module reports its error while unloading.
+    void Unload();
+
+    // Where the host looks for the module: CTB_MODULE, else ../lib/libctb003.so beside the program.
+    static std::string DefaultPath();
+
+private:
+    using Export = void (*)(void*, void*, void*);
+    void* library_ = nullptr;
+    Export dbSync_ = nullptr;
+    Export report_ = nullptr;
+    Export libExit_ = nullptr;
+    bool exited_ = false;
+};
+
+struct HandOver {
+    std::string serverName;
+    std::string userName;
+    int language = 1;
+    double defaultCompany = 1;
+};
+
+// Writes the hand-over rows in the host's own connection (the password is not handed over: the
+// module works on the host's connection and takes its own from its settings if ever needed).
+void WriteHandOver(db::Connection& connection, const HandOver& handOver);
+
+} // namespace host

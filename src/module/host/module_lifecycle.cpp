@@ -1,0 +1,115 @@
+#include "module_lifecycle.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "component_pack.h"
+#include "module/format_settings_hook.h"
+#include "module/reports/income_statement/income_statement_window.h"
+#include "module/session/data_module_library.h"
+#include "module_application.h"
+#include "platform/ui/exception_routing.h"
+#include "session_handover.h"
+
+namespace module {
+
+namespace {
+
+std::unique_ptr<QApplication>& OwnApplication() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+void EnsureQtApplication() {
+    if (QApplication::instance())
+        return;
+    // A host without a Qt application of its own: the module makes one for its windows.
+    static int argc = 1;
+    static char name[] = "ctb003";
+    static char* argv[] = {name, nullptr};
+    OwnApplication() = std::make_unique<QApplication>(argc, argv);
+}
+
+// Module-wide objects, in creation order; LibExit frees them in the same order.
+void FreeModuleWideObjects() {
+    if (session::TDataModule_Library* dm = session::DataModule_Library) {
+        session::DataModule_Library = nullptr;
+        delete dm;
+    }
+}
+
+} // namespace
+
+void StartUp() {
+    EnsureQtApplication();
+    ComponentPack::Initialize();
+    ModuleApplication& app = ModuleApplication::Instance();
+    session::DataModule_Library = new session::TDataModule_Library(&app);
+    SetModuleShortDateFormat("dd/mm/yyyy");
+}
+
+void SyncWithHost(db::Handle handle) {
+    ModuleApplication::Instance().ApplicationWindow();
+    // Until the error dialog exists, the installed handler shows the raw text.
+    ui::SetExceptionHandler(ui::ShowRawException);
+    session::TDataModule_Library& dm = *session::DataModule_Library;
+    db::Database& database = *dm.Database1;
+    database.Close();
+    database.AttachHandle(handle);
+    std::string params = LerParametrosSessao();
+    database.DetachHandle();
+    database.SetParamsText(params);
+    database.AttachHandle(handle);
+    std::optional<std::string> language = database.Param("LANGUAGE");
+    dm.siLangDispatcher_Main->SetActiveLanguage(
+        LanguageFromParam(language ? language->c_str() : nullptr, language.has_value()));
+}
+
+int LanguageFromParam(const char* text, bool present) {
+    if (!present || !text)
+        return 1;
+    std::string s = text;
+    while (!s.empty() && s.front() == ' ')
+        s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    if (s.empty())
+        return 1;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX)
+        return 1;
+    return static_cast<int>(v);
+}
+
+void OpenIncomeStatement(bool modal) {
+    auto* window =
+        new reports::TF_RDemonstrativoResultadoExercicio(ModuleApplication::Instance().ApplicationWindow());
+    reports::F_RDemonstrativoResultadoExercicio = window;
+    window->Executar(modal);
+}
+
+void Finish() {
+    FreeModuleWideObjects();
+    ComponentPack::Finalize();
+    // From here no handler of the module may run: the objects it used are gone.
+    ui::ClearExceptionHandler();
+}
+
+void UnloadCheck() {
+    if (ComponentPack::Initialized() && !ComponentPack::Finalized()) {
+        std::fprintf(stderr, "%s\n", ComponentPack::NotFinalizedMessage());
+        FreeModuleWideObjects();
+        ComponentPack::Finalize();
+        ui::ClearExceptionHandler();
+    }
+    // Windows still open belong to code that is about to disappear.
+    ModuleApplication::Destroy();
+    OwnApplication().reset();
+}
+
+} // namespace module

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/db/session.h"
+
+namespace module {
+
+// Load-time start-up: component pack, module-wide objects in their order, date format.
+void StartUp();
+// Body of the DBSync export.
+void SyncWithHost(db::Handle handle);
+// Body of the report export; `modal` is the low byte of the flag argument.
+void OpenIncomeStatement(bool modal);
+// Body of the LibExit export.
+void Finish();
+// Unload without LibExit: reports the pack's error and frees what is left so the host survives.
+void UnloadCheck();
+
+// The language taken from a LANGUAGE value: 1 when absent or not an integer.
+int LanguageFromParam(const char* text, bool present);
+
+} // namespace module

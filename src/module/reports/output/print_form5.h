@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "platform/i18n/translation_table.h"
+
+class QFrame;
+class QPrinter;
+class QToolButton;
+class QWidget;
+
+namespace reports {
+
+// Base of the report parameter windows: toolbar (Visualiza, Imprime, Sair and two hidden buttons), a
+// guard that keeps the two report buttons from running inside each other, Enter as Tab, the window's
+// texts in three languages, and showing a report in the preview window.
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Print_Form5(QWidget* owner = nullptr);
+    ~TF_Print_Form5() override;
+
+    QFrame* Panel_ToolBar;
+    QFrame* Panel_TopToolBar;
+    QWidget* ToolBar1;
+    QToolButton* B_Visualiza;
+    QToolButton* B_Imprime;
+    QToolButton* B_Exportar;
+    QToolButton* B_Envia;
+    QToolButton* B_Sair;
+    QWidget* ToolButton1;
+    QFrame* Bevel_Panel;
+
+    // Handlers; derived windows override them and call the base first.
+    virtual void FormShow();
+    virtual void B_VisualizaClick(QObject* sender);
+    virtual void B_ImprimeClick(QObject* sender);
+    virtual void B_SairClick(QObject* sender);
+    void B_ConfiguraClick(QObject* sender);
+    void ToolButton6Click(QObject* sender);
+    // Enter as Tab; returns true when the key was consumed.
+    bool FormKeyPress(QObject* sender, int key);
+
+    bool BotaoClicado() const { return botaoClicado_; }
+    QPrinter& Printer();
+
+    // The window's texts per language (extended by derived windows), applied for the dispatcher's
+    // active language.
+    i18n::TranslationTable& siLang_F_Print_Form5() { return translations_; }
+    void ApplyLanguage(int language);
+
+protected:
+    // The click handlers bound to the two report buttons (a derived window may bind one handler to both).
+    std::function<void(QObject*)> EventoVisualizaFilho;
+    std::function<void(QObject*)> EventoImprimeFilho;
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void GuardedDispatch(QObject* sender, const std::function<void(QObject*)>& handler);
+    QToolButton* MakeButton(const char* name, int left, const QString& caption, const QString& hint);
+
+    bool botaoClicado_ = false;
+    i18n::TranslationTable translations_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+} // namespace reports

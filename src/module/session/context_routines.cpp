@@ -1,0 +1,68 @@
+#include "context_routines.h"
+
+#include "platform/db/query.h"
+
+namespace session {
+
+QString UpperAscii(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= QChar('a') && c <= QChar('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+QVariant EmpresaAtual() {
+    db::Query q("Data_Base");
+    q.SetSQL("select pkg_orbis_get_empresa() EMPRESA from dual");
+    q.Open();
+    return QVariant(static_cast<int>(q.FieldByName("EMPRESA").AsInteger()));
+}
+
+QString NomeEmpresa(double empresa) {
+    if (empresa <= 0)
+        return "<Todas>";
+    db::Query q("Data_Base");
+    q.SetSQL("select RAZAO_SOCIAL NOME from ORBIS_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+    q.ParamByName("empresa").SetAsFloat(empresa);
+    q.Open();
+    return UpperAscii(QString::fromStdString(q.FieldByName("NOME").AsString()));
+}
+
+std::optional<QImage> LogotipoEmpresa() {
+    try {
+        db::Query q("Data_Base");
+        q.SetSQL(std::vector<std::string>{"SELECT LOGOTIPO FROM ORBIS_FIS.EMPRESA",
+                                          " WHERE CODIGO_EMPRESA = PKG_ORBIS_GET_EMPRESA()"});
+        q.Open();
+        if (q.IsEmpty() || q.FieldByName("LOGOTIPO").IsNull())
+            return std::nullopt;
+        db::Bytes bytes = q.FieldByName("LOGOTIPO").AsBytes();
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+                                "BMP"))
+            return std::nullopt;
+        return image;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QString UsuarioBanco() {
+    db::Query q("Data_Base");
+    // The session's login user (a column of dual on both engines; an enabled role does not change it).
+    q.SetSQL("select \"user\" \"USER\" from dual");
+    q.Open();
+    return QString::fromStdString(q.FieldByName("USER").AsString());
+}
+
+db::DateTime DataHoraServidor() {
+    db::Query q("Data_Base");
+    q.SetSQL("SELECT SYSDATE \"Data\" FROM DUAL");
+    q.Open();
+    db::DateTime value = q.FieldByName("Data").AsDateTime();
+    q.Close();
+    return value;
+}
+
+} // namespace session

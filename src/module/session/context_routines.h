@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+#include "platform/db/value.h"
+
+namespace session {
+
+// Facts about the database session the module runs in; each call asks the database again.
+QVariant EmpresaAtual();
+QString NomeEmpresa(double empresa);
+// The current company's logo, or none; every failure counts as no logo.
+std::optional<QImage> LogotipoEmpresa();
+QString UsuarioBanco();
+db::DateTime DataHoraServidor();
+
+// Upper case by the plain ASCII rule: only a to z change.
+QString UpperAscii(const QString& text);
+
+} // namespace session

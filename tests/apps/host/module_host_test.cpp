@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QVariant>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "erp_session.h"
+#include "modal_helpers.h"
+#include "module_loader.h"
+#include "test_database.h"
+
+namespace {
+
+class ModuleHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
+    }
+    static void TearDownTestSuite() { erpDb.reset(); }
+    void SetUp() override {
+        session =
+            std::make_unique<host::ErpSession>(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+    }
+
+    host::HandOver HandOver(int language) const {
+        return {erpDb->user().server, erpDb->user().userName, language, 2};
+    }
+
+    static int ModuleLanguage() {
+        QObject* dispatcher = qApp->findChild<QObject*>("siLangDispatcher_Main");
+        return dispatcher ? dispatcher->property("activeLanguage").toInt() : -1;
+    }
+
+    long HandOverRows() {
+        return static_cast<long>(session->connection()
+                                     .Execute("select count(*) from orbis.orbis_session", {})
+                                     .rows[0][0]
+                                     .AsInteger());
+    }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    std::unique_ptr<host::ErpSession> session;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> ModuleHost::erpDb;
+
+TEST_F(ModuleHost, ExportsOnlyTheThreeEntryPoints) {
+    std::string command = std::string("nm -D --defined-only ") + CTB_MODULE_PATH;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> functions;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        char address[64], type[8], name[400];
+        if (sscanf(line, "%63s %7s %399s", address, type, name) == 3 && (type[0] == 'T' || type[0] == 'W'))
+            functions.insert(name);
+    }
+    pclose(pipe);
+    EXPECT_EQ(functions,
+              (std::set<std::string>{"DBSync", "Ex_F_RDemonstrativoResultadoExercicio", "LibExit"}));
+}
+
+TEST_F(ModuleHost, HandsOverConnectionAndLanguage) {
+    host::ModuleLoader loader;
+    loader.Load(CTB_MODULE_PATH);
+    EXPECT_EQ(ModuleLanguage(), 1);
+    host::WriteHandOver(session->connection(), HandOver(2));
+    EXPECT_EQ(HandOverRows(), 4);
+    loader.DBSync(session->handle());
+    EXPECT_EQ(ModuleLanguage(), 2);
+    EXPECT_EQ(HandOverRows(), 0);
+    loader.LibExit();
+    loader.Unload();
+    EXPECT_EQ(ModuleLanguage(), -1); // nothing of the module is left
+}
+
+TEST_F(ModuleHost, LoadSyncReportExitUnloadRepeatedly) {
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        host::ModuleLoader loader;
+        loader.Load(CTB_MODULE_PATH);
+        host::WriteHandOver(session->connection(), HandOver(1 + round % 3));
+        loader.DBSync(session->handle());
+        ASSERT_EQ(ModuleLanguage(), 1 + round % 3);
+        QString title;
+        ctbtest::CloseNextModal(&title);
+        loader.OpenIncomeStatement(true);
+        EXPECT_EQ(title, "Demonstrativo do Resultado do Exercício");
+        loader.OpenIncomeStatement(false); // left open: unloading takes it away
+        loader.LibExit();
+        loader.Unload();
+    }
+    // The host's connection survived every round.
+    EXPECT_EQ(session->VisibleCompanies().size(), 2u);
+}
+
+TEST_F(ModuleHost, UnloadWithoutLibExitIsReportedAndSurvived) {
+    host::ModuleLoader loader;
+    loader.Load(CTB_MODULE_PATH);
+    host::WriteHandOver(session->connection(), HandOver(1));
+    loader.DBSync(session->handle());
+    testing::internal::CaptureStderr();
+    loader.Unload();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Need call dxFinalize before free library!"), std::string::npos) << err;
+    loader.Load(CTB_MODULE_PATH);
+    EXPECT_EQ(ModuleLanguage(), 1);
+    loader.LibExit();
+    loader.Unload();
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "erp_session.h"
+#include "modal_helpers.h"
+#include "module/host/module_lifecycle.h"
+#include "module/host/session_handover.h"
+#include "module/reports/income_statement/income_statement_window.h"
+#include "module/session/context_routines.h"
+#include "module/session/data_module_library.h"
+#include "module_loader.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/ui/exception_routing.h"
+#include "test_database.h"
+
+namespace {
+
+using reports::TF_RDemonstrativoResultadoExercicio;
+
+class ModuleSpine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
+    }
+    static void TearDownTestSuite() { erpDb.reset(); }
+
+    void SetUp() override {
+        // The module's own settings, used when its database component connects by itself.
+        setenv("CTB_SERVER", erpDb->user().server.c_str(), 1);
+        setenv("CTB_DB_USER", erpDb->user().userName.c_str(), 1);
+        setenv("CTB_DB_PASSWORD", erpDb->user().password.c_str(), 1);
+        setenv("CTB_ROLE_PASSWORD", erpDb->rolePassword().c_str(), 1);
+        module::StartUp();
+        host::HostSettings settings{erpDb->user(), erpDb->rolePassword()};
+        hostSession = std::make_unique<host::ErpSession>(settings);
+        admin = db::OpenConnection(erpDb->admin());
+        admin->Execute("delete from orbis.orbis_session", {});
+        admin->Execute("update orbis.ajuste_relogio set horas = 0", {});
+    }
+
+    void TearDown() override {
+        module::Finish();
+        hostSession.reset();
+        TF_RDemonstrativoResultadoExercicio::LocalNow = saveLocal;
+        TF_RDemonstrativoResultadoExercicio::ServerNow = saveServer;
+    }
+
+    void WriteRow(const std::string& name, std::optional<std::string> value, double position) {
+        hostSession->connection().Execute(
+            "insert into orbis.orbis_session (name, c_value, n_value) values (:n, :v, :p)",
+            {db::Value(name), value ? db::Value(*value) : db::Value(), db::Value(position)});
+    }
+
+    std::vector<std::string> RemainingNames() {
+        db::ResultSet r = admin->Execute("select name from orbis.orbis_session order by name", {});
+        std::vector<std::string> names;
+        for (auto& row : r.rows)
+            names.push_back(row[0].AsString());
+        return names;
+    }
+
+    session::TDataModule_Library& dm() { return *session::DataModule_Library; }
+    int Language() { return dm().siLangDispatcher_Main->ActiveLanguage(); }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    std::unique_ptr<host::ErpSession> hostSession;
+    std::unique_ptr<db::Connection> admin;
+    std::function<double()> saveLocal = TF_RDemonstrativoResultadoExercicio::LocalNow;
+    std::function<double()> saveServer = TF_RDemonstrativoResultadoExercicio::ServerNow;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> ModuleSpine::erpDb;
+
+TEST_F(ModuleSpine, HandOverRowsBecomeTheParameterListAndTheLanguage) {
+    struct Row {
+        std::string name;
+        std::optional<std::string> value;
+        double position;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::string> params;
+        int language;
+        std::vector<std::string> remaining;
+    };
+    const Case cases[] = {
+        {"two rows in position order",
+         {{"*BDE*DEFAULT COMPANY", "5", 2}, {"*BDE*LANGUAGE", "2", 1}},
+         {"LANGUAGE=2", "DEFAULT COMPANY=5"},
+         2,
+         {}},
+        {"prefix inside the name is removed too",
+         {{"*BDE*SERVER NAME*BDE*", "srv", 1}},
+         {"SERVER NAME=srv"},
+         1,
+         {}},
+        {"lower-case prefix ignored and kept",
+         {{"*bde*LANGUAGE", "3", 1}, {"*BDE*X", "1", 2}},
+         {"X=1"},
+         1,
+         {"*bde*LANGUAGE"}},
+        {"repeated LANGUAGE: the first wins",
+         {{"*BDE*LANGUAGE", "3", 1}, {"*BDE*LANGUAGE", "2", 2}},
+         {"LANGUAGE=3", "LANGUAGE=2"},
+         3,
+         {}},
+        {"null value", {{"*BDE*VAZIO", std::nullopt, 1}}, {"VAZIO="}, 1, {}},
+        {"value with a line break", {{"*BDE*MULTI", "a\r\nb", 1}}, {"MULTI=a", "b"}, 1, {}},
+        {"language not an integer", {{"*BDE*LANGUAGE", "dois", 1}}, {"LANGUAGE=dois"}, 1, {}},
+        {"other rows untouched",
+         {{"OUTRO", "x", 1}, {"BDE*LANGUAGE", "2", 2}},
+         {},
+         1,
+         {"BDE*LANGUAGE", "OUTRO"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        admin->Execute("delete from orbis.orbis_session", {});
+        for (const Row& r : c.rows)
+            WriteRow(r.name, r.value, r.position);
+        module::SyncWithHost(hostSession->handle());
+        EXPECT_EQ(dm().Database1->Params(), c.params);
+        EXPECT_EQ(Language(), c.language);
+        EXPECT_EQ(RemainingNames(), c.remaining);
+        EXPECT_TRUE(dm().Database1->Attached());
+    }
+    // A second DBSync without new rows: empty list, language 1.
+    WriteRow("*BDE*LANGUAGE", "3", 1);
+    module::SyncWithHost(hostSession->handle());
+    EXPECT_EQ(Language(), 3);
+    module::SyncWithHost(hostSession->handle());
+    EXPECT_TRUE(dm().Database1->Params().empty());
+    EXPECT_EQ(Language(), 1);
+}
+
+TEST_F(ModuleSpine, HandOverTextEndsEachLineWithCrLf) {
+    WriteRow("*BDE*LANGUAGE", "2", 1);
+    WriteRow("*BDE*DEFAULT COMPANY", "5", 2);
+    dm().Database1->AttachHandle(hostSession->handle());
+    EXPECT_EQ(module::LerParametrosSessao(), "LANGUAGE=2\r\nDEFAULT COMPANY=5\r\n");
+    EXPECT_TRUE(RemainingNames().empty());
+}
+
+TEST_F(ModuleSpine, OwnConnectionRunsAfterConnectAttachedHandleDoesNot) {
+    // Before DBSync a dataset connects the component by itself: role, NLS and company 1.
+    hostSession->SetCurrentCompany(2);
+    EXPECT_EQ(session::EmpresaAtual().toInt(), 1);
+    EXPECT_EQ(session::NomeEmpresa(2), "DISTRIBUIDORA SERRA AZUL S.A."); // needs the role on the server
+    db::Handle own = dm().Database1->GetHandle();
+    EXPECT_FALSE(dm().Database1->Attached());
+
+    module::SyncWithHost(hostSession->handle());
+    EXPECT_FALSE(db::Session::Default().Owns(own)); // the own connection was really closed
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(session::EmpresaAtual().toInt(), 2); // the host's company, untouched
+        dm().Database1->CloseDataSets();
+    }
+    dm().SetEmpresa(3);
+    EXPECT_EQ(hostSession->CurrentCompany(), 3);
+}
+
+TEST_F(ModuleSpine, AfterConnectFailureReachesTheOpeningDatasetAndKeepsTheConnection) {
+    setenv("CTB_ROLE_PASSWORD", "wrong", 1);
+    db::Query q("Data_Base");
+    q.SetSQL("select 1 as um from dual");
+    EXPECT_THROW(q.Open(), db::Error);
+    EXPECT_TRUE(dm().Database1->Connected());
+}
+
+TEST_F(ModuleSpine, ForeignHandleIsRefusedAfterTheHandlerIsInstalled) {
+    ui::ClearExceptionHandler();
+    db::Session other;
+    db::Handle foreign = other.Connect(erpDb->admin());
+    EXPECT_THROW(module::SyncWithHost(foreign), db::Error);
+    EXPECT_TRUE(ui::HasExceptionHandler());
+    EXPECT_FALSE(dm().Database1->Connected());
+}
+
+TEST_F(ModuleSpine, ContextRoutines) {
+    module::SyncWithHost(hostSession->handle());
+    EXPECT_EQ(session::NomeEmpresa(3), "PADARIA SãO JOSé LTDA");
+    EXPECT_EQ(session::NomeEmpresa(99), "");
+
+    hostSession->SetCurrentCompany(1);
+    std::optional<QImage> logo = session::LogotipoEmpresa();
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_EQ(logo->size(), QSize(120, 60));
+    for (double company : {3.0, 99.0}) {
+        hostSession->SetCurrentCompany(company);
+        EXPECT_FALSE(session::LogotipoEmpresa().has_value()) << company;
+    }
+
+    hostSession->connection().Execute("select pkg_orbis_set_empresa(null) from dual", {});
+    EXPECT_EQ(session::EmpresaAtual().toInt(), 0);
+    EXPECT_EQ(session::NomeEmpresa(session::EmpresaAtual().toDouble()), "<Todas>");
+
+    EXPECT_EQ(session::UsuarioBanco().toLower().toStdString(), erpDb->erpUser().name);
+
+    admin->Execute("update orbis.ajuste_relogio set horas = 5", {});
+    double local = TF_RDemonstrativoResultadoExercicio::LocalNow();
+    double server = session::DataHoraServidor().days;
+    EXPECT_NEAR(server - local, 5.0 / 24, 2.0 / 1440);
+    EXPECT_NE(server, std::floor(server)); // the time of day, not only the date
+
+    // Zero or less names all companies without asking the database.
+    dm().Database1->SetAliasName("Outro");
+    EXPECT_EQ(session::NomeEmpresa(0), "<Todas>");
+    EXPECT_EQ(session::NomeEmpresa(-2), "<Todas>");
+    dm().Database1->SetAliasName("Data_Base");
+}
+
+TEST_F(ModuleSpine, ClockCheckBounds) {
+    struct Case {
+        double offset;
+        bool refused;
+    };
+    const double eps = 1e-9;
+    const Case cases[] = {
+        {0, false}, {0.125, false}, {-0.125, false}, {0.125 + eps, true}, {-0.125 - eps, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(reports::ClocksTooFarApart(46000.5 + c.offset, 46000.5), c.refused) << c.offset;
+        EXPECT_EQ(reports::ClocksTooFarApart(46000.5, 46000.5 + c.offset), c.refused) << c.offset;
+    }
+}
+
+TEST_F(ModuleSpine, ModalRunChecksTheClocksModelessDoesNot) {
+    module::SyncWithHost(hostSession->handle());
+    TF_RDemonstrativoResultadoExercicio::ServerNow = [] { return 46000.5; };
+
+    // Exactly three hours apart: the window opens, and is freed after it closes.
+    TF_RDemonstrativoResultadoExercicio::LocalNow = [] { return 46000.5 - 0.125; };
+    QString seen, seenClass;
+    ctbtest::CloseNextModal(&seen, &seenClass);
+    module::OpenIncomeStatement(true);
+    EXPECT_EQ(seen, "Demonstrativo do Resultado do Exercício");
+    EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull());
+
+    // A hair more: only the warning, the window never shows.
+    TF_RDemonstrativoResultadoExercicio::LocalNow = [] { return 46000.5 - 0.125 - 1e-9; };
+    ctbtest::CloseNextModal(&seen, &seenClass);
+    module::OpenIncomeStatement(true);
+    EXPECT_EQ(seen, "Data/hora do servidor é muito diferente do computador local.");
+    EXPECT_EQ(seenClass, "QMessageBox");
+    EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull());
+
+    // Modeless: days apart and still opened; two calls leave two windows, the variable on the second.
+    TF_RDemonstrativoResultadoExercicio::LocalNow = [] { return 46010.0; };
+    module::OpenIncomeStatement(false);
+    QPointer<TF_RDemonstrativoResultadoExercicio> first = reports::F_RDemonstrativoResultadoExercicio;
+    module::OpenIncomeStatement(false);
+    QPointer<TF_RDemonstrativoResultadoExercicio> second = reports::F_RDemonstrativoResultadoExercicio;
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    delete first.data();
+    delete second.data();
+
+    // With the real server clock five hours ahead the modal call only warns.
+    TF_RDemonstrativoResultadoExercicio::ServerNow = saveServer;
+    TF_RDemonstrativoResultadoExercicio::LocalNow = saveLocal;
+    admin->Execute("update orbis.ajuste_relogio set horas = 5", {});
+    ctbtest::CloseNextModal(&seen, &seenClass);
+    module::OpenIncomeStatement(true);
+    EXPECT_EQ(seenClass, "QMessageBox");
+}
+
+} // namespace

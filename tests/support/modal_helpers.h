@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace ctbtest {
+
+// Calls `answer` with the next modal widget as soon as one is active (checked from the event loop), once.
+void WhenModal(std::function<void(QWidget*)> answer);
+
+// Closes the next modal widget (reject for dialogs and message boxes), remembering its text.
+void CloseNextModal(QString* seenText = nullptr, QString* seenClass = nullptr);
+
+} // namespace ctbtest
