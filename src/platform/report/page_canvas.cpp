@@ -1,0 +1,39 @@
+#include "page_canvas.h"
+
+#include <QPainter>
+
+namespace report {
+
+PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent), background_(palette().color(QPalette::Mid)) {}
+
+void PageCanvas::SetImage(QImage image) {
+    image_ = std::move(image);
+    Resize();
+    update();
+}
+
+void PageCanvas::SetDeadSpace(int pixels) {
+    deadSpace_ = pixels;
+    Resize();
+}
+
+void PageCanvas::SetBackground(QColor color) {
+    background_ = color;
+    update();
+}
+
+void PageCanvas::Resize() {
+    const QSize size = image_.isNull() ? QSize() : image_.size() + QSize(2 * deadSpace_, 2 * deadSpace_);
+    setFixedSize(size.isValid() ? size : QSize(0, 0));
+}
+
+void PageCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), background_);
+    if (!image_.isNull()) {
+        painter.fillRect(QRect(QPoint(deadSpace_ + 3, deadSpace_ + 3), image_.size()), Qt::darkGray);
+        painter.drawImage(QPoint(deadSpace_, deadSpace_), image_);
+    }
+}
+
+} // namespace report

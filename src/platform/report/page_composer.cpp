@@ -1,0 +1,125 @@
+#include "page_composer.h"
+
+namespace report {
+
+namespace {
+constexpr double kTolerance = 0.01; // points
+}
+
+PageComposer::PageComposer(Device& device, QSizeF pageSize, QRectF printable, PageBand header,
+                           PageBand footer, double footerHeight)
+    : device_(device), pageSize_(pageSize), printable_(printable), header_(std::move(header)),
+      footer_(std::move(footer)), footerHeight_(footerHeight) {}
+
+void PageComposer::Begin() {
+    StartPage();
+}
+
+void PageComposer::Finish() {
+    while (keepDepth_ > 0) {
+        EndKeepTogether();
+    }
+    FinishPage();
+}
+
+void PageComposer::StartPage() {
+    page_ = Page{++pageNumber_, pageSize_, {}};
+    cursor_ = printable_.top();
+    if (header_) {
+        Block header = header_(pageNumber_);
+        const double height = header.height;
+        PutAt(std::move(header), 0, cursor_);
+        cursor_ += height;
+    }
+    for (const Placed& r : repeated_) {
+        Block copy = r.block;
+        PutAt(std::move(copy), r.x, cursor_);
+        cursor_ += r.block.height;
+    }
+    bodyPlaced_ = false;
+}
+
+void PageComposer::FinishPage() {
+    if (footer_) {
+        PutAt(footer_(pageNumber_), 0, BodyBottom());
+    }
+    device_.AddPage(std::move(page_));
+    page_ = Page{};
+}
+
+void PageComposer::PutAt(Block&& block, double x, double y) {
+    const QPointF offset(printable_.left() + x, y);
+    for (PageItem& item : block.items) {
+        Translate(item, offset);
+        page_.items.push_back(std::move(item));
+    }
+}
+
+void PageComposer::PlaceBody(Block&& block, double x) {
+    if (bodyPlaced_ && cursor_ + block.height > BodyBottom() + kTolerance) {
+        FinishPage();
+        StartPage();
+    }
+    const double height = block.height;
+    const bool content = height > 0 || !block.items.empty();
+    PutAt(std::move(block), x, cursor_);
+    cursor_ += height;
+    bodyPlaced_ = bodyPlaced_ || content;
+}
+
+void PageComposer::Place(Block&& block, double x) {
+    if (keepDepth_ > 0) {
+        held_.emplace_back(Placed{std::move(block), x});
+    } else {
+        PlaceBody(std::move(block), x);
+    }
+}
+
+void PageComposer::PushRepeatedHeader(Block block, double x) {
+    if (keepDepth_ > 0) {
+        held_.emplace_back(Pushed{std::move(block), x});
+    } else {
+        repeated_.push_back({std::move(block), x});
+    }
+}
+
+void PageComposer::PopRepeatedHeader() {
+    if (keepDepth_ > 0) {
+        held_.emplace_back(Popped{});
+    } else if (!repeated_.empty()) {
+        repeated_.pop_back();
+    }
+}
+
+void PageComposer::BeginKeepTogether() {
+    ++keepDepth_;
+}
+
+void PageComposer::EndKeepTogether() {
+    if (keepDepth_ == 0 || --keepDepth_ > 0) {
+        return;
+    }
+    double total = 0;
+    for (const Event& e : held_) {
+        if (const auto* placed = std::get_if<Placed>(&e)) {
+            total += placed->block.height;
+        }
+    }
+    std::vector<Event> events = std::move(held_);
+    held_.clear();
+    if (bodyPlaced_ && cursor_ + total > BodyBottom() + kTolerance) {
+        FinishPage();
+        StartPage();
+    }
+    for (Event& e : events) {
+        if (auto* placed = std::get_if<Placed>(&e)) {
+            PlaceBody(std::move(placed->block), placed->x);
+        } else if (auto* pushed = std::get_if<Pushed>(&e)) {
+            repeated_.push_back({std::move(pushed->block), pushed->x});
+        } else if (!repeated_.empty()) {
+            repeated_.pop_back();
+        }
+    }
+}
+
+} // namespace report

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QRectF>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "block.h"
+#include "device.h"
+
+namespace report {
+
+// Puts laid-out bands on pages one below the other, starts a new page when a band does not fit, and
+// hands every finished page to the device at once (so a long report never holds more than one page).
+// It also prints the page header and footer, the group headers repeated on every new page, and keeps a
+// group together by holding its bands back until the group is complete.
+class PageComposer {
+public:
+    using PageBand = std::function<Block(int pageNumber)>;
+
+    PageComposer(Device& device, QSizeF pageSize, QRectF printable, PageBand header, PageBand footer,
+                 double footerHeight);
+
+    void Begin();
+    void Finish();
+
+    // `x` is added to the items' horizontal positions (a subreport's left edge).
+    void Place(Block&& block, double x = 0);
+    void PushRepeatedHeader(Block block, double x = 0);
+    void PopRepeatedHeader();
+    void BeginKeepTogether();
+    void EndKeepTogether();
+
+    int PageNumber() const { return pageNumber_; }
+
+private:
+    struct Placed {
+        Block block;
+        double x;
+    };
+    struct Pushed {
+        Block block;
+        double x;
+    };
+    struct Popped {};
+    using Event = std::variant<Placed, Pushed, Popped>;
+
+    void StartPage();
+    void FinishPage();
+    void PlaceBody(Block&& block, double x);
+    void PutAt(Block&& block, double x, double y);
+    double BodyBottom() const { return printable_.bottom() - footerHeight_; }
+
+    Device& device_;
+    QSizeF pageSize_;
+    QRectF printable_;
+    PageBand header_;
+    PageBand footer_;
+    double footerHeight_;
+
+    Page page_;
+    int pageNumber_ = 0;
+    double cursor_ = 0;
+    bool bodyPlaced_ = false;
+    std::vector<Placed> repeated_;
+    int keepDepth_ = 0;
+    std::vector<Event> held_;
+};
+
+} // namespace report

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <memory>
+
+#include "device.h"
+#include "page_painter.h"
+
+namespace report {
+
+// Writes a PDF file page by page as the production finishes them; nothing of a page is kept after it
+// is written. Fonts are embedded as subsets, so the text can be extracted.
+class PdfDevice : public Device {
+public:
+    explicit PdfDevice(QString fileName, int resolution = 1200);
+    ~PdfDevice() override;
+
+    void BeginDocument(const DocumentInfo& info) override;
+    void AddPage(Page&& page) override;
+    void EndDocument() override;
+
+    int PageCount() const { return pages_; }
+
+private:
+    QString fileName_;
+    int resolution_;
+    std::shared_ptr<const FontTable> fonts_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<PagePainter> pagePainter_;
+    int pages_ = 0;
+};
+
+} // namespace report

@@ -1,0 +1,75 @@
+#include "printer_device.h"
+
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <stdexcept>
+
+#include "report.h"
+
+namespace report {
+
+void PrinterDevice::BeginDocument(const DocumentInfo& info) {
+    fonts_ = info.fonts;
+    pages_ = 0;
+    printer_.setFullPage(true);
+    if (printer_.docName().isEmpty()) {
+        printer_.setDocName(info.documentName);
+    }
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&printer_)) {
+        throw std::runtime_error("Cannot start printing on " + printer_.printerName().toStdString());
+    }
+    pagePainter_ = std::make_unique<PagePainter>(*painter_, *fonts_, printer_.resolution() / 72.0);
+}
+
+void PrinterDevice::AddPage(Page&& page) {
+    if (pages_ > 0) {
+        printer_.newPage();
+    }
+    ++pages_;
+    pagePainter_->Paint(page);
+}
+
+void PrinterDevice::EndDocument() {
+    pagePainter_.reset();
+    painter_->end();
+    painter_.reset();
+}
+
+void ConfigurePrinter(QPrinter& printer, const Report& report) {
+    const ReportSettings& s = report.Settings();
+    if (!s.printerName.isEmpty() && s.printerName.compare(u"Default", Qt::CaseInsensitive) != 0 &&
+        QPrinterInfo::availablePrinterNames().contains(s.printerName)) {
+        printer.setPrinterName(s.printerName);
+    }
+    QSizeF portrait = PaperSizeInPoints(s);
+    if (s.orientation == QPageLayout::Landscape) {
+        portrait.transpose();
+    }
+    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point), s.orientation, QMarginsF()));
+    printer.setFullPage(true);
+    printer.setDocName(s.documentName);
+    if (!s.fileName.isEmpty()) {
+        printer.setOutputFileName(QString());
+    }
+}
+
+bool PrintWithDialog(Report& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    ConfigurePrinter(printer, report);
+    if (report.Settings().showPrintDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (!report.Settings().allowPrintToFile) {
+            dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        }
+        if (dialog.exec() != QDialog::Accepted) {
+            return false;
+        }
+    }
+    PrinterDevice device(printer);
+    report.Print(device);
+    return true;
+}
+
+} // namespace report

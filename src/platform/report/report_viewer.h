@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QScrollArea>
+
+#include "page_list.h"
+
+namespace report {
+
+class PageCanvas;
+class Report;
+
+// Shows a report's pages one at a time in a scroll area. The report is produced into the viewer's own
+// page list (the screen device) by PrintToScreen; paging, zoom and scrolling work on that list.
+class ReportViewer : public QScrollArea {
+    Q_OBJECT
+public:
+    enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+    explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
+
+    // Not owned.
+    void SetReport(Report* report) { report_ = report; }
+    Report* GetReport() const { return report_; }
+
+    // Produces the report into the viewer and shows its first page.
+    void PrintToScreen();
+    // Prints the report through the print dialog (which may write a PDF file instead).
+    bool PrintToPrinter();
+
+    void FirstPage();
+    void PriorPage();
+    void NextPage();
+    void LastPage();
+    // Clipped to the pages there are.
+    void GotoPage(int pageNumber);
+    int AbsolutePageNo() const { return page_; }
+    int PageCount() const { return pages_.Count(); }
+    const PageList& Pages() const { return pages_; }
+
+    ZoomSetting Zoom() const { return zoom_; }
+    void SetZoomSetting(ZoomSetting setting);
+    // Also switches the zoom setting to a percentage. 100 % shows the page at its real size.
+    void SetZoomPercentage(int percent);
+    int ZoomPercentage() const { return percent_; }
+    // Pixels per point of the page as shown now.
+    double Scale() const { return scale_; }
+
+    // The vertical bar's line increment, and the position that shows the bottom of the page
+    // (the bar's range less the visible height).
+    int LineStep() const;
+    int PageBottom() const;
+
+    QString StatusText() const { return status_; }
+
+    void SetDeadSpace(int pixels);
+    void SetBackgroundColor(QColor color);
+
+signals:
+    void pageChanged(int pageNumber);
+    void statusChanged(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowPage(int pageNumber, bool force = false);
+    void Refresh();
+    double ScaleFor(const Page& page) const;
+    void SetStatus(const QString& text);
+
+    Report* report_ = nullptr;
+    PageList pages_;
+    PageCanvas* canvas_;
+    int page_ = 0;
+    ZoomSetting zoom_ = ZoomSetting::PageWidth;
+    int percent_ = 100;
+    double scale_ = 1;
+    QString status_;
+};
+
+} // namespace report
