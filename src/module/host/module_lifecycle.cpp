@@ -8,10 +8,10 @@
 #include <string>
 
 #include "component_pack.h"
-#include "module/format_settings_hook.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/session/data_module_library.h"
 #include "module_application.h"
+#include "platform/format/format_settings.h"
 #include "platform/ui/exception_routing.h"
 #include "session_handover.h"
 
@@ -49,7 +49,8 @@ void StartUp() {
     ComponentPack::Initialize();
     ModuleApplication& app = ModuleApplication::Instance();
     session::DataModule_Library = new session::TDataModule_Library(&app);
-    SetModuleShortDateFormat("dd/mm/yyyy");
+    // The module's own settings; the host's and the system's stay as they are.
+    format::ModuleSettings().shortDateFormat = "dd/mm/yyyy";
 }
 
 void SyncWithHost(db::Handle handle) {
