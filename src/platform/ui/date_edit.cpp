@@ -27,6 +27,8 @@ void DateEdit::SetDate(const std::optional<QDate>& date) {
         clear();
 }
 
-QString DateEdit::DisplayText() const { return IsEmpty() ? QString() : text(); }
+QString DateEdit::DisplayText() const {
+    return IsEmpty() ? QString() : text();
+}
 
 } // namespace ui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/db/query.h"
+#include "platform/report/query_pipeline.h"
+#include "platform/report/report.h"
+
+namespace report {
+class CheckBox;
+class DBCalc;
+class DBText;
+class Image;
+class Label;
+class Line;
+class SubReport;
+} // namespace report
+
+namespace reports {
+
+// The income statement as a banded report: page header with logo, company and period; the summary
+// block; the stock list by family and group; the expense list by account and cost object. Element
+// names are the ones the window's run and print-time rules address.
+class IncomeStatementLayout {
+public:
+    IncomeStatementLayout(db::Query& lucroBrutoAtualizado, db::Query& lucroLiquido, db::Query& relatorio,
+                          db::Query& despesaContabil);
+    ~IncomeStatementLayout();
+
+    report::Report ppReport;
+
+    report::QueryPipeline ppBDEPipeline_LucroBrutoAtualizado;
+    report::QueryPipeline ppBDEPipeline_LucroLiquido;
+    report::QueryPipeline ppBDEPipeline;
+    report::QueryPipeline ppBDEPipeline_DespesaContabil;
+
+    // Page header.
+    report::Image* ppImage1 = nullptr;
+    report::Label* ppEmpresa = nullptr;
+    report::Label* ppDataBase = nullptr;
+    report::CheckBox* myCheckBoxQuebrarObjetoCusto = nullptr;
+    // Page footer.
+    report::Label* ppNomeUsuario = nullptr;
+    // Main group header (hidden in the stored layout; each run shows it).
+    report::Band* ppGroupHeaderBand2 = nullptr;
+    report::SubReport* ppSubReport2 = nullptr;
+    report::SubReport* ppSubReport1 = nullptr;
+
+    // Expense list elements the run moves or hides.
+    report::Label* pplblCodigoObjetoCusto = nullptr;
+    report::Label* pplblDescricaoObjetoCusto = nullptr;
+    report::Label* ppLblCodigoConta = nullptr;
+    report::Label* ppLblDescricaoConta = nullptr;
+    report::DBText* ppDBTextCodigoObjetoCusto = nullptr;
+    report::DBText* ppDBTextDescricaoObjetoCusto = nullptr;
+    report::DBText* ppDBTextCodigoConta = nullptr;
+    report::DBText* ppDBTextDescricaoConta = nullptr;
+    report::Band* ppGroupFooterBand1 = nullptr;
+    report::Band* ppGroupFooterBand3 = nullptr;
+    // The eight cost-object subtotal elements.
+    report::DBCalc* ppDBCalcCreditoObjetoCusto = nullptr;
+    report::DBCalc* ppDBCalcDebitoObjetoCusto = nullptr;
+    report::DBCalc* ppDBCalcValorObjetoCusto = nullptr;
+    report::DBCalc* ppDBCalcPercentualObjetoCusto = nullptr;
+    report::Line* ppLineCredito = nullptr;
+    report::Line* ppLineDebito = nullptr;
+    report::Line* ppLineValor = nullptr;
+    report::Line* ppLinePercentual = nullptr;
+
+    // Left positions of the account columns, in inches, with and without the cost-object columns.
+    static constexpr double kCodigoContaComObjeto = 3.5158;
+    static constexpr double kDescricaoContaComObjeto = 3.9446;
+    static constexpr double kCodigoContaSemObjeto = 0.0937;
+    static constexpr double kDescricaoContaSemObjeto = 0.5226;
+
+private:
+    void BuildSettings();
+    void BuildPageHeader();
+    void BuildPageFooter();
+    void BuildSummaryBlock(report::Band& band);
+    void BuildStockList(report::Report& child);
+    void BuildExpenseList(report::Report& child);
+};
+
+} // namespace reports
