@@ -31,6 +31,8 @@ public:
     virtual ~Connection() = default;
     virtual Engine engine() const = 0;
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
+    // Runs a script of several statements without parameters (schema creation).
+    virtual void ExecuteScript(const std::string& sql) = 0;
     // The database user the connection logged in as.
     virtual std::string UserName() const = 0;
 };

@@ -1,1 +1,221 @@
-// placeholder
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "connection.h"
+#include "error.h"
+#include "sql_tokenizer.h"
+
+namespace db {
+
+std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings);
+
+namespace {
+
+// Type OIDs of the server's catalogue that the layer maps.
+enum : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+    kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+};
+
+FieldType TypeOf(Oid oid) {
+    switch (oid) {
+    case kBool: case kInt8: case kInt2: case kInt4: case kOid: return FieldType::Integer;
+    case kFloat4: case kFloat8: case kNumeric: return FieldType::Float;
+    case kDate: case kTime: case kTimestamp: case kTimestampTz: return FieldType::DateTime;
+    case kBytea: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
+    if (PQgetisnull(r, row, col))
+        return Value();
+    const char* text = PQgetvalue(r, row, col);
+    switch (oid) {
+    case kBool: return Value(static_cast<std::int64_t>(text[0] == 't' ? 1 : 0));
+    case kInt8: case kInt2: case kInt4: case kOid: return Value(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
+    case kFloat4: case kFloat8: case kNumeric: return Value(std::strtod(text, nullptr));
+    case kDate: case kTimestamp: return Value(DateTimeFromIso(std::string(text, std::strlen(text) >= 23 ? 23 : std::strlen(text))));
+    case kTimestampTz: {
+        // The zone suffix is dropped: the session's local time is what the platform shows.
+        std::string t(text);
+        std::size_t zone = t.find_first_of("+-", 19);
+        return Value(DateTimeFromIso(t.substr(0, zone)));
+    }
+    case kTime: return Value(DateTime{DateTimeFromIso(std::string("1899-12-30 ") + text).days});
+    case kBytea: {
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        if (!raw)
+            throw Error("Cannot decode a binary value");
+        Bytes bytes(raw, raw + length);
+        PQfreemem(raw);
+        return Value(std::move(bytes));
+    }
+    default: return Value(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, col))));
+    }
+}
+
+std::string FormatReal(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+    if (what.empty())
+        return text;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(const ConnectionSettings& settings) {
+        std::string conninfo = settings.server.substr(std::string("postgresql:").size());
+        char* parseError = nullptr;
+        PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
+        if (!options) {
+            std::string message = parseError ? parseError : "invalid connection string";
+            PQfreemem(parseError);
+            throw Error(Trim(message));
+        }
+        std::vector<const char*> keys, values;
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            // User and password come only from their own settings, never from the server text.
+            if (!o->val || !std::strcmp(o->keyword, "user") || !std::strcmp(o->keyword, "password"))
+                continue;
+            keys.push_back(o->keyword);
+            values.push_back(o->val);
+        }
+        if (!settings.userName.empty()) {
+            keys.push_back("user");
+            values.push_back(settings.userName.c_str());
+        }
+        if (!settings.password.empty()) {
+            keys.push_back("password");
+            values.push_back(settings.password.c_str());
+        }
+        keys.push_back("client_encoding");
+        values.push_back("UTF8");
+        keys.push_back("application_name");
+        values.push_back("ctb003");
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        PQconninfoFree(options);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+            PQfinish(conn_);
+            // Server texts name the user; a message shown on screen must not.
+            message = ReplaceAll(message, settings.password, "***");
+            message = ReplaceAll(message, "\"" + settings.userName + "\"", "\"***\"");
+            throw Error(Trim(message));
+        }
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        user_ = PQuser(conn_);
+    }
+
+    ~PgConnection() override { PQfinish(conn_); }
+
+    Engine engine() const override { return Engine::PostgreSQL; }
+    std::string UserName() const override { return user_; }
+
+    void ExecuteScript(const std::string& sql) override {
+        ResultPtr r(PQexec(conn_, sql.c_str()));
+        Check(r.get());
+    }
+
+    ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
+        ParsedStatement parsed = ParseStatement(sql);
+        std::string text = parsed.Rewrite([](std::size_t i) { return "$" + std::to_string(i + 1); });
+        std::size_t n = parsed.names.size();
+        std::vector<Oid> types(n, 0);
+        std::vector<std::string> texts(n);
+        std::vector<const char*> pointers(n, nullptr);
+        std::vector<int> lengths(n, 0), formats(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Value& v = i < params.size() ? params[i] : Value();
+            switch (v.data().index()) {
+            case 0: continue;
+            case 1: types[i] = kInt8; texts[i] = std::to_string(std::get<std::int64_t>(v.data())); break;
+            case 2: types[i] = kNumeric; texts[i] = FormatReal(std::get<double>(v.data())); break;
+            case 3: texts[i] = std::get<std::string>(v.data()); break;
+            case 4: types[i] = kTimestamp; texts[i] = DateTimeToIso(std::get<DateTime>(v.data())); break;
+            case 5: {
+                const Bytes& b = std::get<Bytes>(v.data());
+                types[i] = kBytea;
+                texts[i].assign(b.begin(), b.end());
+                formats[i] = 1;
+                break;
+            }
+            }
+            pointers[i] = texts[i].data();
+            lengths[i] = static_cast<int>(texts[i].size());
+        }
+        ResultPtr r(PQexecParams(conn_, text.c_str(), static_cast<int>(n), types.data(), pointers.data(),
+                                 lengths.data(), formats.data(), 0));
+        Check(r.get());
+        ResultSet result;
+        int columns = PQnfields(r.get());
+        std::vector<Oid> oids;
+        for (int c = 0; c < columns; ++c) {
+            oids.push_back(PQftype(r.get(), c));
+            result.columns.push_back({PQfname(r.get(), c), TypeOf(oids.back())});
+        }
+        int rows = PQntuples(r.get());
+        result.rows.reserve(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row) {
+            std::vector<Value> values;
+            values.reserve(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                values.push_back(ReadValue(r.get(), row, c, oids[static_cast<std::size_t>(c)]));
+            result.rows.push_back(std::move(values));
+        }
+        const char* affected = PQcmdTuples(r.get());
+        result.rowsAffected = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+        return result;
+    }
+
+private:
+    void Check(const PGresult* r) const {
+        ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+            return;
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const char* severity = r ? PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+        std::string message = primary ? std::string(severity ? severity : "ERROR") + ":  " + primary
+                                      : Trim(PQerrorMessage(conn_));
+        throw Error(message);
+    }
+
+    PGconn* conn_ = nullptr;
+    std::string user_;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings) {
+    if (settings.server.rfind("sqlite:", 0) == 0)
+        return OpenSqliteConnection(settings);
+    if (settings.server.rfind("postgresql:", 0) == 0)
+        return std::make_unique<PgConnection>(settings);
+    throw Error("Unknown kind of database server; SERVER NAME must begin with \"sqlite:\" or \"postgresql:\"");
+}
+
+} // namespace db

@@ -1,1 +1,276 @@
-// placeholder
+#include "query.h"
+
+#include "database.h"
+#include "error.h"
+#include "session.h"
+#include "sql_tokenizer.h"
+
+namespace db {
+
+const std::string& Field::FieldName() const { return query_->ColumnAt(index_).name; }
+const std::string& Field::DisplayName() const { return query_->DisplayNameAt(index_); }
+void Field::SetDisplayName(std::string name) { query_->SetDisplayNameAt(index_, std::move(name)); }
+FieldType Field::DataType() const { return query_->ColumnAt(index_).type; }
+const Value& Field::GetValue() const { return query_->ValueAt(index_); }
+void Field::SetValue(Value v) { query_->SetValueAt(index_, std::move(v)); }
+
+Query::Query(std::string databaseName) : databaseName_(std::move(databaseName)) {}
+
+Query::~Query() {
+    if (openOn_)
+        openOn_->UnregisterDataSet(this);
+}
+
+void Query::SetSQL(std::vector<std::string> lines) {
+    Close();
+    sql_ = std::move(lines);
+    paramsParsed_ = false;
+    params_.clear();
+}
+
+void Query::SetSQL(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    SetSQL(std::move(lines));
+}
+
+void Query::AddSQL(std::string line) {
+    std::vector<std::string> lines = sql_;
+    lines.push_back(std::move(line));
+    SetSQL(std::move(lines));
+}
+
+void Query::ClearSQL() { SetSQL(std::vector<std::string>{}); }
+
+std::string Query::Text() const {
+    std::string text;
+    for (std::size_t i = 0; i < sql_.size(); ++i) {
+        if (i)
+            text += '\n';
+        text += sql_[i];
+    }
+    return text;
+}
+
+void Query::ParseParams() {
+    if (paramsParsed_)
+        return;
+    std::vector<Param> fresh;
+    for (const std::string& name : ParseStatement(Text()).names) {
+        Param p(name);
+        if (Param* old = FindParam(name))
+            p.SetValue(old->GetValue());
+        fresh.push_back(std::move(p));
+    }
+    params_ = std::move(fresh);
+    paramsParsed_ = true;
+}
+
+std::vector<Param>& Query::Params() {
+    ParseParams();
+    return params_;
+}
+
+Param* Query::FindParam(const std::string& name) {
+    for (Param& p : params_)
+        if (EqualsNoCase(p.Name(), name))
+            return &p;
+    return nullptr;
+}
+
+Param& Query::ParamByName(const std::string& name) {
+    ParseParams();
+    if (Param* p = FindParam(name))
+        return *p;
+    throw Error("Parameter '" + name + "' not found");
+}
+
+std::vector<Value> Query::OrderedValues() const {
+    std::vector<Value> values;
+    for (const Param& p : params_)
+        values.push_back(p.GetValue());
+    return values;
+}
+
+Database& Query::ResolveDatabase() {
+    if (database_)
+        return *database_;
+    Database* d = Session::Default().FindDatabase(databaseName_);
+    if (!d)
+        throw Error("Database alias '" + databaseName_ + "' not found");
+    return *d;
+}
+
+void Query::Open() {
+    if (active_)
+        return;
+    ParseParams();
+    Database& database = ResolveDatabase();
+    Connection& connection = database.GetConnection();
+    result_ = connection.Execute(Text(), OrderedValues());
+    displayNames_.clear();
+    for (const Column& c : result_.columns)
+        displayNames_.push_back(c.name);
+    openOn_ = &database;
+    database.RegisterDataSet(this);
+    active_ = true;
+    editing_ = false;
+    First();
+    if (AfterOpen)
+        AfterOpen(*this);
+}
+
+void Query::Close() {
+    if (!active_)
+        return;
+    active_ = false;
+    editing_ = false;
+    result_ = ResultSet{};
+    row_ = 0;
+    bof_ = eof_ = true;
+    if (openOn_) {
+        openOn_->UnregisterDataSet(this);
+        openOn_ = nullptr;
+    }
+}
+
+std::int64_t Query::ExecSQL() {
+    Close();
+    ParseParams();
+    Database& database = ResolveDatabase();
+    return database.GetConnection().Execute(Text(), OrderedValues()).rowsAffected;
+}
+
+void Query::DetachFromDatabase() {
+    Close();
+    if (database_ == openOn_)
+        database_ = nullptr;
+    openOn_ = nullptr;
+}
+
+void Query::RequireActive() const {
+    if (!active_)
+        throw Error("Cannot perform this operation on a closed dataset");
+}
+
+void Query::First() {
+    RequireActive();
+    row_ = 0;
+    bof_ = true;
+    eof_ = result_.rows.empty();
+}
+
+void Query::Next() {
+    RequireActive();
+    if (row_ + 1 < result_.rows.size()) {
+        ++row_;
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::Prior() {
+    RequireActive();
+    if (row_ > 0) {
+        --row_;
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::Last() {
+    RequireActive();
+    row_ = result_.rows.empty() ? 0 : result_.rows.size() - 1;
+    eof_ = true;
+    bof_ = result_.rows.empty();
+}
+
+void Query::MoveTo(std::size_t index) {
+    RequireActive();
+    if (index >= result_.rows.size())
+        throw Error("Row index out of range");
+    row_ = index;
+    bof_ = eof_ = false;
+}
+
+bool Query::Eof() const { return !active_ || eof_; }
+bool Query::IsEmpty() const { return !active_ || result_.rows.empty(); }
+std::int64_t Query::RecordCount() const { return active_ ? static_cast<std::int64_t>(result_.rows.size()) : 0; }
+
+std::size_t Query::FieldCount() const { return result_.columns.size(); }
+
+Field Query::Fields(std::size_t index) {
+    RequireActive();
+    if (index >= result_.columns.size())
+        throw Error("Field index out of range");
+    return Field(*this, index);
+}
+
+std::optional<Field> Query::FindField(const std::string& name) {
+    for (std::size_t i = 0; i < result_.columns.size(); ++i)
+        if (EqualsNoCase(result_.columns[i].name, name))
+            return Field(*this, i);
+    return std::nullopt;
+}
+
+Field Query::FieldByName(const std::string& name) {
+    RequireActive();
+    if (auto f = FindField(name))
+        return *f;
+    throw Error("Field '" + name + "' not found");
+}
+
+const Column& Query::ColumnAt(std::size_t index) const { return result_.columns.at(index); }
+
+const Value& Query::ValueAt(std::size_t index) const {
+    static const Value null;
+    if (editing_)
+        return editBuffer_.at(index);
+    if (result_.rows.empty())
+        return null; // an empty result reads as nulls, as the platform's fields do
+    return result_.rows.at(row_).at(index);
+}
+
+void Query::SetValueAt(std::size_t index, Value v) {
+    if (!editing_)
+        throw Error("Dataset not in edit or insert mode");
+    editBuffer_.at(index) = std::move(v);
+}
+
+const std::string& Query::DisplayNameAt(std::size_t index) const { return displayNames_.at(index); }
+void Query::SetDisplayNameAt(std::size_t index, std::string name) { displayNames_.at(index) = std::move(name); }
+
+void Query::Edit() {
+    RequireActive();
+    if (result_.rows.empty())
+        throw Error("Cannot modify an empty dataset");
+    editBuffer_ = result_.rows.at(row_);
+    editing_ = true;
+}
+
+void Query::Post() {
+    if (!editing_)
+        throw Error("Dataset not in edit or insert mode");
+    result_.rows.at(row_) = std::move(editBuffer_);
+    editBuffer_.clear();
+    editing_ = false;
+}
+
+void Query::Cancel() {
+    editBuffer_.clear();
+    editing_ = false;
+}
+
+} // namespace db

@@ -11,7 +11,7 @@ namespace db {
 // Named parameters of a statement: ":name" or ":1" outside string literals, quoted identifiers,
 // comments and "::" casts. Names are folded to lower case; `names` lists each distinct name once, in
 // order of first appearance.
-struct ParsedStatement {
+struct CTBDB_EXPORT ParsedStatement {
     std::vector<std::string> names;
     // Rewrites the statement, replacing each occurrence by placeholder(index of its name, 0-based).
     std::string Rewrite(const std::function<std::string(std::size_t)>& placeholder) const;

@@ -1,1 +1,249 @@
-// placeholder
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "connection.h"
+#include "error.h"
+#include "sql_tokenizer.h"
+#include "sqlite_extensions.h"
+
+namespace db {
+
+namespace {
+
+std::mutex& InitializerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, SqliteInitializer>& Initializers() {
+    static std::map<std::string, SqliteInitializer> list;
+    return list;
+}
+
+// Declared column types decide the field type, as a server's column types would.
+FieldType TypeFromDeclaration(const char* declared) {
+    if (!declared)
+        return FieldType::Unknown;
+    std::string d = ToLowerAscii(declared);
+    auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
+    if (has("date") || has("time"))
+        return FieldType::DateTime;
+    if (has("int"))
+        return FieldType::Integer;
+    if (has("char") || has("text") || has("clob"))
+        return FieldType::String;
+    if (has("blob") || has("bytea"))
+        return FieldType::Blob;
+    return FieldType::Float;
+}
+
+FieldType TypeFromStorage(int storage) {
+    switch (storage) {
+    case SQLITE_INTEGER: return FieldType::Integer;
+    case SQLITE_FLOAT: return FieldType::Float;
+    case SQLITE_TEXT: return FieldType::String;
+    case SQLITE_BLOB: return FieldType::Blob;
+    default: return FieldType::Unknown;
+    }
+}
+
+Value ReadColumn(sqlite3_stmt* stmt, int i, FieldType type) {
+    int storage = sqlite3_column_type(stmt, i);
+    if (storage == SQLITE_NULL)
+        return Value();
+    switch (type) {
+    case FieldType::DateTime:
+        if (storage == SQLITE_TEXT) {
+            std::string text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            return Value(DateTimeFromIso(text));
+        }
+        return Value(DateTime{sqlite3_column_double(stmt, i)});
+    case FieldType::Float:
+        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
+            break;
+        return Value(sqlite3_column_double(stmt, i));
+    case FieldType::Integer:
+        if (storage == SQLITE_INTEGER)
+            return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+        if (storage == SQLITE_FLOAT)
+            return Value(sqlite3_column_double(stmt, i));
+        break;
+    default: break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
+        return Value(Bytes(p, p + sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+    }
+}
+
+// Only plain names become schema names, so a file name can never change the ATTACH statement.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
+            throw Error(sqlite3_errmsg(db));
+        if (!stmt_)
+            throw Error("Empty SQL statement");
+        for (; tail && *tail; ++tail)
+            if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+                throw Error("Only one SQL statement may be executed at a time");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    sqlite3_stmt* get() const { return stmt_; }
+    [[noreturn]] void Fail() const { throw Error(sqlite3_errmsg(db_)); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Bind(const Statement& s, int index, const Value& v) {
+    sqlite3_stmt* stmt = s.get();
+    int rc = SQLITE_OK;
+    switch (v.data().index()) {
+    case 0: rc = sqlite3_bind_null(stmt, index); break;
+    case 1: rc = sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(v.data())); break;
+    case 2: rc = sqlite3_bind_double(stmt, index, std::get<double>(v.data())); break;
+    case 3: {
+        const std::string& t = std::get<std::string>(v.data());
+        rc = sqlite3_bind_text64(stmt, index, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    case 4: rc = sqlite3_bind_double(stmt, index, std::get<DateTime>(v.data()).days); break;
+    case 5: {
+        const Bytes& b = std::get<Bytes>(v.data());
+        rc = sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        s.Fail();
+}
+
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(const ConnectionSettings& settings) {
+        std::filesystem::path folder = settings.server.substr(std::string("sqlite:").size());
+        if (folder.empty() || !std::filesystem::is_directory(folder))
+            throw Error("Database folder '" + folder.string() + "' does not exist");
+        std::string main = (folder / "main.db").string();
+        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw Error(message);
+        }
+        try {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, 10000);
+            // LIKE compares with case, as the server engine's does.
+            ExecuteScript("PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;");
+            std::vector<std::filesystem::path> schemas;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().extension() == ".db" && entry.path().filename() != "main.db" &&
+                    IsPlainName(entry.path().stem().string()))
+                    schemas.push_back(entry.path());
+            std::sort(schemas.begin(), schemas.end());
+            for (const auto& file : schemas)
+                Execute("ATTACH DATABASE :file AS \"" + file.stem().string() + "\"", {Value(file.string())});
+            state_.userName = settings.userName;
+            std::map<std::string, SqliteInitializer> initializers;
+            {
+                std::lock_guard lock(InitializerMutex());
+                initializers = Initializers();
+            }
+            for (auto& [name, init] : initializers)
+                init(db_, state_, settings);
+        } catch (...) {
+            sqlite3_close_v2(db_);
+            throw;
+        }
+    }
+
+    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+
+    Engine engine() const override { return Engine::SQLite; }
+    std::string UserName() const override { return state_.userName; }
+
+    void ExecuteScript(const std::string& sql) override {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : sqlite3_errmsg(db_);
+            sqlite3_free(message);
+            throw Error(text);
+        }
+    }
+
+    ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
+        ParsedStatement parsed = ParseStatement(sql);
+        std::string text = parsed.Rewrite([](std::size_t i) { return "?" + std::to_string(i + 1); });
+        Statement s(db_, text);
+        for (std::size_t i = 0; i < parsed.names.size(); ++i)
+            Bind(s, static_cast<int>(i + 1), i < params.size() ? params[i] : Value());
+
+        ResultSet result;
+        sqlite3_stmt* stmt = s.get();
+        int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < columns; ++i)
+            result.columns.push_back({sqlite3_column_name(stmt, i), TypeFromDeclaration(sqlite3_column_decltype(stmt, i))});
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<Value> row;
+            row.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                Column& c = result.columns[static_cast<std::size_t>(i)];
+                if (c.type == FieldType::Unknown)
+                    c.type = TypeFromStorage(sqlite3_column_type(stmt, i));
+                row.push_back(ReadColumn(stmt, i, c.type));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            s.Fail();
+        // A column of an expression is typed by its values; make every row agree with that type.
+        for (std::size_t i = 0; i < result.columns.size(); ++i)
+            if (result.columns[i].type == FieldType::Integer)
+                for (auto& row : result.rows)
+                    if (std::holds_alternative<double>(row[i].data())) {
+                        result.columns[i].type = FieldType::Float;
+                        break;
+                    }
+        if (columns == 0)
+            result.rowsAffected = sqlite3_changes64(db_);
+        return result;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    SqliteSessionState state_;
+};
+
+} // namespace
+
+void AddSqliteInitializer(const std::string& name, SqliteInitializer initializer) {
+    std::lock_guard lock(InitializerMutex());
+    Initializers()[name] = std::move(initializer);
+}
+
+std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings) {
+    return std::make_unique<SqliteConnection>(settings);
+}
+
+} // namespace db

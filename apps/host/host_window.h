@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QLabel;
+
+namespace host {
+
+class ErpSession;
+
+// The ERP host's main window stand-in: choose the database and language, log in, pick the current
+// company.
+class HostWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostWindow(QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+private:
+    void Connect();
+    void CompanyChosen(int index);
+
+    QLineEdit* server_;
+    QLineEdit* user_;
+    QLineEdit* password_;
+    QLineEdit* rolePassword_;
+    QComboBox* language_;
+    QComboBox* company_;
+    QLabel* status_;
+    std::unique_ptr<ErpSession> session_;
+};
+
+} // namespace host

@@ -1,0 +1,113 @@
+-- Session and context objects of the ERP database (PostgreSQL).
+create schema orbis;
+create schema orbis_fis;
+create schema orbis_mat;
+create schema orbis_fin;
+create schema orbis_ven;
+create schema orbis_nfe;
+create schema orbis_ger;
+
+create table orbis.orbis_session (
+    name    varchar(200),
+    c_value varchar(4000),
+    n_value numeric
+);
+create index orbis_session_name on orbis.orbis_session (name);
+
+create table orbis.ajuste_relogio (horas numeric not null);
+insert into orbis.ajuste_relogio values (0);
+
+create function orbis.sysdate() returns timestamp(0) language sql stable as $$
+    select (localtimestamp + coalesce((select horas from orbis.ajuste_relogio limit 1), 0) * interval '1 hour')::timestamp(0)
+$$;
+
+create function orbis.db_user() returns text language sql stable as $$ select session_user::text $$;
+
+create view orbis.dual as select 'X'::varchar(1) as dummy, orbis.sysdate() as sysdate, orbis.db_user() as "user";
+create view public.dual as select * from orbis.dual;
+
+create table orbis_fis.empresa (
+    codigo_empresa numeric primary key,
+    razao_social   varchar(120) not null,
+    logotipo       bytea
+);
+
+create table orbis.usuario_empresa (
+    usuario        varchar(60) not null,
+    codigo_empresa numeric not null,
+    primary key (usuario, codigo_empresa)
+);
+
+create table orbis.senha_papel (
+    papel varchar(60) primary key,
+    sal   varchar(64) not null,
+    hash  varchar(64) not null
+);
+revoke all on orbis.senha_papel from public;
+
+create table orbis.mensagem_erro (
+    prioridade integer primary key,
+    padrao     varchar(200) not null,
+    mensagem   varchar(2000) not null
+);
+
+-- Current company of the database session.
+create function orbis.pkg_orbis_set_empresa(p_empresa numeric) returns void language sql as $$
+    select set_config('orbis.empresa', coalesce(p_empresa::text, ''), false)
+$$;
+create function orbis.pkg_orbis_get_empresa() returns numeric language sql stable as $$
+    select nullif(current_setting('orbis.empresa', true), '')::numeric
+$$;
+
+create function orbis.permissao_empresa(p_empresa numeric) returns numeric language sql stable security definer
+set search_path = orbis as $$
+    select case when exists (select 1 from orbis.usuario_empresa
+                             where upper(usuario) = upper(session_user::text) and codigo_empresa = p_empresa)
+                then 1 else 0 end::numeric
+$$;
+
+create function orbis.set_nls_parameters() returns void language sql as $$
+    select set_config('datestyle', 'ISO, DMY', false);
+    select set_config('orbis.nls', 'BRAZILIAN PORTUGUESE', false);
+$$;
+
+create function orbis.pkg_erro_mensagem_erro(p_texto text) returns text language sql stable security definer
+set search_path = orbis as $$
+    select coalesce(
+        (select mensagem from orbis.mensagem_erro
+          where strpos(coalesce(p_texto, ''), padrao) > 0 order by prioridade limit 1),
+        'Não foi possível concluir a operação no banco de dados.')
+$$;
+
+-- Checks the role password (salted SHA-256) without letting the caller read the stored hash.
+create function orbis.senha_papel_confere(p_papel text, p_senha text) returns boolean language sql stable
+security definer set search_path = orbis as $$
+    select exists (select 1 from orbis.senha_papel
+                   where papel = upper(p_papel)
+                     and hash = encode(sha256(convert_to(sal || coalesce(p_senha, ''), 'UTF8')), 'hex'))
+$$;
+
+-- Enables ORBIS_USER for the session when the password is right.
+create function orbis.set_role_orbis_user(p_senha text) returns void language plpgsql as $$
+begin
+    if not orbis.senha_papel_confere('ORBIS_USER', p_senha) then
+        raise exception 'invalid password; role ORBIS_USER not enabled' using errcode = '28P01';
+    end if;
+    execute 'set role orbis_user';
+end
+$$;
+
+-- Oracle-style conversions and a division that fails on a zero divisor as the server's "/" does.
+create function orbis.to_number(p_texto text) returns numeric language sql immutable strict as $$
+    select trim(p_texto)::numeric
+$$;
+create function orbis.to_date(p_valor timestamp) returns date language sql immutable strict as $$
+    select p_valor::date
+$$;
+create function orbis.to_date(p_valor date) returns date language sql immutable strict as $$ select p_valor $$;
+create function orbis.dividir(p_a numeric, p_b numeric) returns numeric language sql immutable as $$
+    select p_a / p_b
+$$;
+
+-- Everyone may read the one-row tables, as on the ERP's own server.
+grant select on orbis.dual, public.dual to public;

@@ -1,0 +1,18 @@
+#include "erp/demo.h"
+
+#include "erp/erp_database.h"
+
+namespace erp {
+
+void LoadDemo(db::Connection& admin, const std::string& allowedUser, const std::string& /*scale*/) {
+    admin.ExecuteScript("begin");
+    try {
+        LoadSessionDemo(admin, allowedUser);
+        admin.ExecuteScript("commit");
+    } catch (...) {
+        admin.ExecuteScript("rollback");
+        throw;
+    }
+}
+
+} // namespace erp

@@ -1,0 +1,143 @@
+#include "erp/erp_database.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/db/error.h"
+
+namespace erp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSchemas[] = {"orbis", "orbis_fis", "orbis_mat", "orbis_fin", "orbis_ven", "orbis_nfe", "orbis_ger"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void RunScripts(db::Connection& connection) {
+    std::vector<fs::path> scripts;
+    for (const auto& entry : fs::directory_iterator(SchemaDirectory(connection.engine())))
+        if (entry.path().extension() == ".sql")
+            scripts.push_back(entry.path());
+    std::sort(scripts.begin(), scripts.end());
+    for (const fs::path& script : scripts) {
+        try {
+            connection.ExecuteScript(ReadFile(script));
+        } catch (const db::Error& e) {
+            throw db::Error(script.filename().string() + ": " + e.what());
+        }
+    }
+}
+
+std::string NewSalt() {
+    std::random_device device;
+    std::ostringstream s;
+    for (int i = 0; i < 4; ++i)
+        s << std::hex << device();
+    return s.str();
+}
+
+void StoreRolePassword(db::Connection& connection, const std::string& password) {
+    std::string salt = NewSalt();
+    connection.Execute("insert into orbis.senha_papel (papel, sal, hash) values ('ORBIS_USER', :sal, :hash)",
+                       {db::Value(salt), db::Value(HashRolePassword(salt, password))});
+}
+
+db::ConnectionSettings CreateOnSqlite(const CreateOptions& options) {
+    fs::path folder = options.admin.server.substr(std::string("sqlite:").size());
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string ext = entry.path().extension().string();
+        if (ext == ".db" || ext == ".db-wal" || ext == ".db-shm")
+            fs::remove(entry.path());
+    }
+    // An empty file is an empty SQLite database; the connection attaches each one as its schema.
+    for (const char* schema : kSchemas)
+        std::ofstream(folder / (std::string(schema) + ".db"));
+    auto connection = db::OpenConnection(options.admin);
+    connection->ExecuteScript("begin");
+    RunScripts(*connection);
+    StoreRolePassword(*connection, options.rolePassword);
+    connection->ExecuteScript("commit");
+    return {options.admin.server, {}, {}};
+}
+
+std::string WithDatabase(const std::string& server, const std::string& database) {
+    return server + " dbname=" + database;
+}
+
+db::ConnectionSettings CreateOnPostgres(const CreateOptions& options) {
+    if (!IsPlainIdentifier(options.databaseName))
+        throw db::Error("Invalid database name '" + options.databaseName + "'");
+    for (const ErpUser& u : options.users)
+        if (!IsPlainIdentifier(u.name))
+            throw db::Error("Invalid user name");
+    {
+        auto admin = db::OpenConnection(options.admin);
+        admin->ExecuteScript("drop database if exists " + options.databaseName + " with (force)");
+        admin->ExecuteScript("create database " + options.databaseName + " template template0 encoding 'UTF8'");
+        // Roles belong to the cluster; several databases (and parallel test runs) share them.
+        admin->ExecuteScript("do $$ begin create role orbis_user nologin; "
+                             "exception when duplicate_object or unique_violation then null; end $$");
+        for (const ErpUser& u : options.users) {
+            admin->ExecuteScript("do $$ begin create role " + u.name +
+                                 " login noinherit; exception when duplicate_object or unique_violation then null; end $$");
+            // The password goes through a bound parameter, never into the statement text.
+            admin->Execute("select set_config('ctb.senha', :senha, false)", {db::Value(u.password)});
+            admin->ExecuteScript("do $$ begin execute format('alter role %I password %L', '" + u.name +
+                                 "', current_setting('ctb.senha')); end $$");
+            admin->ExecuteScript("select set_config('ctb.senha', '', false)");
+            admin->ExecuteScript("grant orbis_user to " + u.name);
+        }
+    }
+    db::ConnectionSettings target = options.admin;
+    target.server = WithDatabase(options.admin.server, options.databaseName);
+    auto connection = db::OpenConnection(target);
+    connection->ExecuteScript("begin");
+    RunScripts(*connection);
+    StoreRolePassword(*connection, options.rolePassword);
+    std::string schemas;
+    for (const char* s : kSchemas) {
+        schemas += std::string(schemas.empty() ? "" : ", ") + s;
+        connection->ExecuteScript(std::string("grant usage on schema ") + s + " to public");
+        connection->ExecuteScript(std::string("grant select, insert, update, delete on all tables in schema ") + s +
+                                  " to orbis_user");
+        connection->ExecuteScript(std::string("grant usage, select on all sequences in schema ") + s + " to orbis_user");
+    }
+    connection->ExecuteScript("alter database " + options.databaseName + " set search_path = " + schemas + ", public");
+    connection->ExecuteScript("commit");
+    return {target.server, {}, {}};
+}
+
+} // namespace
+
+bool IsPlainIdentifier(const std::string& name) {
+    return !name.empty() && name.size() < 60 && !(name[0] >= '0' && name[0] <= '9') &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+std::string SchemaDirectory(db::Engine engine) {
+    return std::string(CTB_ERP_SCHEMA_DIR) + (engine == db::Engine::SQLite ? "/sqlite" : "/postgresql");
+}
+
+db::ConnectionSettings CreateErpDatabase(const CreateOptions& options) {
+    if (options.admin.server.rfind("sqlite:", 0) == 0)
+        return CreateOnSqlite(options);
+    return CreateOnPostgres(options);
+}
+
+db::ConnectionSettings SettingsFor(const db::ConnectionSettings& database, const ErpUser& user) {
+    return {database.server, user.name, user.password};
+}
+
+} // namespace erp

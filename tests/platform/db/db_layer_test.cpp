@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/sql_tokenizer.h"
+#include "test_database.h"
+
+namespace {
+
+using db::Value;
+
+class DbLayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest()); }
+    static void TearDownTestSuite() { erpDb.reset(); }
+
+    void SetUp() override {
+        handle = db::Session::Default().Connect(erpDb->admin());
+        database = std::make_unique<db::Database>("Data_Base");
+        database->AttachHandle(handle);
+    }
+    void TearDown() override {
+        database.reset();
+        db::Session::Default().Disconnect(handle);
+    }
+
+    std::unique_ptr<db::Query> NewQuery(const std::string& sql) {
+        auto q = std::make_unique<db::Query>("DATA_BASE");
+        q->SetSQL(sql);
+        return q;
+    }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    db::Handle handle = 0;
+    std::unique_ptr<db::Database> database;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> DbLayer::erpDb;
+
+TEST_F(DbLayer, RepeatedNameIsBoundOnceMatchedWithoutCase) {
+    auto q = NewQuery("select :Valor + 1 as a, :VALOR * 2 as b, :outro as c from dual");
+    ASSERT_EQ(q->Params().size(), 2u);
+    q->ParamByName("valor").SetAsFloat(2.5);
+    q->ParamByName("OUTRO").SetAsString("x");
+    q->Open();
+    EXPECT_DOUBLE_EQ(q->FieldByName("A").AsFloat(), 3.5);
+    EXPECT_DOUBLE_EQ(q->FieldByName("b").AsFloat(), 5.0);
+    EXPECT_EQ(q->FieldByName("c").AsString(), "x");
+    EXPECT_THROW(q->ParamByName("missing"), db::Error);
+}
+
+TEST_F(DbLayer, TypesAndNullsFollowTheFieldRules) {
+    auto q = NewQuery("select :i as i, :r as r, :t as t, :n as n, codigo_empresa, razao_social, logotipo "
+                      "from orbis_fis.empresa where codigo_empresa = :c");
+    q->ParamByName("i").SetAsInteger(7);
+    q->ParamByName("r").SetAsFloat(0.1);
+    q->ParamByName("t").SetAsString("Ação");
+    q->ParamByName("n").Clear();
+    q->ParamByName("c").SetAsFloat(3);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("i").AsInteger(), 7);
+    EXPECT_DOUBLE_EQ(q->FieldByName("r").AsFloat(), 0.1);
+    EXPECT_EQ(q->FieldByName("t").AsString(), "Ação");
+    EXPECT_TRUE(q->FieldByName("n").IsNull());
+    EXPECT_EQ(q->FieldByName("n").AsFloat(), 0.0);
+    EXPECT_EQ(q->FieldByName("n").AsString(), "");
+    EXPECT_EQ(q->FieldByName("codigo_empresa").DataType(), db::FieldType::Float);
+    EXPECT_EQ(q->FieldByName("razao_social").DataType(), db::FieldType::String);
+    EXPECT_EQ(q->FieldByName("logotipo").DataType(), db::FieldType::Blob);
+    EXPECT_TRUE(q->FieldByName("logotipo").IsNull()); // company 3 has no logo
+    EXPECT_EQ(q->FieldByName("RAZAO_SOCIAL").DisplayName(), q->FieldByName("razao_social").FieldName());
+
+    auto logo = NewQuery("select logotipo from orbis_fis.empresa where codigo_empresa = 1");
+    logo->Open();
+    db::Bytes bytes = logo->FieldByName("logotipo").AsBytes();
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+}
+
+TEST_F(DbLayer, DateTimeRoundTripKeepsTheTimeOfDay) {
+    database->GetConnection().ExecuteScript(database->GetConnection().engine() == db::Engine::SQLite
+                                                ? "create temp table datas (d timestamp)"
+                                                : "create temp table datas (d timestamp(3))");
+    db::DateTime when = db::EncodeDateTime(2026, 2, 28, 13, 45, 30, 250);
+    auto ins = NewQuery("insert into datas (d) values (:d)");
+    ins->ParamByName("d").SetAsDateTime(when);
+    EXPECT_EQ(ins->ExecSQL(), 1);
+    auto q = NewQuery("select d, to_date(d) - 1 as vespera from datas");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("d").DataType(), db::FieldType::DateTime);
+    EXPECT_NEAR(q->FieldByName("d").AsDateTime().days, when.days, 1e-8);
+    EXPECT_EQ(db::DateTimeToIso(q->FieldByName("d").AsDateTime()), "2026-02-28 13:45:30.250");
+    EXPECT_EQ(db::DateTimeToIso(q->FieldByName("vespera").AsDateTime()).substr(0, 10), "2026-02-27");
+    EXPECT_DOUBLE_EQ(db::EncodeDateTime(1899, 12, 30).days, 0.0);
+    EXPECT_DOUBLE_EQ(db::EncodeDateTime(1900, 1, 1, 3).days, 2.125);
+}
+
+TEST_F(DbLayer, NavigationAndCachedUpdates) {
+    auto q = NewQuery("select codigo_empresa, razao_social from orbis_fis.empresa order by codigo_empresa");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_FALSE(q->IsEmpty());
+    std::vector<double> seen;
+    for (q->First(); !q->Eof(); q->Next())
+        seen.push_back(q->FieldByName("codigo_empresa").AsFloat());
+    EXPECT_EQ(seen, (std::vector<double>{1, 2, 3}));
+    q->Prior();
+    EXPECT_EQ(q->FieldByName("codigo_empresa").AsFloat(), 2);
+    q->Prior();
+    q->Prior();
+    EXPECT_TRUE(q->Bof());
+    EXPECT_EQ(q->FieldByName("codigo_empresa").AsFloat(), 1);
+
+    q->Edit();
+    q->FieldByName("razao_social").SetAsString("Editada");
+    EXPECT_EQ(q->FieldByName("razao_social").AsString(), "Editada");
+    q->Post();
+    q->Next();
+    q->Prior();
+    EXPECT_EQ(q->FieldByName("razao_social").AsString(), "Editada");
+    q->Edit();
+    q->FieldByName("razao_social").SetAsString("Descartada");
+    q->Cancel();
+    EXPECT_EQ(q->FieldByName("razao_social").AsString(), "Editada");
+    EXPECT_THROW(q->FieldByName("razao_social").SetAsString("fora de edição"), db::Error);
+
+    // The copy is local: the database still has the original name.
+    auto check = NewQuery("select razao_social from orbis_fis.empresa where codigo_empresa = 1");
+    check->Open();
+    EXPECT_NE(check->FieldByName("razao_social").AsString(), "Editada");
+
+    auto none = NewQuery("select * from orbis_fis.empresa where codigo_empresa = -1");
+    none->Open();
+    EXPECT_TRUE(none->IsEmpty());
+    EXPECT_TRUE(none->Eof());
+    EXPECT_TRUE(none->FieldByName("razao_social").IsNull());
+}
+
+TEST_F(DbLayer, AfterOpenEventAndCloseDataSets) {
+    auto q = NewQuery("select 1 as um from dual");
+    int opened = 0;
+    q->AfterOpen = [&](db::Query& self) { opened += static_cast<int>(self.FieldByName("um").AsInteger()); };
+    q->Open();
+    EXPECT_EQ(opened, 1);
+    database->CloseDataSets();
+    EXPECT_FALSE(q->Active());
+    q->Open();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(DbLayer, ErrorsCarryTheEnginesMessage) {
+    auto q = NewQuery("select * from orbis.tabela_que_nao_existe");
+    try {
+        q->Open();
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("tabela_que_nao_existe"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(q->Active());
+}
+
+TEST_F(DbLayer, DivisionByZeroAndNonNumericTextAreErrors) {
+    struct Case {
+        const char* sql;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"select dividir(1, 0) as x from dual", true},
+        {"select dividir(6, 3) as x from dual", false},
+        {"select to_number('12a') as x from dual", true},
+        {"select to_number(' 12.5 ') as x from dual", false},
+        {"select to_number('') as x from dual", true},
+    };
+    for (const Case& c : cases) {
+        auto q = NewQuery(c.sql);
+        if (c.fails)
+            EXPECT_THROW(q->Open(), db::Error) << c.sql;
+        else
+            EXPECT_NO_THROW(q->Open()) << c.sql;
+    }
+}
+
+TEST_F(DbLayer, LikeComparesWithCase) {
+    auto q = NewQuery("select count(*) as n from orbis_fis.empresa where razao_social like :p");
+    q->ParamByName("p").SetAsString("comercial%");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n").AsInteger(), 0);
+    q->Close();
+    q->ParamByName("p").SetAsString("Comercial%");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n").AsInteger(), 1);
+}
+
+TEST_F(DbLayer, AliasParamsAndHandles) {
+    EXPECT_EQ(db::Session::Default().FindDatabase("data_base"), database.get());
+    EXPECT_EQ(db::Session::Default().FindDatabase("outro"), nullptr);
+
+    // Parameter list: first line wins, names without case; no change while connected.
+    EXPECT_THROW(database->SetParamsText("A=1"), db::Error);
+    try {
+        database->SetParamsText("A=1");
+    } catch (const db::Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot perform this operation on an open database");
+    }
+    database->DetachHandle();
+    EXPECT_FALSE(database->Connected());
+    EXPECT_TRUE(db::Session::Default().Owns(handle)); // the lender's connection stays open
+    database->SetParamsText("LANGUAGE=3\r\nlanguage=2\r\nVAZIO=\r\nSEM IGUAL\r\n");
+    EXPECT_EQ(database->Params().size(), 4u);
+    EXPECT_EQ(database->Param("Language").value(), "3");
+    EXPECT_EQ(database->Param("vazio").value(), "");
+    EXPECT_FALSE(database->Param("ausente").has_value());
+
+    // A handle of another session is refused with the layer's own error.
+    db::Session other;
+    db::Handle foreign = other.Connect(erpDb->admin());
+    EXPECT_THROW(database->AttachHandle(foreign), db::Error);
+    EXPECT_THROW(database->AttachHandle(12345), db::Error);
+    EXPECT_FALSE(database->Connected());
+    database->AttachHandle(handle);
+    EXPECT_TRUE(database->Attached());
+}
+
+TEST_F(DbLayer, ConnectsByItselfFromItsParametersAndRunsAfterConnect) {
+    db::Database own("Proprio");
+    own.SetParamsText(erpDb->ParamsText());
+    int connects = 0;
+    own.AfterConnect = [&](db::Database& d) {
+        ++connects;
+        EXPECT_EQ(&d, &own);
+    };
+    db::Query q("proprio");
+    q.SetSQL("select \"user\" as u from dual");
+    q.Open();
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(own.Connected());
+    EXPECT_FALSE(own.Attached());
+    EXPECT_EQ(db::ToLowerAscii(q.FieldByName("u").AsString()), erpDb->erpUser().name);
+    own.Close();
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(own.Connected());
+}
+
+TEST_F(DbLayer, WrongPasswordMessageShowsNeitherUserNorPassword) {
+    if (ctbtest::EngineUnderTest() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite has no logins";
+    db::ConnectionSettings wrong = erpDb->user();
+    wrong.password = "wrong-secret";
+    try {
+        db::OpenConnection(wrong);
+        FAIL() << "login accepted";
+    } catch (const db::Error& e) {
+        std::string text = e.what();
+        EXPECT_EQ(text.find("wrong-secret"), std::string::npos) << text;
+        EXPECT_EQ(text.find(wrong.userName), std::string::npos) << text;
+    }
+}
+
+} // namespace
