@@ -19,7 +19,7 @@ create table orbis_mat.familia (
 );
 
 create table orbis_mat.grupo (
-  codigo_familia numeric not null references orbis_mat.familia,
+  codigo_familia numeric not null,
   codigo_grupo numeric not null,
   nome varchar(80) not null,
   primary key (codigo_familia, codigo_grupo)

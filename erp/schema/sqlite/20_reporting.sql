@@ -20,7 +20,7 @@ create table orbis_mat.familia (
 );
 
 create table orbis_mat.grupo (
-  codigo_familia INTEGER not null references familia,
+  codigo_familia INTEGER not null,
   codigo_grupo INTEGER not null,
   nome TEXT not null,
   primary key (codigo_familia, codigo_grupo)
