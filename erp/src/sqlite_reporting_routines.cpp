@@ -24,10 +24,9 @@ constexpr const char* kBalanceSql =
     "select s.quantidade, s.peso, s.codigo_empresa from orbis_mat.saldo_estoque s "
     "where s.codigo_almoxarifado = ?1 and s.codigo_material = ?2 and s.data <= ?3 "
     "order by s.data desc limit 1";
-constexpr const char* kCostSql =
-    "select c.custo_medio from orbis_mat.custo_medio_material c "
-    "where c.codigo_material = ?1 and c.codigo_empresa = ?2 and c.data <= ?3 "
-    "order by c.data desc limit 1";
+constexpr const char* kCostSql = "select c.custo_medio from orbis_mat.custo_medio_material c "
+                                 "where c.codigo_material = ?1 and c.codigo_empresa = ?2 and c.data <= ?3 "
+                                 "order by c.data desc limit 1";
 constexpr const char* kConversionSql =
     "select u.fator from orbis_mat.conversao_unidade u where u.codigo_material = ?1 and u.unidade = ?2";
 
@@ -38,7 +37,8 @@ public:
 
     // Null (with the error reported on ctx) when the statement cannot be prepared.
     sqlite3_stmt* Get(sqlite3_stmt*& slot, const char* sql, sqlite3_context* ctx) {
-        if (!slot && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+        if (!slot &&
+            sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
             if (ctx)
                 sqlite3_result_error(ctx, sqlite3_errmsg(db_), -1);
             slot = nullptr;
@@ -63,7 +63,9 @@ private:
     sqlite3* db_;
 };
 
-StatementCache& CacheOf(sqlite3_context* ctx) { return *static_cast<StatementCache*>(sqlite3_user_data(ctx)); }
+StatementCache& CacheOf(sqlite3_context* ctx) {
+    return *static_cast<StatementCache*>(sqlite3_user_data(ctx));
+}
 
 bool AnyNull(int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
@@ -80,8 +82,8 @@ struct Balance {
 };
 
 // Runs the balance seek; false when the statement failed (the message is in `error`).
-bool SeekBalance(StatementCache& cache, sqlite3_value* almoxarifado, sqlite3_value* material, sqlite3_value* data,
-                 Balance& out, std::string& error) {
+bool SeekBalance(StatementCache& cache, sqlite3_value* almoxarifado, sqlite3_value* material,
+                 sqlite3_value* data, Balance& out, std::string& error) {
     sqlite3_stmt* s = cache.Get(cache.balance, kBalanceSql, nullptr);
     if (!s) {
         error = sqlite3_errmsg(cache.db());
@@ -216,8 +218,9 @@ struct BalanceCursor {
 enum BalanceColumn { kQuantidade = 0, kEmpresa, kAlmoxarifado, kMaterial, kData };
 
 int BalanceConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
-    int rc = sqlite3_declare_vtab(db, "create table x(quantidade real, p_empresa hidden, p_almoxarifado hidden, "
-                                      "p_material hidden, p_data hidden)");
+    int rc =
+        sqlite3_declare_vtab(db, "create table x(quantidade real, p_empresa hidden, p_almoxarifado hidden, "
+                                 "p_material hidden, p_data hidden)");
     if (rc != SQLITE_OK)
         return rc;
     auto* table = new BalanceTable;
@@ -289,7 +292,9 @@ int BalanceNext(sqlite3_vtab_cursor* cur) {
     return SQLITE_OK;
 }
 
-int BalanceEof(sqlite3_vtab_cursor* cur) { return reinterpret_cast<BalanceCursor*>(cur)->eof ? 1 : 0; }
+int BalanceEof(sqlite3_vtab_cursor* cur) {
+    return reinterpret_cast<BalanceCursor*>(cur)->eof ? 1 : 0;
+}
 
 int BalanceColumnValue(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int column) {
     if (column == kQuantidade)
@@ -324,7 +329,9 @@ sqlite3_module MakeBalanceModule() {
 
 const sqlite3_module kBalanceModule = MakeBalanceModule();
 
-void DeleteCache(void* p) { delete static_cast<StatementCache*>(p); }
+void DeleteCache(void* p) {
+    delete static_cast<StatementCache*>(p);
+}
 
 void Check(sqlite3* raw, int rc) {
     if (rc != SQLITE_OK)
@@ -345,15 +352,19 @@ void RegisterReportingRoutines(sqlite3* raw, db::SqliteSessionState&) {
     }
     Check(raw, sqlite3_create_function_v2(raw, "estoque_atual_almoxarifado", 3, SQLITE_UTF8, cache,
                                           EstoqueAtualAlmoxarifado, nullptr, nullptr, nullptr));
-    Check(raw, sqlite3_create_function_v2(raw, "pkg_conta_corrente_estoque_quantidade_convertida", 3, SQLITE_UTF8,
-                                          cache, QuantidadeConvertida, nullptr, nullptr, nullptr));
-    Check(raw, sqlite3_create_function_v2(raw, "round", 2, kFlags, nullptr, DecimalRound, nullptr, nullptr, nullptr));
-    Check(raw, sqlite3_create_module_v2(raw, "pkg_saldo_estoque_ppl_saldo_estoque_atual", &kBalanceModule, cache,
-                                        nullptr));
+    Check(raw,
+          sqlite3_create_function_v2(raw, "pkg_conta_corrente_estoque_quantidade_convertida", 3, SQLITE_UTF8,
+                                     cache, QuantidadeConvertida, nullptr, nullptr, nullptr));
+    Check(raw, sqlite3_create_function_v2(raw, "round", 2, kFlags, nullptr, DecimalRound, nullptr, nullptr,
+                                          nullptr));
+    Check(raw, sqlite3_create_module_v2(raw, "pkg_saldo_estoque_ppl_saldo_estoque_atual", &kBalanceModule,
+                                        cache, nullptr));
     // Connect the table function now, so that it exists (and finalizes the cache on close) even on a
     // connection that only ever calls the scalar routines.
-    Check(raw, sqlite3_exec(raw, "select quantidade from pkg_saldo_estoque_ppl_saldo_estoque_atual(null, null, null, null)",
-                            nullptr, nullptr, nullptr));
+    Check(raw,
+          sqlite3_exec(
+              raw, "select quantidade from pkg_saldo_estoque_ppl_saldo_estoque_atual(null, null, null, null)",
+              nullptr, nullptr, nullptr));
 }
 
 } // namespace erp

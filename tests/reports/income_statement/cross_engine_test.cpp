@@ -31,7 +31,9 @@ struct Engine {
 
 // Equal within 1e-6, or within 1e-12 of the magnitude for large sums (SQLite adds doubles, PostgreSQL
 // adds exact decimals).
-bool SameNumber(double a, double b) { return std::fabs(a - b) <= std::max(1e-6, 1e-12 * std::fabs(a)); }
+bool SameNumber(double a, double b) {
+    return std::fabs(a - b) <= std::max(1e-6, 1e-12 * std::fabs(a));
+}
 
 void ExpectSameRows(db::Query& lite, db::Query& pg, const std::string& what) {
     SCOPED_TRACE(what);
@@ -92,15 +94,14 @@ TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
     EXPECT_GT(summaries[0].receivableTitles, 1000);
 
     const RunParameters runs[] = {
-        {1, D(2024, 1, 1), D(2024, 12, 31), false},
-        {1, D(2024, 1, 1), D(2024, 12, 31), true},
-        {2, D(2024, 4, 1), D(2024, 6, 30), true},
-        {3, D(2024, 11, 1), D(2024, 12, 31), false},
+        {1, D(2024, 1, 1), D(2024, 12, 31), false}, {1, D(2024, 1, 1), D(2024, 12, 31), true},
+        {2, D(2024, 4, 1), D(2024, 6, 30), true},   {3, D(2024, 11, 1), D(2024, 12, 31), false},
         {0, D(2024, 2, 1), D(2024, 2, 29), true},
     };
     for (const RunParameters& p : runs) {
         std::string what = "company " + std::to_string(static_cast<int>(p.codigoEmpresa)) + " from day " +
-                           std::to_string(p.dataInicial.days) + (p.listarObjetoCusto ? " by cost object" : "");
+                           std::to_string(p.dataInicial.days) +
+                           (p.listarObjetoCusto ? " by cost object" : "");
         bool ran[2];
         for (int e = 0; e < 2; ++e)
             ran[e] = engines[e].queries->Run(p);
@@ -110,10 +111,11 @@ TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
         EXPECT_GT(done[0]->Qr_Relatorio.RecordCount(), 1) << what;
         if (&p == &runs[1]) {
             // The generated year of company 1 feeds every figure of the gross-profit block.
-            for (const char* column : {"DEVOLUCAO_VENDAS", "DEVOLUCAO_COMPRAS", "DESCONTOS_CONCEDIDOS", "JUROS_COBRADOS",
-                                       "ABATIMENTO_CONCEDIDO", "ABATIMENTO_ACORDO", "BAIXA_CANCELAMENTO",
-                                       "BAIXA_CANCELAMENTO_PAGAR", "DESCONTOS_OBTIDOS", "JUROS_PAGOS",
-                                       "RECEITAS_DIVERSAS", "AJUSTES_CC", "ESTOQUE_INICIAL", "COMPRAS", "ESTOQUE_FINAL"})
+            for (const char* column :
+                 {"DEVOLUCAO_VENDAS", "DEVOLUCAO_COMPRAS", "DESCONTOS_CONCEDIDOS", "JUROS_COBRADOS",
+                  "ABATIMENTO_CONCEDIDO", "ABATIMENTO_ACORDO", "BAIXA_CANCELAMENTO",
+                  "BAIXA_CANCELAMENTO_PAGAR", "DESCONTOS_OBTIDOS", "JUROS_PAGOS", "RECEITAS_DIVERSAS",
+                  "AJUSTES_CC", "ESTOQUE_INICIAL", "COMPRAS", "ESTOQUE_FINAL"})
                 EXPECT_NE(done[0]->Qr_LucroBrutoAtualizado.FieldByName(column).AsFloat(), 0) << column;
             db::Query& q = done[0]->Qr_Relatorio;
             q.Last();
@@ -125,7 +127,8 @@ TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
             EXPECT_FALSE(e.FieldByName("CODIGO_OBJETO_CUSTO").IsNull());
         }
         ExpectSameRows(done[0]->Qr_Relatorio, done[1]->Qr_Relatorio, what + ": Qr_Relatorio");
-        ExpectSameRows(done[0]->Qr_DespesaContabil, done[1]->Qr_DespesaContabil, what + ": Qr_DespesaContabil");
+        ExpectSameRows(done[0]->Qr_DespesaContabil, done[1]->Qr_DespesaContabil,
+                       what + ": Qr_DespesaContabil");
         ExpectSameRows(done[0]->Qr_LucroBrutoAtualizado, done[1]->Qr_LucroBrutoAtualizado,
                        what + ": Qr_LucroBrutoAtualizado");
         ExpectSameRows(done[0]->Qr_LucroLiquido, done[1]->Qr_LucroLiquido, what + ": Qr_LucroLiquido");

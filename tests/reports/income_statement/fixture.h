@@ -9,7 +9,9 @@
 
 namespace ctbtest {
 
-inline db::DateTime D(int y, int m, int d) { return db::EncodeDateTime(y, m, d); }
+inline db::DateTime D(int y, int m, int d) {
+    return db::EncodeDateTime(y, m, d);
+}
 
 // Inserts one row; the column list is test code, every value goes through a parameter.
 inline void Put(db::Connection& c, const std::string& table, const std::string& columns,

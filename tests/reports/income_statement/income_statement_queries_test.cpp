@@ -98,21 +98,30 @@ TEST_F(IncomeStatement, StockMovementByFamilyAndGroup) {
           {1, 11, "MASSAS", Null, 0, 0, 0, 0, 0, 0, 0, 0, 4, 8, 10},
           {2, 20, "DETERGENTES", 0, 0, 0, 10, 10, 340, 2, 20, 200, 0, 0, 0},
           {Null, Null, "TITULOS AVULSOS", 0, 0, 0, 0, 0, 0, 1, 5, 75, 0, 0, 0}},
-         575, 850, 100, 85},
+         575,
+         850,
+         100,
+         85},
         // Company 2: its own warehouse 8, the purchases of company 1, a loose title without items.
         {"company 2, March",
          March(2),
          {{1, 10, "BISCOITOS", 0, 0, 0, 20, 240, 510, 0, 0, 0, 0, 0, 0},
           {2, 20, "DETERGENTES", 3, 6, 60, 10, 10, 340, 0, 0, 0, 3, 6, 60},
           {Null, Null, "TITULOS AVULSOS", 0, 0, 0, 0, 0, 0, Null, Null, 90, 0, 0, 0}},
-         90, 850, 60, 60},
+         90,
+         850,
+         60,
+         60},
         // First date after the last: no purchases or sales, stock at the day before the first date
         // (31 March) and at the last date (31 March).
         {"first date after last date",
          {1, D(2024, 4, 1), D(2024, 3, 31), false},
          {{1, 10, "BISCOITOS", 12, 30, 75, 0, 0, 0, 0, 0, 0, 12, 30, 75},
           {1, 11, "MASSAS", 4, 8, 10, 0, 0, 0, 0, 0, 0, 4, 8, 10}},
-         0, 0, 85, 85},
+         0,
+         0,
+         85,
+         85},
     };
     for (const MovementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +207,10 @@ TEST_F(IncomeStatement, ExpensesByCostObjectAndAccount) {
           {Null, sem, 500, "RECEITAS FINANCEIRAS", 52, Null, 52, -10.99366, 100}},
          -473},
         // Credits without any debit still give a numeric total and shares.
-        {"company 3, credits only", March(3, true), {{Null, sem, 500, "RECEITAS FINANCEIRAS", 40, Null, 40, 100, 100}}, 40},
+        {"company 3, credits only",
+         March(3, true),
+         {{Null, sem, 500, "RECEITAS FINANCEIRAS", 40, Null, 40, 100, 100}},
+         40},
     };
     for (const ExpenseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,15 +260,32 @@ TEST_F(IncomeStatement, GrossProfitBlock) {
         // 10.10 x 450/600 = 7.575 rounds to 7.58 on both engines.
         {"company 1, March", March(1), 575, 100, 850, 85, 45, 33, 3, 4.5, 10, 4, 15, 45, 22.58, 2, 40, 2},
         // No returns in the period: both return columns null, formulas take them as 0.
-        {"company 1, April", {1, D(2024, 4, 1), D(2024, 4, 30), false}, 1, 2, 3, 4, Null, Null, 0, 0, 0, 0, 0, 0,
-         0, 0, 0, 0},
+        {"company 1, April",
+         {1, D(2024, 4, 1), D(2024, 4, 30), false},
+         1,
+         2,
+         3,
+         4,
+         Null,
+         Null,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
     };
     for (const GrossProfitCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The statement takes the stock movement totals from Qr_Relatorio's first row.
         queries->Qr_Relatorio.Close();
         db::Query& q = queries->Qr_LucroBrutoAtualizado;
-        queries->OpenLucroBrutoAtualizado(c.parameters); // binds the carried values (none: Qr_Relatorio closed)
+        queries->OpenLucroBrutoAtualizado(
+            c.parameters); // binds the carried values (none: Qr_Relatorio closed)
         EXPECT_EQ(q.FieldByName("RECEITAS_VENDAS").AsFloat(), 0);
         q.Close();
         q.ParamByName("RECEITAS_VENDAS").SetAsFloat(c.receitas);
@@ -290,8 +319,8 @@ TEST_F(IncomeStatement, GrossProfitBlock) {
         ExpectNumber(q, "AJUSTES_CC", c.ajustesCc);
         ExpectNumber(q, "LUCRO_BRUTO_ATUALIZADO",
                      lucroBruto - c.descontosConcedidos + c.jurosCobrados - c.abatimentoConcedido -
-                         c.abatimentoAcordo - c.baixaCancelamento + c.baixaCancelamentoPagar + c.descontosObtidos -
-                         c.jurosPagos + c.receitasDiversas + c.ajustesCc);
+                         c.abatimentoAcordo - c.baixaCancelamento + c.baixaCancelamentoPagar +
+                         c.descontosObtidos - c.jurosPagos + c.receitasDiversas + c.ajustesCc);
     }
 }
 
@@ -304,11 +333,9 @@ TEST_F(IncomeStatement, NetProfitBlock) {
         double lucroLiquido, percentual;
     };
     const Case cases[] = {
-        {1000, -400, 2000, 600, 30},
-        {-221.92, -498, 575, -719.92, -125.20347826086956},
-        {500, 0, 0, 500, 0},          // no sales: percentage 0, not a division by zero
-        {0, -50, 0, -50, 0},
-        {250, 100, -1000, 350, -35},
+        {1000, -400, 2000, 600, 30}, {-221.92, -498, 575, -719.92, -125.20347826086956},
+        {500, 0, 0, 500, 0}, // no sales: percentage 0, not a division by zero
+        {0, -50, 0, -50, 0},         {250, 100, -1000, 350, -35},
     };
     db::Query& q = queries->Qr_LucroLiquido;
     queries->OpenLucroLiquido();
@@ -331,10 +358,12 @@ TEST_F(IncomeStatement, NetProfitBlock) {
 
 TEST_F(IncomeStatement, ChainCarriesValuesFromQueryToQuery) {
     ASSERT_TRUE(queries->Run(March(1)));
-    EXPECT_NEAR(queries->Qr_LucroBrutoAtualizado.FieldByName("LUCRO_BRUTO_ATUALIZADO").AsFloat(), -221.92, 1e-9);
+    EXPECT_NEAR(queries->Qr_LucroBrutoAtualizado.FieldByName("LUCRO_BRUTO_ATUALIZADO").AsFloat(), -221.92,
+                1e-9);
     EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("LUCRO_BRUTO").AsFloat(), -221.92, 1e-9);
     EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), -719.92, 1e-9);
-    EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("PERC_SOBRE_FATURAMENTO").AsFloat(), -125.20347826086956, 1e-9);
+    EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("PERC_SOBRE_FATURAMENTO").AsFloat(), -125.20347826086956,
+                1e-9);
 
     // Company 2 in April: stock and purchases but no sales and no expenses. The empty expense list
     // carries 0, and without sales the percentage is 0.
@@ -383,26 +412,42 @@ TEST_F(IncomeStatement, BadDataRaisesADatabaseError) {
     };
     const Case cases[] = {
         {"purchase invoice of total 0",
-         [](db::Connection& c) { c.Execute("update orbis_mat.nota_entrada set valor_total = 0 where sequencial_nota_entrada = 1", {}); },
+         [](db::Connection& c) {
+             c.Execute("update orbis_mat.nota_entrada set valor_total = 0 where sequencial_nota_entrada = 1",
+                       {});
+         },
          [](IncomeStatementQueries& q) { q.OpenRelatorio(March(1)); }},
         {"sales invoice of total 0",
-         [](db::Connection& c) { c.Execute("update orbis_mat.nota_saida set valor_total = 0 where sequencial_nota_saida = 1", {}); },
+         [](db::Connection& c) {
+             c.Execute("update orbis_mat.nota_saida set valor_total = 0 where sequencial_nota_saida = 1", {});
+         },
          [](IncomeStatementQueries& q) { q.OpenRelatorio(March(1)); }},
         {"expenses cancelling out",
          [](db::Connection& c) {
              Put(c, "orbis_fin.movimento_bancario",
-                 "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, codigo_historico, data, valor, origem",
+                 "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                 "codigo_historico, data, valor, origem",
                  V{90, 30, 2, 1, D(2024, 3, 5), 40.0, "M"});
          },
          [](IncomeStatementQueries& q) { q.OpenDespesaContabil(March(3)); }},
         {"payable title of value 0",
-         [](db::Connection& c) { c.Execute("update orbis_fin.titulo_pagar set valor = 0 where sequencial_titulo_pagar = 10", {}); },
+         [](db::Connection& c) {
+             c.Execute("update orbis_fin.titulo_pagar set valor = 0 where sequencial_titulo_pagar = 10", {});
+         },
          [](IncomeStatementQueries& q) { q.OpenDespesaContabil(March(1)); }},
         {"rebate that is not a number",
-         [](db::Connection& c) { c.Execute("update orbis_fin.instrucao_titulo set complemento = '7,5 reais' where id_instrucao_titulo = 1", {}); },
+         [](db::Connection& c) {
+             c.Execute("update orbis_fin.instrucao_titulo set complemento = '7,5 reais' where "
+                       "id_instrucao_titulo = 1",
+                       {});
+         },
          [](IncomeStatementQueries& q) { q.OpenLucroBrutoAtualizado(March(1)); }},
         {"supplier rebate that is not a number",
-         [](db::Connection& c) { c.Execute("update orbis_fin.historico_ocorrencia set complemento = 'vinte' where id_historico_ocorrencia = 1", {}); },
+         [](db::Connection& c) {
+             c.Execute("update orbis_fin.historico_ocorrencia set complemento = 'vinte' where "
+                       "id_historico_ocorrencia = 1",
+                       {});
+         },
          [](IncomeStatementQueries& q) { q.OpenLucroBrutoAtualizado(March(1)); }},
     };
     for (const Case& c : cases) {

@@ -18,11 +18,8 @@ double Carried(db::Query& query, const char* field) {
 } // namespace
 
 IncomeStatementQueries::IncomeStatementQueries(std::string databaseAlias)
-    : Q_Empresa(databaseAlias),
-      Qr_Relatorio(databaseAlias),
-      Qr_DespesaContabil(databaseAlias),
-      Qr_LucroBrutoAtualizado(databaseAlias),
-      Qr_LucroLiquido(std::move(databaseAlias)) {}
+    : Q_Empresa(databaseAlias), Qr_Relatorio(databaseAlias), Qr_DespesaContabil(databaseAlias),
+      Qr_LucroBrutoAtualizado(databaseAlias), Qr_LucroLiquido(std::move(databaseAlias)) {}
 
 // Sets the statement's text for the engine behind the alias; a text already in place (same engine) is
 // kept with its parameters, so reopening costs nothing.
@@ -64,8 +61,10 @@ void IncomeStatementQueries::OpenDespesaContabil(const RunParameters& p) {
 void IncomeStatementQueries::OpenLucroBrutoAtualizado(const RunParameters& p) {
     Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
     BindPeriod(Qr_LucroBrutoAtualizado, p);
-    Qr_LucroBrutoAtualizado.ParamByName("RECEITAS_VENDAS").SetAsFloat(Carried(Qr_Relatorio, "RECEITAS_VENDAS"));
-    Qr_LucroBrutoAtualizado.ParamByName("ESTOQUE_INICIAL").SetAsFloat(Carried(Qr_Relatorio, "ESTOQUE_INICIAL"));
+    Qr_LucroBrutoAtualizado.ParamByName("RECEITAS_VENDAS")
+        .SetAsFloat(Carried(Qr_Relatorio, "RECEITAS_VENDAS"));
+    Qr_LucroBrutoAtualizado.ParamByName("ESTOQUE_INICIAL")
+        .SetAsFloat(Carried(Qr_Relatorio, "ESTOQUE_INICIAL"));
     Qr_LucroBrutoAtualizado.ParamByName("COMPRAS").SetAsFloat(Carried(Qr_Relatorio, "COMPRAS"));
     Qr_LucroBrutoAtualizado.ParamByName("ESTOQUE_FINAL").SetAsFloat(Carried(Qr_Relatorio, "ESTOQUE_FINAL"));
     Qr_LucroBrutoAtualizado.Open();

@@ -10,10 +10,10 @@ namespace ctb::income_statement {
 
 // What one run of the report asks for.
 struct RunParameters {
-    double codigoEmpresa = 0;        // 0: every company where a statement allows it
+    double codigoEmpresa = 0; // 0: every company where a statement allows it
     db::DateTime dataInicial;
     db::DateTime dataFinal;
-    bool listarObjetoCusto = false;  // break expenses down by cost object
+    bool listarObjetoCusto = false; // break expenses down by cost object
 };
 
 // The statements of the income statement window and the order in which a run opens them. The window
@@ -36,10 +36,10 @@ public:
     bool Run(const RunParameters& parameters);
 
     // The steps of Run, for a caller that must act between them.
-    bool OpenRelatorio(const RunParameters& parameters);        // true when it has a row
+    bool OpenRelatorio(const RunParameters& parameters); // true when it has a row
     void OpenDespesaContabil(const RunParameters& parameters);
     void OpenLucroBrutoAtualizado(const RunParameters& parameters); // from the first row of Qr_Relatorio
-    void OpenLucroLiquido();                                         // from the three queries before it
+    void OpenLucroLiquido();                                        // from the three queries before it
 
     db::Query Q_Empresa;
     db::Query Qr_Relatorio;

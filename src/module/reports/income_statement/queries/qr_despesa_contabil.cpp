@@ -113,6 +113,8 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
 
 } // namespace
 
-std::string QrDespesaContabilSql(db::Engine) { return kSql; }
+std::string QrDespesaContabilSql(db::Engine) {
+    return kSql;
+}
 
 } // namespace ctb::income_statement::detail

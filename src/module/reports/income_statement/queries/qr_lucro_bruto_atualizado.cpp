@@ -301,6 +301,8 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
 
 } // namespace
 
-std::string QrLucroBrutoAtualizadoSql(db::Engine) { return kSql; }
+std::string QrLucroBrutoAtualizadoSql(db::Engine) {
+    return kSql;
+}
 
 } // namespace ctb::income_statement::detail

@@ -29,6 +29,8 @@ select v.lucro_bruto as "LUCRO_BRUTO",
 
 } // namespace
 
-std::string QrLucroLiquidoSql(db::Engine) { return kSql; }
+std::string QrLucroLiquidoSql(db::Engine) {
+    return kSql;
+}
 
 } // namespace ctb::income_statement::detail

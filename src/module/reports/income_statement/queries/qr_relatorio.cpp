@@ -183,6 +183,8 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
 
 } // namespace
 
-std::string QrRelatorioSql(db::Engine) { return kSql; }
+std::string QrRelatorioSql(db::Engine) {
+    return kSql;
+}
 
 } // namespace ctb::income_statement::detail
