@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cmath>
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -96,10 +98,18 @@ Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
     }
 }
 
+// The shortest text that reads back as the same double: 0.1 goes to the server as 0.1, not as
+// 0.10000000000000001, so numeric arithmetic (and its rounding of halves) sees the decimal the caller
+// meant, as SQLite's decimal-aware rounding does.
 std::string FormatReal(double v) {
+    if (!std::isfinite(v)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return buf;
+    }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, end);
 }
 
 struct ResultDeleter {

@@ -1,0 +1,192 @@
+// Times the income statement's statements on a generated ERP database: each of the four report
+// statements and the whole chain, for one company over one year, several runs; prints medians and row
+// counts. Not a test: nothing here asserts a time.
+//
+//   ctb-bench-statements --server sqlite:<folder> [--generate] [--runs N] [--company C] [--year Y]
+//   [--explain] ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "erp/demo_generator.h"
+#include "erp/erp_database.h"
+#include "income_statement_chain.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace is = ctb::income_statement;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Seconds(const std::function<void()>& f) {
+    auto t = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p) {
+    db::Query q("Data_Base");
+    bool pg = c.engine() == db::Engine::PostgreSQL;
+    q.SetSQL((pg ? "explain " : "explain query plan ") + is::StatementSql(s, c.engine()));
+    for (db::Param& param : q.Params()) {
+        if (param.Name() == "codigo_empresa")
+            param.SetAsFloat(p.codigoEmpresa);
+        else if (param.Name() == "data_inicial")
+            param.SetAsDateTime(p.dataInicial);
+        else if (param.Name() == "data_final")
+            param.SetAsDateTime(p.dataFinal);
+        else if (param.Name() == "listar_objeto_custo")
+            param.SetAsInteger(0);
+        else
+            param.SetAsFloat(1);
+    }
+    q.Open();
+    std::printf("-- plan of %s\n", is::StatementName(s));
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::string line;
+        for (std::size_t i = 0; i < q.FieldCount(); ++i)
+            line += q.Fields(i).AsString() + (i + 1 < q.FieldCount() ? " | " : "");
+        std::printf("   %s\n", line.c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string server, user, database = "ctb_bench", scaleName = "large";
+    bool generate = false, explain = false;
+    int runs = 5, year = 2024;
+    double company = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "missing value after %s\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--server")
+            server = next();
+        else if (a == "--user")
+            user = next();
+        else if (a == "--database")
+            database = next();
+        else if (a == "--scale")
+            scaleName = next();
+        else if (a == "--generate")
+            generate = true;
+        else if (a == "--explain")
+            explain = true;
+        else if (a == "--runs")
+            runs = std::atoi(next().c_str());
+        else if (a == "--company")
+            company = std::atof(next().c_str());
+        else if (a == "--year")
+            year = std::atoi(next().c_str());
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (server.empty()) {
+        std::fprintf(
+            stderr,
+            "usage: %s --server sqlite:<folder>|postgresql:<conninfo> [--user U] [--generate] [--runs N]\n",
+            argv[0]);
+        return 2;
+    }
+    try {
+        erp::RegisterSqliteRoutines();
+        bool sqlite = server.rfind("sqlite:", 0) == 0;
+        db::ConnectionSettings target{server, user, {}};
+        if (!sqlite)
+            target.server = server + " dbname=" + database;
+        if (generate) {
+            erp::CreateOptions options;
+            options.admin = {server, user.empty() ? "admin" : user, {}};
+            options.databaseName = database;
+            options.rolePassword = "bench";
+            options.users.push_back({"ctb_bench_user", "bench-user"});
+            auto t = Clock::now();
+            db::ConnectionSettings created = erp::CreateErpDatabase(options);
+            target = {created.server, options.admin.userName, {}};
+            auto c = db::OpenConnection(target);
+            c->ExecuteScript("begin");
+            erp::LoadSessionDemo(*c, "ctb_bench_user");
+            erp::DemoSummary s = erp::GenerateReportingData(*c, erp::DemoScaleNamed(scaleName));
+            c->ExecuteScript("commit");
+            c->ExecuteScript(sqlite ? "analyze" : "vacuum analyze");
+            std::printf(
+                "generated scale %s in %.0f s: %lld materials, %lld stock movements, %lld balances, %lld "
+                "receivable "
+                "titles, %lld payable titles, %lld bank movements, %lld incoming and %lld outgoing invoices, "
+                "%lld rows in all\n",
+                scaleName.c_str(), std::chrono::duration<double>(Clock::now() - t).count(),
+                static_cast<long long>(s.materials), static_cast<long long>(s.stockMovements),
+                static_cast<long long>(s.stockBalances), static_cast<long long>(s.receivableTitles),
+                static_cast<long long>(s.payableTitles), static_cast<long long>(s.bankMovements),
+                static_cast<long long>(s.incomingInvoices), static_cast<long long>(s.outgoingInvoices),
+                static_cast<long long>(s.totalRows));
+        }
+        db::Handle handle = db::Session::Default().Connect(target);
+        db::Database base("Data_Base");
+        base.AttachHandle(handle);
+        db::Connection& connection = db::Session::Default().Get(handle);
+        const char* engine = connection.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
+
+        is::RunParameters p{company, db::EncodeDateTime(year, 1, 1), db::EncodeDateTime(year, 12, 31), true};
+        if (explain)
+            for (is::Statement s : {is::Statement::Qr_Relatorio, is::Statement::Qr_DespesaContabil,
+                                    is::Statement::Qr_LucroBrutoAtualizado, is::Statement::Qr_LucroLiquido})
+                Explain(connection, s, p);
+
+        is::IncomeStatementQueries queries;
+        std::vector<double> t[5];
+        for (int r = 0; r <= runs; ++r) { // run 0 warms the caches and is not counted
+            double a = Seconds([&] { queries.OpenRelatorio(p); });
+            double b = Seconds([&] { queries.OpenDespesaContabil(p); });
+            double c = Seconds([&] { queries.OpenLucroBrutoAtualizado(p); });
+            double d = Seconds([&] { queries.OpenLucroLiquido(); });
+            double whole = Seconds([&] { queries.Run(p); });
+            if (r == 0)
+                continue;
+            t[0].push_back(a);
+            t[1].push_back(b);
+            t[2].push_back(c);
+            t[3].push_back(d);
+            t[4].push_back(whole);
+        }
+        std::printf("engine %s, company %.0f, year %d, %d runs (medians)\n", engine, company, year, runs);
+        const char* names[] = {"Qr_Relatorio", "Qr_DespesaContabil", "Qr_LucroBrutoAtualizado",
+                               "Qr_LucroLiquido", "whole chain"};
+        db::Query* qs[] = {&queries.Qr_Relatorio, &queries.Qr_DespesaContabil,
+                           &queries.Qr_LucroBrutoAtualizado, &queries.Qr_LucroLiquido, nullptr};
+        for (int i = 0; i < 5; ++i) {
+            if (qs[i])
+                std::printf("  %-26s %8.3f s   %6lld rows\n", names[i], Median(t[i]),
+                            static_cast<long long>(qs[i]->RecordCount()));
+            else
+                std::printf("  %-26s %8.3f s\n", names[i], Median(t[i]));
+        }
+        std::printf("  LUCRO_LIQUIDO = %.2f\n",
+                    queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat());
+        base.Close();
+        db::Session::Default().Disconnect(handle);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

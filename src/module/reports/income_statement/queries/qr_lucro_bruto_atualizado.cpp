@@ -1,0 +1,308 @@
+#include "statements.h"
+
+namespace ctb::income_statement::detail {
+
+// The gross-profit block: net revenue, cost of goods sold, gross profit and the financial adjustments
+// that update it. Every branch fills one or two measures and leaves the others null; one outer select
+// sums them into exactly one row. The four parameters carry the totals of the stock movement list.
+//
+// Both engines take the same text. Null measures are written as cast(null as numeric) so that
+// PostgreSQL types the union's columns from the first branch on; SQLite reads it as a plain null.
+// Shares of a title (split value / title value) go through dividir() so that a zero title value raises.
+namespace {
+
+constexpr const char* kSql = R"SQL(
+select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
+       sum(x.devolucao_vendas) as "DEVOLUCAO_VENDAS",
+       coalesce(sum(x.receitas_vendas), 0) - coalesce(sum(x.devolucao_vendas), 0) as "RECEITA_LIQUIDA",
+       sum(x.estoque_inicial) as "ESTOQUE_INICIAL",
+       sum(x.compras) as "COMPRAS",
+       sum(x.devolucao_compras) as "DEVOLUCAO_COMPRAS",
+       sum(x.estoque_final) as "ESTOQUE_FINAL",
+       coalesce(sum(x.estoque_inicial), 0) + coalesce(sum(x.compras), 0)
+         - coalesce(sum(x.devolucao_compras), 0) - coalesce(sum(x.estoque_final), 0) as "CMV",
+       (coalesce(sum(x.receitas_vendas), 0) - coalesce(sum(x.devolucao_vendas), 0))
+         - (coalesce(sum(x.estoque_inicial), 0) + coalesce(sum(x.compras), 0)
+            - coalesce(sum(x.devolucao_compras), 0) - coalesce(sum(x.estoque_final), 0)) as "LUCRO_BRUTO",
+       coalesce(sum(x.descontos_concedidos), 0) as "DESCONTOS_CONCEDIDOS",
+       coalesce(sum(x.juros_cobrados), 0) as "JUROS_COBRADOS",
+       coalesce(sum(x.abatimento_concedido), 0) as "ABATIMENTO_CONCEDIDO",
+       coalesce(sum(x.abatimento_acordo), 0) as "ABATIMENTO_ACORDO",
+       coalesce(sum(x.baixa_cancelamento), 0) as "BAIXA_CANCELAMENTO",
+       coalesce(sum(x.baixa_cancelamento_pagar), 0) as "BAIXA_CANCELAMENTO_PAGAR",
+       coalesce(sum(x.descontos_obtidos), 0) as "DESCONTOS_OBTIDOS",
+       coalesce(sum(x.juros_pagos), 0) as "JUROS_PAGOS",
+       coalesce(sum(x.receitas_diversas), 0) as "RECEITAS_DIVERSAS",
+       coalesce(sum(x.ajustes_cc), 0) as "AJUSTES_CC",
+       (coalesce(sum(x.receitas_vendas), 0) - coalesce(sum(x.devolucao_vendas), 0))
+         - (coalesce(sum(x.estoque_inicial), 0) + coalesce(sum(x.compras), 0)
+            - coalesce(sum(x.devolucao_compras), 0) - coalesce(sum(x.estoque_final), 0))
+         - coalesce(sum(x.descontos_concedidos), 0)
+         + coalesce(sum(x.juros_cobrados), 0)
+         - coalesce(sum(x.abatimento_concedido), 0)
+         - coalesce(sum(x.abatimento_acordo), 0)
+         - coalesce(sum(x.baixa_cancelamento), 0)
+         + coalesce(sum(x.baixa_cancelamento_pagar), 0)
+         + coalesce(sum(x.descontos_obtidos), 0)
+         - coalesce(sum(x.juros_pagos), 0)
+         + coalesce(sum(x.receitas_diversas), 0)
+         + coalesce(sum(x.ajustes_cc), 0) as "LUCRO_BRUTO_ATUALIZADO"
+  from (
+        /* VALORES PARAMETRIZADOS: the totals of the stock movement list */
+        select :receitas_vendas as receitas_vendas,
+               cast(null as numeric) as devolucao_vendas,
+               :estoque_inicial as estoque_inicial,
+               :compras as compras,
+               cast(null as numeric) as devolucao_compras,
+               :estoque_final as estoque_final,
+               cast(null as numeric) as descontos_concedidos,
+               cast(null as numeric) as juros_cobrados,
+               cast(null as numeric) as abatimento_concedido,
+               cast(null as numeric) as abatimento_acordo,
+               cast(null as numeric) as baixa_cancelamento,
+               cast(null as numeric) as baixa_cancelamento_pagar,
+               cast(null as numeric) as descontos_obtidos,
+               cast(null as numeric) as juros_pagos,
+               cast(null as numeric) as receitas_diversas,
+               cast(null as numeric) as ajustes_cc
+          from dual
+
+        union all
+
+        /* DEVOLUCAO VENDAS: customer returns entered in the period */
+        select null, sum(ne.valor_total), null, null, null, null, null, null, null, null, null, null, null,
+               null, null, null
+          from orbis_ven.boletim_ocorrencia_dev b
+          join orbis_fin.cliente cl on cl.codigo_cliente = b.codigo_cliente
+          join orbis_mat.nota_entrada ne on ne.sequencial_nota_entrada = b.sequencial_nota_entrada
+         where ne.data_entrada between :data_inicial and :data_final
+           and ne.codigo_empresa = :codigo_empresa
+
+        union all
+
+        /* DEVOLUCAO COMPRAS: goods sent back to suppliers, every company */
+        select null, null, null, null, sum(ns.valor_total), null, null, null, null, null, null, null, null,
+               null, null, null
+          from orbis_mat.nota_devolucao d
+          join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = d.sequencial_nota_saida
+          left join orbis_mat.fornecedor f on f.codigo_fornecedor = d.codigo_fornecedor
+         where ns.situacao = 'I'
+           and ns.data_emissao between :data_inicial and :data_final
+
+        union all
+
+        /* BAIXA TIPO CANCELAMENTO: receivables written off other than by an ordinary settlement */
+        select null, null, null, null, null, null, null, null, null, null, sum(r.valor_bruto), null, null,
+               null, null, null
+          from orbis_fin.titulo_receber t
+          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
+          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
+          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
+          join orbis_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
+          left join orbis_fin.relacionamento_titulo_receber rt
+            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+          join orbis_fin.recebimento_fatura r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
+          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
+         where coalesce(ns.situacao, 'I') = 'I'
+           and t.codigo_empresa = :codigo_empresa
+           and t.origem in ('F', 'O', 'D')
+           and tb.tipo <> 'V'
+           and r.data between :data_inicial and :data_final
+
+        union all
+
+        /* ABATIMENTOS: rebates granted by collection instruction, every company; instruction 36 is the
+           commercial agreement below and 12 is not a rebate */
+        select null, null, null, null, null, null, null, null, sum(to_number(i.complemento)), null, null,
+               null, null, null, null, null
+          from orbis_fin.titulo_receber t
+          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
+          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
+          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
+          left join orbis_fin.relacionamento_titulo_receber rt
+            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+          join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
+          join orbis_fin.instrucao_cobranca ic on ic.codigo_instrucao = i.codigo_instrucao
+         where coalesce(ns.situacao, 'I') = 'I'
+           and t.origem in ('F', 'O', 'D')
+           and i.data between :data_inicial and :data_final
+           and ic.campo_modificacao = 'A'
+           and ic.tipo_modificacao = 'A'
+           and i.codigo_instrucao not in (12, 36)
+
+        union all
+
+        /* ABATIMENTOS - ACORDO COMERCIAL: rebates of instruction 36, every company */
+        select null, null, null, null, null, null, null, null, null, sum(to_number(i.complemento)), null,
+               null, null, null, null, null
+          from orbis_fin.titulo_receber t
+          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
+          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
+          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
+          left join orbis_fin.relacionamento_titulo_receber rt
+            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+          join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
+          join orbis_fin.instrucao_cobranca ic on ic.codigo_instrucao = i.codigo_instrucao
+         where coalesce(ns.situacao, 'I') = 'I'
+           and t.origem in ('F', 'O', 'D')
+           and i.data between :data_inicial and :data_final
+           and ic.campo_modificacao = 'A'
+           and ic.tipo_modificacao = 'A'
+           and i.codigo_instrucao = 36
+
+        union all
+
+        /* LIQUIDACOES - RECEBER: discounts granted and interest charged on receipts; receipts settled
+           through an unidentified credit are counted below */
+        select null, null, null, null, null, null, sum(r.desconto1 + r.desconto2), sum(r.acrescimo1 + r.acrescimo2),
+               null, null, null, null, null, null, null, null
+          from orbis_fin.titulo_receber t
+          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
+          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
+          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
+          join orbis_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
+          left join orbis_fin.relacionamento_titulo_receber rt
+            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+          join orbis_fin.recebimento_titulo r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
+          join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = r.sequencial_movimento_bancario
+          join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
+          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
+         where coalesce(ns.situacao, 'I') = 'I'
+           and t.codigo_empresa = :codigo_empresa
+           and t.origem in ('F', 'O', 'D', 'T')
+           and r.data between :data_inicial and :data_final
+           and not exists (select 1
+                             from orbis_fin.credito_identificado cid
+                            where cid.id_recebimento_titulo = r.id_recebimento_titulo)
+
+        union all
+
+        /* OUTRAS RECEITAS: sundry revenue titles issued in the period */
+        select null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+               sum(t.valor), null
+          from orbis_fin.titulo_receber t
+          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
+          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
+          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
+          left join orbis_fin.relacionamento_titulo_receber rt
+            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+         where coalesce(ns.situacao, 'I') = 'I'
+           and t.origem = 'D'
+           and t.data_emissao between :data_inicial and :data_final
+           and t.codigo_empresa = :codigo_empresa
+
+        union all
+
+        /* LIQUIDACOES FORNECEDORES: discounts obtained on the part of each payment booked to goods for
+           stock (account 57); interest paid is taken whole */
+        select null, null, null, null, null, null, null, null, null, null, null, null,
+               sum(round((pg.desconto1 + pg.desconto2) * dividir(ctp.valor, t.valor), 2)),
+               sum(pg.acrescimo1 + pg.acrescimo2), null, null
+          from orbis_fin.titulo_pagar t
+          join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
+          join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+          join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
+          join orbis_fin.pagamento_titulo pg on pg.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+          join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = pg.sequencial_movimento_bancario
+          join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
+          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = pg.codigo_tipo_baixa
+         where t.codigo_empresa = :codigo_empresa
+           and t.origem <> 'A'
+           and ctp.codigo_empenho = 57
+           and pg.data between :data_inicial and :data_final
+
+        union all
+
+        /* LIQUIDACOES - ADTO CLIENTES E CREDITOS INDEFINIDOS: receipts settled through an unidentified
+           credit; interest net of discounts */
+        select null, null, null, null, null, null, null,
+               sum(r.acrescimo1 + r.acrescimo2) - sum(r.desconto1 + r.desconto2),
+               null, null, null, null, null, null, null, null
+          from orbis_fin.titulo_receber t
+          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
+          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
+          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
+          left join orbis_fin.relacionamento_titulo_receber rt
+            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+          join orbis_fin.recebimento_titulo r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
+          join orbis_fin.credito_identificado cid on cid.id_recebimento_titulo = r.id_recebimento_titulo
+          join orbis_fin.credito_indefinido ci on ci.id_credito_indefinido = cid.id_credito_indefinido
+          join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
+          join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
+          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
+         where coalesce(ns.situacao, 'I') = 'I'
+           and t.codigo_empresa = :codigo_empresa
+           and t.origem in ('F', 'O', 'D')
+           and r.data between :data_inicial and :data_final
+
+        union all
+
+        /* BAIXA CANCELAMENTO - FORNECEDORES (exceto conversoes e devolucoes): payables of goods for stock
+           written off other than by an ordinary settlement, leaving out purchase-return rebates */
+        select null, null, null, null, null, null, null, null, null, null, null,
+               sum(round(pg.valor_bruto * dividir(ctp.valor, t.valor), 2)), null, null, null, null
+          from orbis_fin.titulo_pagar t
+          join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
+          join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+          join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
+          join orbis_fin.pagamento_fatura pg on pg.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = pg.codigo_tipo_baixa
+         where t.codigo_empresa = :codigo_empresa
+           and t.origem <> 'A'
+           and ctp.codigo_empenho = 57
+           and tb.tipo <> 'V'
+           and not exists (select 1
+                             from orbis_mat.nota_devolucao_abatimento nda
+                            where nda.id_pagamento_fatura = pg.id_pagamento_fatura)
+           and pg.data between :data_inicial and :data_final
+
+        union all
+
+        /* ABATIMENTOS - FORNECEDORES: rebates obtained by payable occurrence 5 */
+        select null, null, null, null, null, null, null, null, null, null, null, null,
+               sum(round(to_number(h.complemento) * dividir(ctp.valor, t.valor), 2)), null, null, null
+          from orbis_fin.titulo_pagar t
+          join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
+          join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+          join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
+          join orbis_fin.historico_ocorrencia h on h.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+          join orbis_fin.ocorrencia_pagar o on o.id_ocorrencia_pagar = h.id_ocorrencia_pagar
+         where t.codigo_empresa = :codigo_empresa
+           and t.origem <> 'A'
+           and ctp.codigo_empenho = 57
+           and o.id_ocorrencia_pagar = 5
+           and o.atualiza_titulo = 1
+           and o.campo_modificacao = 'A'
+           and o.tipo_modificacao = 'S'
+           and h.data between :data_inicial and :data_final
+
+        union all
+
+        /* CREDITOS INDEFINIDOS - DIFERENCA: what a bank movement carried beyond (or short of) the
+           customer advance or unidentified credit it became */
+        select null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+               m.valor - ci.valor
+          from orbis_fin.movimento_bancario m
+          join orbis_fin.especie_movimento em on em.codigo_especie = m.codigo_especie
+          join orbis_fin.historico_bancario h on h.codigo_historico_bancario = m.codigo_historico
+          join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
+          join orbis_fin.credito_indefinido ci on ci.sequencial_movimento_bancario = m.sequencial_movimento_bancario
+         where cc.codigo_empresa = :codigo_empresa
+           and ci.tipo in ('A', 'I')
+           and m.data between :data_inicial and :data_final
+       ) x
+)SQL";
+
+} // namespace
+
+std::string QrLucroBrutoAtualizadoSql(db::Engine) {
+    return kSql;
+}
+
+} // namespace ctb::income_statement::detail

@@ -1,0 +1,190 @@
+#include "statements.h"
+
+namespace ctb::income_statement::detail {
+
+// Stock movement by product family and group: opening stock, purchases, sales and closing stock of the
+// period, with the four totals repeated on every row. Each branch is already reduced to the groups with
+// some nonzero value before the union.
+//
+// Both engines take the same text. Notes on the choices that keep them in step:
+// - every division whose divisor may be zero goes through dividir(), which raises a database error on a
+//   zero divisor (SQLite's "/" would quietly give null);
+// - "nulls last" is spelled out because SQLite sorts nulls first by default;
+// - the stock routines are called without a package prefix (pkg_<package>_<routine>), the same name on
+//   both engines; the balance table function is read as a scalar subquery (null when it has no row).
+namespace {
+
+constexpr const char* kSql = R"SQL(
+select mov.codigo_familia as "CODIGO_FAMILIA",
+       mov.codigo_grupo as "CODIGO_GRUPO",
+       mov.nome_grupo as "NOME_GRUPO",
+       mov.quantidade_estoque_inicial as "QUANTIDADE_ESTOQUE_INICIAL",
+       mov.peso_estoque_inicial as "PESO_ESTOQUE_INICIAL",
+       mov.valor_estoque_inicial as "VALOR_ESTOQUE_INICIAL",
+       mov.compra_quantidade as "COMPRA_QUANTIDADE",
+       mov.compra_peso as "COMPRA_PESO",
+       mov.compra_valor as "COMPRA_VALOR",
+       mov.venda_quantidade as "VENDA_QUANTIDADE",
+       mov.venda_peso as "VENDA_PESO",
+       mov.venda_valor as "VENDA_VALOR",
+       mov.quantidade_estoque_final as "QUANTIDADE_ESTOQUE_FINAL",
+       mov.peso_estoque_final as "PESO_ESTOQUE_FINAL",
+       mov.valor_estoque_final as "VALOR_ESTOQUE_FINAL",
+       sum(mov.venda_valor) over () as "RECEITAS_VENDAS",
+       sum(mov.compra_valor) over () as "COMPRAS",
+       sum(mov.valor_estoque_inicial) over () as "ESTOQUE_INICIAL",
+       sum(mov.valor_estoque_final) over () as "ESTOQUE_FINAL"
+  from (select movimentacao.codigo_familia,
+               movimentacao.codigo_grupo,
+               movimentacao.nome_grupo,
+               sum(movimentacao.quantidade_estoque_inicial) as quantidade_estoque_inicial,
+               sum(movimentacao.peso_estoque_inicial) as peso_estoque_inicial,
+               sum(movimentacao.valor_estoque_inicial) as valor_estoque_inicial,
+               sum(movimentacao.compra_quantidade) as compra_quantidade,
+               sum(movimentacao.compra_peso) as compra_peso,
+               sum(movimentacao.compra_valor) as compra_valor,
+               sum(movimentacao.venda_quantidade) as venda_quantidade,
+               sum(movimentacao.venda_peso) as venda_peso,
+               sum(movimentacao.venda_valor) as venda_valor,
+               sum(movimentacao.quantidade_estoque_final) as quantidade_estoque_final,
+               sum(movimentacao.peso_estoque_final) as peso_estoque_final,
+               sum(movimentacao.valor_estoque_final) as valor_estoque_final
+          from (
+                /* ESTOQUES: opening stock at the day before the first date, closing stock at the last
+                   date, over the sale warehouses 4 and 8 of the company */
+                select * from (
+                  select f.codigo_familia,
+                         g.codigo_grupo,
+                         g.nome as nome_grupo,
+                         sum((select sa.quantidade
+                                from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
+                                       al.codigo_almoxarifado, m.codigo_material, to_date(:data_inicial) - 1) sa))
+                           as quantidade_estoque_inicial,
+                         sum(coalesce(estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
+                                       to_date(:data_inicial) - 1), 0)) as peso_estoque_inicial,
+                         sum(round(coalesce(custo_medio(m.codigo_material, to_date(:data_inicial) - 1, al.codigo_empresa)
+                                            * estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
+                                                to_date(:data_inicial) - 1), 0), 6)) as valor_estoque_inicial,
+                         0 as compra_quantidade,
+                         0 as compra_peso,
+                         0 as compra_valor,
+                         0 as venda_quantidade,
+                         0 as venda_peso,
+                         0 as venda_valor,
+                         sum((select sa.quantidade
+                                from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
+                                       al.codigo_almoxarifado, m.codigo_material, to_date(:data_final)) sa))
+                           as quantidade_estoque_final,
+                         sum(coalesce(estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
+                                       to_date(:data_final)), 0)) as peso_estoque_final,
+                         sum(round(coalesce(custo_medio(m.codigo_material, to_date(:data_final), al.codigo_empresa)
+                                            * estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
+                                                to_date(:data_final)), 0), 6)) as valor_estoque_final
+                    from orbis_mat.almoxarifado al
+                    join orbis_mat.estoque es on es.codigo_almoxarifado = al.codigo_almoxarifado
+                    join orbis_mat.material m on m.codigo_material = es.codigo_material
+                    join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
+                    join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
+                                          and g.codigo_familia = f.codigo_familia
+                    left join orbis_ven.produto pr on pr.codigo_material = m.codigo_material
+                   where al.codigo_almoxarifado in (4, 8)
+                     and al.codigo_empresa = :codigo_empresa
+                     and m.tipo_material = 'P'
+                     and m.aplicacao_direta <> 1
+                   group by g.codigo_grupo, g.nome, f.codigo_familia
+                ) estoques
+                 where estoques.quantidade_estoque_inicial <> 0 or estoques.peso_estoque_inicial <> 0
+                    or estoques.valor_estoque_inicial <> 0 or estoques.quantidade_estoque_final <> 0
+                    or estoques.peso_estoque_final <> 0 or estoques.valor_estoque_final <> 0
+
+                union all
+
+                /* COMPRAS: closed incoming invoices of company 1 (purchases are bought centrally), the
+                   item's landed value apportioned by the invoice's payable titles and by the part of each
+                   title booked to account 57 (goods for stock). Account 57 stays fixed here until the
+                   chart of accounts marks the financial group of liabilities as 'P'. */
+                select f.codigo_familia,
+                       g.codigo_grupo,
+                       g.nome as nome_grupo,
+                       0, 0, 0,
+                       sum(i.quantidade) as compra_quantidade,
+                       sum(pkg_conta_corrente_estoque_quantidade_convertida(i.codigo_material, i.quantidade,
+                                                                            i.unidade_entrada)) as compra_peso,
+                       sum((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
+                            + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
+                            + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
+                           * dividir(t.valor, n.valor_total)
+                           * dividir(ctp.valor, t.valor)) as compra_valor,
+                       0, 0, 0,
+                       0, 0, 0
+                  from orbis_mat.nota_entrada n
+                  join orbis_mat.categoria_nota_entrada c
+                    on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
+                  join orbis_mat.material m on m.codigo_material = i.codigo_material
+                  join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
+                  join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
+                                        and g.codigo_familia = f.codigo_familia
+                  join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
+                  join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                 where n.situacao = 'F'
+                   and n.data_entrada between :data_inicial and :data_final
+                   and n.codigo_empresa = 1
+                   and ctp.codigo_empenho = 57
+                 group by f.codigo_familia, g.codigo_grupo, g.nome
+                having sum(i.quantidade) <> 0
+                    or sum(pkg_conta_corrente_estoque_quantidade_convertida(i.codigo_material, i.quantidade,
+                                                                            i.unidade_entrada)) <> 0
+                    or sum((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
+                            + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
+                            + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
+                           * dividir(t.valor, n.valor_total)
+                           * dividir(ctp.valor, t.valor)) <> 0
+
+                union all
+
+                /* VENDAS: invoiced receivable titles of the company, apportioned over the items of their
+                   issued invoice; a title without invoice, item or group goes to "TITULOS AVULSOS" */
+                select g.codigo_familia,
+                       g.codigo_grupo,
+                       coalesce(g.nome, 'TITULOS AVULSOS') as nome_grupo,
+                       0, 0, 0,
+                       0, 0, 0,
+                       sum(inf.quantidade_volumes) as venda_quantidade,
+                       sum(inf.quantidade) as venda_peso,
+                       sum(case when ns.nota_saida is null then t.valor
+                                else t.valor * dividir(inf.total_item, ns.valor_total)
+                           end) as venda_valor,
+                       0, 0, 0
+                  from orbis_fin.titulo_receber t
+                  left join orbis_fin.relacionamento_titulo_receber rt
+                    on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+                  left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+                  left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = ns.id_nota_fiscal
+                  left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
+                  left join orbis_mat.material m on m.codigo_material = inf.codigo_material
+                  left join orbis_mat.grupo g on g.codigo_familia = m.codigo_familia
+                                             and g.codigo_grupo = m.codigo_grupo
+                 where t.origem = 'F'
+                   and t.data_emissao between :data_inicial and :data_final
+                   and t.codigo_empresa = :codigo_empresa
+                   and coalesce(ns.situacao, 'I') = 'I'
+                 group by g.codigo_familia, g.codigo_grupo, g.nome
+                having sum(inf.quantidade_volumes) <> 0
+                    or sum(inf.quantidade) <> 0
+                    or sum(case when ns.nota_saida is null then t.valor
+                                else t.valor * dividir(inf.total_item, ns.valor_total)
+                           end) <> 0
+               ) movimentacao
+         group by movimentacao.codigo_familia, movimentacao.codigo_grupo, movimentacao.nome_grupo
+       ) mov
+ order by mov.codigo_familia nulls last, mov.codigo_grupo nulls last
+)SQL";
+
+} // namespace
+
+std::string QrRelatorioSql(db::Engine) {
+    return kSql;
+}
+
+} // namespace ctb::income_statement::detail

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/db/connection.h"
+
+namespace ctb::income_statement {
+
+// The income statement window's own statements. Each text is fixed; values enter only through the named
+// parameters. A statement is written once where both engines accept the same text; where they cannot,
+// its two variants stand side by side in the statement's source file.
+enum class Statement {
+    Q_Empresa,               // companies the user may see, for the company selector
+    Qr_Relatorio,            // stock movement by family and group
+    Qr_DespesaContabil,      // expenses by cost object and account
+    Qr_LucroBrutoAtualizado, // gross-profit block (one row)
+    Qr_LucroLiquido,         // net-profit block (one row)
+};
+
+const char* StatementName(Statement statement);
+std::string StatementSql(Statement statement, db::Engine engine);
+
+namespace detail {
+std::string QEmpresaSql(db::Engine engine);
+std::string QrRelatorioSql(db::Engine engine);
+std::string QrDespesaContabilSql(db::Engine engine);
+std::string QrLucroBrutoAtualizadoSql(db::Engine engine);
+std::string QrLucroLiquidoSql(db::Engine engine);
+} // namespace detail
+
+} // namespace ctb::income_statement

@@ -1,0 +1,143 @@
+// The same generated ERP on SQLite and on PostgreSQL must give the same report: every column of every
+// row of the four report statements, for several companies, periods and options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "erp/demo_generator.h"
+#include "fixture.h"
+#include "income_statement_chain.h"
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "test_database.h"
+
+namespace {
+
+using ctb::income_statement::IncomeStatementQueries;
+using ctb::income_statement::RunParameters;
+using ctbtest::D;
+
+struct Engine {
+    std::unique_ptr<ctbtest::TestDatabase> erp;
+    db::Handle handle = 0;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<IncomeStatementQueries> queries;
+};
+
+// Equal within 1e-6, or within 1e-12 of the magnitude for large sums (SQLite adds doubles, PostgreSQL
+// adds exact decimals).
+bool SameNumber(double a, double b) {
+    return std::fabs(a - b) <= std::max(1e-6, 1e-12 * std::fabs(a));
+}
+
+void ExpectSameRows(db::Query& lite, db::Query& pg, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(lite.RecordCount(), pg.RecordCount());
+    ASSERT_EQ(lite.FieldCount(), pg.FieldCount());
+    lite.First();
+    pg.First();
+    // Row numbers inside a cost object are in no fixed order; they must be 1..n on both engines.
+    std::map<std::string, std::vector<std::int64_t>> lines[2];
+    for (std::int64_t row = 0; !lite.Eof(); ++row, lite.Next(), pg.Next()) {
+        for (std::size_t i = 0; i < lite.FieldCount(); ++i) {
+            db::Field a = lite.Fields(i);
+            const std::string name = a.FieldName();
+            db::Field b = pg.FieldByName(name);
+            SCOPED_TRACE("row " + std::to_string(row) + " column " + name);
+            if (name == "LINHA_OBJETO_CUSTO") {
+                std::string key = lite.FieldByName("CODIGO_OBJETO_CUSTO").AsString();
+                lines[0][key].push_back(a.AsInteger());
+                lines[1][key].push_back(b.AsInteger());
+                continue;
+            }
+            ASSERT_EQ(a.IsNull(), b.IsNull());
+            if (a.IsNull())
+                continue;
+            if (a.DataType() == db::FieldType::String || b.DataType() == db::FieldType::String)
+                EXPECT_EQ(a.AsString(), b.AsString());
+            else
+                EXPECT_PRED2(SameNumber, a.AsFloat(), b.AsFloat());
+        }
+    }
+    for (auto& side : lines)
+        for (auto& [key, numbers] : side) {
+            std::sort(numbers.begin(), numbers.end());
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_EQ(numbers[i], static_cast<std::int64_t>(i + 1)) << "cost object " << key;
+        }
+}
+
+TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
+    Engine engines[2];
+    const db::Engine kinds[2] = {db::Engine::SQLite, db::Engine::PostgreSQL};
+    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
+    erp::DemoSummary summaries[2];
+    for (int e = 0; e < 2; ++e) {
+        engines[e].erp = std::make_unique<ctbtest::TestDatabase>(kinds[e]);
+        auto admin = db::OpenConnection(engines[e].erp->admin());
+        admin->ExecuteScript("begin");
+        summaries[e] = erp::GenerateReportingData(*admin, scale);
+        admin->ExecuteScript("commit");
+        engines[e].handle = db::Session::Default().Connect(engines[e].erp->admin());
+        // Each engine under its own alias, so that both result sets stay open side by side.
+        std::string alias = "Data_Base_" + std::to_string(e);
+        engines[e].database = std::make_unique<db::Database>(alias);
+        engines[e].database->AttachHandle(engines[e].handle);
+        engines[e].queries = std::make_unique<IncomeStatementQueries>(alias);
+    }
+    EXPECT_EQ(summaries[0].totalRows, summaries[1].totalRows);
+    EXPECT_GT(summaries[0].receivableTitles, 1000);
+
+    const RunParameters runs[] = {
+        {1, D(2024, 1, 1), D(2024, 12, 31), false}, {1, D(2024, 1, 1), D(2024, 12, 31), true},
+        {2, D(2024, 4, 1), D(2024, 6, 30), true},   {3, D(2024, 11, 1), D(2024, 12, 31), false},
+        {0, D(2024, 2, 1), D(2024, 2, 29), true},
+    };
+    for (const RunParameters& p : runs) {
+        std::string what = "company " + std::to_string(static_cast<int>(p.codigoEmpresa)) + " from day " +
+                           std::to_string(p.dataInicial.days) +
+                           (p.listarObjetoCusto ? " by cost object" : "");
+        bool ran[2];
+        for (int e = 0; e < 2; ++e)
+            ran[e] = engines[e].queries->Run(p);
+        IncomeStatementQueries* done[2] = {engines[0].queries.get(), engines[1].queries.get()};
+        ASSERT_EQ(ran[0], ran[1]) << what;
+        ASSERT_TRUE(ran[0]) << what;
+        EXPECT_GT(done[0]->Qr_Relatorio.RecordCount(), 1) << what;
+        if (&p == &runs[1]) {
+            // The generated year of company 1 feeds every figure of the gross-profit block.
+            for (const char* column :
+                 {"DEVOLUCAO_VENDAS", "DEVOLUCAO_COMPRAS", "DESCONTOS_CONCEDIDOS", "JUROS_COBRADOS",
+                  "ABATIMENTO_CONCEDIDO", "ABATIMENTO_ACORDO", "BAIXA_CANCELAMENTO",
+                  "BAIXA_CANCELAMENTO_PAGAR", "DESCONTOS_OBTIDOS", "JUROS_PAGOS", "RECEITAS_DIVERSAS",
+                  "AJUSTES_CC", "ESTOQUE_INICIAL", "COMPRAS", "ESTOQUE_FINAL"})
+                EXPECT_NE(done[0]->Qr_LucroBrutoAtualizado.FieldByName(column).AsFloat(), 0) << column;
+            db::Query& q = done[0]->Qr_Relatorio;
+            q.Last();
+            EXPECT_EQ(q.FieldByName("NOME_GRUPO").AsString(), "TITULOS AVULSOS");
+            db::Query& e = done[0]->Qr_DespesaContabil;
+            e.Last();
+            EXPECT_EQ(e.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), "SEM OBJETO DE CUSTO");
+            e.First();
+            EXPECT_FALSE(e.FieldByName("CODIGO_OBJETO_CUSTO").IsNull());
+        }
+        ExpectSameRows(done[0]->Qr_Relatorio, done[1]->Qr_Relatorio, what + ": Qr_Relatorio");
+        ExpectSameRows(done[0]->Qr_DespesaContabil, done[1]->Qr_DespesaContabil,
+                       what + ": Qr_DespesaContabil");
+        ExpectSameRows(done[0]->Qr_LucroBrutoAtualizado, done[1]->Qr_LucroBrutoAtualizado,
+                       what + ": Qr_LucroBrutoAtualizado");
+        ExpectSameRows(done[0]->Qr_LucroLiquido, done[1]->Qr_LucroLiquido, what + ": Qr_LucroLiquido");
+    }
+    for (Engine& e : engines) {
+        e.queries.reset();
+        e.database.reset();
+        db::Session::Default().Disconnect(e.handle);
+    }
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/value.h"
+
+namespace ctbtest {
+
+inline db::DateTime D(int y, int m, int d) {
+    return db::EncodeDateTime(y, m, d);
+}
+
+// Inserts one row; the column list is test code, every value goes through a parameter.
+inline void Put(db::Connection& c, const std::string& table, const std::string& columns,
+                std::vector<db::Value> values) {
+    std::string placeholders;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        placeholders += (i ? ", :p" : ":p") + std::to_string(i);
+    c.Execute("insert into " + table + " (" + columns + ") values (" + placeholders + ")", values);
+}
+
+// A small hand-built ERP: one month (March 2024) of company 1 touching every branch of the income
+// statement, with a little of companies 2 and 3. The expected figures in the tests are worked out by hand
+// from these rows.
+void LoadIncomeStatementFixture(db::Connection& c);
+
+} // namespace ctbtest
