@@ -1,6 +1,9 @@
 #include "batch_mode.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QVariant>
 
 #include <cstdio>
@@ -11,6 +14,8 @@
 #include "erp_session.h"
 #include "host_settings.h"
 #include "module_loader.h"
+#include "platform/db/value.h"
+#include "platform/format/float_format.h"
 
 namespace host {
 
@@ -20,6 +25,10 @@ struct BatchOptions {
     double company = 1;
     int language = 1;
     bool module = false;
+    std::string pdf;
+    std::string from;
+    std::string to;
+    bool costObjects = false;
 };
 
 int ModuleLanguage() {
@@ -29,16 +38,51 @@ int ModuleLanguage() {
     return dispatcher ? dispatcher->property("activeLanguage").toInt() : 0;
 }
 
-void RunModule(ErpSession& session, const HostSettings& settings, const BatchOptions& options,
-               std::ostream& out) {
+double ParseDate(const std::string& text) {
+    QDate d = QDate::fromString(QString::fromStdString(text), "yyyy-MM-dd");
+    if (!d.isValid())
+        throw std::runtime_error("invalid date '" + text + "' (expected YYYY-MM-DD)");
+    return db::EncodeDateTime(d.year(), d.month(), d.day()).days;
+}
+
+std::string Money(double v) {
+    return format::FormatFloat(u"##,#0.00", v).toStdString();
+}
+
+int RunModule(ErpSession& session, const HostSettings& settings, const BatchOptions& options,
+              std::ostream& out, std::ostream& err) {
     ModuleLoader loader;
     loader.Load(ModuleLoader::DefaultPath());
     WriteHandOver(session.connection(), {settings.connection.server, settings.connection.userName,
                                          options.language, options.company});
     loader.DBSync(session.handle());
     out << "Módulo sincronizado; idioma " << ModuleLanguage() << "\n";
+    int code = 0;
+    if (!options.pdf.empty()) {
+        std::string path = QFileInfo(QString::fromStdString(options.pdf)).absoluteFilePath().toStdString();
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        CTB003_PedidoPDF request{options.company, ParseDate(options.from), ParseDate(options.to),
+                                 options.costObjects ? 1 : 0, path.c_str()};
+        CTB003_ResultadoPDF r{};
+        std::string message;
+        code = loader.WriteIncomeStatementPdf(request, r, message);
+        if (code == CTB003_OK) {
+            out << "Demonstrativo do Resultado do Exercício (CTB003) gravado em " << path << " (" << r.paginas
+                << (r.paginas == 1 ? " página" : " páginas") << ")\n";
+            out << "  Receita líquida .............. " << Money(r.receitaLiquida) << "\n";
+            out << "  CMV .......................... " << Money(r.cmv) << "\n";
+            out << "  Lucro bruto .................. " << Money(r.lucroBruto) << "\n";
+            out << "  Lucro bruto atualizado ....... " << Money(r.lucroBrutoAtualizado) << "\n";
+            out << "  Total de despesas ............ " << Money(r.totalDespesas) << "\n";
+            out << "  Lucro líquido ................ " << Money(r.lucroLiquido) << "\n";
+            out << "  % sobre o faturamento ........ " << Money(r.percSobreFaturamento) << "\n";
+        } else {
+            err << "ctb-host: " << message << "\n";
+        }
+    }
     loader.LibExit();
     loader.Unload();
+    return code;
 }
 
 } // namespace
@@ -56,6 +100,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.language = std::atoi(args[++i].c_str());
         else if (args[i] == "--module")
             options.module = true;
+        else if (args[i] == "--report" && hasValue)
+            options.pdf = args[++i];
+        else if (args[i] == "--from" && hasValue)
+            options.from = args[++i];
+        else if (args[i] == "--to" && hasValue)
+            options.to = args[++i];
+        else if (args[i] == "--cost-objects")
+            options.costObjects = true;
         else {
             err << "ctb-host: unknown option " << args[i] << "\n";
             return 2;
@@ -63,6 +115,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (settings.connection.server.empty()) {
         err << "ctb-host: no database server (set CTB_SERVER or pass --server)\n";
+        return 2;
+    }
+    if (!options.pdf.empty() && (options.from.empty() || options.to.empty())) {
+        err << "ctb-host: --report needs --from and --to (YYYY-MM-DD)\n";
         return 2;
     }
     try {
@@ -77,8 +133,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             std::snprintf(code, sizeof code, "%3.0f", c.code);
             out << "  " << code << "  " << c.name << "\n";
         }
-        if (options.module)
-            RunModule(session, settings, options, out);
+        if (options.module || !options.pdf.empty())
+            return RunModule(session, settings, options, out, err);
     } catch (const std::exception& e) {
         err << "ctb-host: " << e.what() << "\n";
         return 1;

@@ -24,6 +24,7 @@ void ModuleLoader::Load(const std::string& path) {
     dbSync_ = reinterpret_cast<Export>(dlsym(library_, "DBSync"));
     report_ = reinterpret_cast<Export>(dlsym(library_, "Ex_F_RDemonstrativoResultadoExercicio"));
     libExit_ = reinterpret_cast<Export>(dlsym(library_, "LibExit"));
+    gerarPdf_ = reinterpret_cast<CTB003_GerarPDF>(dlsym(library_, "Ex_RDemonstrativoResultadoExercicioPDF"));
     exited_ = false;
     if (!dbSync_ || !report_ || !libExit_) {
         dlclose(library_);
@@ -40,6 +41,18 @@ void ModuleLoader::OpenIncomeStatement(bool modal) {
     report_(nullptr, reinterpret_cast<void*>(static_cast<std::uintptr_t>(modal ? 1 : 0)), nullptr);
 }
 
+int ModuleLoader::WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
+                                          std::string& message) {
+    if (!gerarPdf_) {
+        message = "This report module has no unattended runs";
+        return CTB003_ERRO;
+    }
+    char text[2048] = {};
+    int code = gerarPdf_(&request, &result, text, sizeof text);
+    message = text;
+    return code;
+}
+
 void ModuleLoader::LibExit() {
     libExit_(nullptr, nullptr, nullptr);
     exited_ = true;
@@ -50,6 +63,7 @@ void ModuleLoader::Unload() {
         dlclose(library_);
     library_ = nullptr;
     dbSync_ = report_ = libExit_ = nullptr;
+    gerarPdf_ = nullptr;
 }
 
 std::string ModuleLoader::DefaultPath() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "module/host/unattended_run.h"
 #include "platform/db/session.h"
 
 namespace host {
@@ -20,6 +21,9 @@ public:
     bool Loaded() const { return library_ != nullptr; }
     void DBSync(db::Handle handle);
     void OpenIncomeStatement(bool modal);
+    // The unattended PDF run; returns the module's code, with `message` set on failure.
+    int WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
+                                std::string& message);
     void LibExit();
     // Unloads; without LibExit first the module reports its error while unloading.
     void Unload();
@@ -33,6 +37,7 @@ private:
     Export dbSync_ = nullptr;
     Export report_ = nullptr;
     Export libExit_ = nullptr;
+    CTB003_GerarPDF gerarPdf_ = nullptr;
     bool exited_ = false;
 };
 

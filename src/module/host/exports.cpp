@@ -1,5 +1,8 @@
 // The three entry points of the module and its load/unload hooks. Nothing else is exported.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "module_lifecycle.h"
 #include "platform/ui/exception_routing.h"
@@ -18,6 +21,28 @@ CTB_EXPORT void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/) {
 
 CTB_EXPORT void Ex_F_RDemonstrativoResultadoExercicio(void* /*ignored*/, void* flag, void* /*unused*/) {
     module::OpenIncomeStatement((reinterpret_cast<std::uintptr_t>(flag) & 0xFF) != 0);
+}
+
+// Unattended runs for the host's scheduled reports (a C interface of its own, see unattended_run.h).
+extern "C" __attribute__((visibility("default"))) int
+Ex_RDemonstrativoResultadoExercicioPDF(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado,
+                                       char* mensagem, unsigned tamanho) {
+    std::string message;
+    int code = CTB003_ERRO;
+    try {
+        if (!pedido)
+            message = "Pedido vazio";
+        else
+            code = module::WriteIncomeStatementPdf(*pedido, resultado, message);
+    } catch (...) {
+        message = "Erro desconhecido";
+    }
+    if (mensagem && tamanho > 0) {
+        std::size_t n = std::min<std::size_t>(message.size(), tamanho - 1);
+        std::memcpy(mensagem, message.data(), n);
+        mensagem[n] = '\0';
+    }
+    return code;
 }
 
 CTB_EXPORT void LibExit(void* /*unused*/, void* /*unused*/, void* /*unused*/) {

@@ -17,7 +17,9 @@ ModuleApplication::ModuleApplication() : QObject(QCoreApplication::instance()) {
 }
 
 // The application window has no Qt parent (it is a top-level window); it goes with its owner.
-ModuleApplication::~ModuleApplication() { delete window_.data(); }
+ModuleApplication::~ModuleApplication() {
+    delete window_.data();
+}
 
 ModuleApplication& ModuleApplication::Instance() {
     if (!Holder()) {

@@ -1,6 +1,8 @@
 #include "module_lifecycle.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDate>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +13,11 @@
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/session/data_module_library.h"
 #include "module_application.h"
+#include "platform/db/value.h"
 #include "platform/format/format_settings.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/lookup_combo_box.h"
 #include "session_handover.h"
 
 namespace module {
@@ -92,6 +97,50 @@ void OpenIncomeStatement(bool modal) {
         new reports::TF_RDemonstrativoResultadoExercicio(ModuleApplication::Instance().ApplicationWindow());
     reports::F_RDemonstrativoResultadoExercicio = window;
     window->Executar(modal);
+}
+
+int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
+                            std::string& message) {
+    if (!session::DataModule_Library) {
+        message = "O módulo não está carregado.";
+        return CTB003_ERRO;
+    }
+    if (!pedido.arquivoPdf || !*pedido.arquivoPdf) {
+        message = "Informe o arquivo PDF a gerar.";
+        return CTB003_ERRO;
+    }
+    // A window like the one a person uses, filled in by the request and never shown.
+    auto window = std::make_unique<reports::TF_RDemonstrativoResultadoExercicio>(
+        ModuleApplication::Instance().ApplicationWindow());
+    try {
+        window->FormShow();
+        window->cbxEmpresa->SetKeyValue(pedido.codigoEmpresa);
+        if (int row = window->cbxEmpresa->RowOfKey(); row >= 0)
+            window->Queries().Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+        auto toDate = [](double days) {
+            db::DateTimeParts p = db::DecodeDateTime(db::DateTime{days});
+            return QDate(p.year, p.month, p.day);
+        };
+        window->Edt_DataInicial->SetDate(toDate(pedido.dataInicial));
+        window->Edt_DataFinal->SetDate(toDate(pedido.dataFinal));
+        window->ChkBxQuebrarObjetoCusto->setChecked(pedido.listarObjetoCusto == 1);
+        if (!window->RunReport(reports::TF_RDemonstrativoResultadoExercicio::Output::PdfFile,
+                               QString::fromUtf8(pedido.arquivoPdf), true)) {
+            message = reports::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
+            return CTB003_SEM_DADOS;
+        }
+        if (resultado) {
+            reports::IncomeStatementFigures f = window->Figures();
+            *resultado = {f.receitaLiquida, f.cmv,          f.lucroBruto,           f.lucroBrutoAtualizado,
+                          f.totalDespesas,  f.lucroLiquido, f.percSobreFaturamento, window->PagesWritten()};
+        }
+        return CTB003_OK;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Erro desconhecido";
+    }
+    return CTB003_ERRO;
 }
 
 void Finish() {

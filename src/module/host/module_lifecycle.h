@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <functional>
 
+#include <string>
+
 #include "platform/db/session.h"
+#include "unattended_run.h"
 
 namespace module {
 
@@ -13,6 +16,9 @@ void StartUp();
 void SyncWithHost(db::Handle handle);
 // Body of the report export; `modal` is the low byte of the flag argument.
 void OpenIncomeStatement(bool modal);
+// Body of the unattended PDF export: the same window and run, never shown; errors come back as text.
+int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
+                            std::string& message);
 // Body of the LibExit export.
 void Finish();
 // Unload without LibExit: reports the pack's error and frees what is left so the host survives.

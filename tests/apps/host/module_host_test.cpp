@@ -48,7 +48,7 @@ protected:
 
 std::unique_ptr<ctbtest::TestDatabase> ModuleHost::erpDb;
 
-TEST_F(ModuleHost, ExportsOnlyTheThreeEntryPoints) {
+TEST_F(ModuleHost, ExportsOnlyItsEntryPoints) {
     std::string command = std::string("nm -D --defined-only ") + CTB_MODULE_PATH;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -60,8 +60,9 @@ TEST_F(ModuleHost, ExportsOnlyTheThreeEntryPoints) {
             functions.insert(name);
     }
     pclose(pipe);
-    EXPECT_EQ(functions,
-              (std::set<std::string>{"DBSync", "Ex_F_RDemonstrativoResultadoExercicio", "LibExit"}));
+    // The three entry points of the host interface and the unattended run.
+    EXPECT_EQ(functions, (std::set<std::string>{"DBSync", "Ex_F_RDemonstrativoResultadoExercicio", "LibExit",
+                                                "Ex_RDemonstrativoResultadoExercicioPDF"}));
 }
 
 TEST_F(ModuleHost, HandsOverConnectionAndLanguage) {

@@ -67,10 +67,10 @@ report::DBText& AddField(Band& band, const QString& name, const QString& field, 
 }
 
 report::DBCalc& AddSum(Band& band, const QString& name, const QString& field, double left, double top,
-                       double width, const QString& displayFormat) {
+                       double width, const QString& displayFormat, double points = 7) {
     auto& sum = band.Add<report::DBCalc>(name, field);
     Place(sum, left, top, width, 3.2);
-    sum.SetFont(Font(7, true));
+    sum.SetFont(Font(points, true));
     sum.SetDisplayFormat(displayFormat);
     sum.SetAlignment(Alignment::Right);
     return sum;
@@ -255,8 +255,8 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
         double y = 2.5;
         for (const Line& line : *columns[c]) {
             ++n;
-            AddLabel(b, QString("ppLabelResumo%1").arg(n), line.label, x, y, 38, Font(7, line.bold));
-            AddLabel(b, QString("ppSinalResumo%1").arg(n), line.sign, x + 38.5, y, 6, Font(7, line.bold),
+            AddLabel(b, QString("ppLabelResumo%1").arg(n), line.label, x, y, 40, Font(7, line.bold));
+            AddLabel(b, QString("ppSinalResumo%1").arg(n), line.sign, x + 40, y, 5, Font(7, line.bold),
                      Alignment::Center);
             AddField(b, QString("ppDBTextResumo%1").arg(n), line.field, x + 44.5, y, 19, Font(7, line.bold),
                      kMoney);
@@ -288,6 +288,7 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
 }
 
 void IncomeStatementLayout::BuildStockList(report::Report& child) {
+    child.Settings().units = report::Units::Inches;
     child.SetPipeline(&ppBDEPipeline);
     report::Group& ppGroup4 = child.AddGroup("ppGroup4", {});
     ppGroup4.SetReprintHeaderOnNewPage(true);
@@ -298,7 +299,7 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
 
     // Column layout: Fam, Grupo, name, then four blocks of Qtd / Peso / Valor.
     const double block = (kWidth - 70) / 4;
-    const double qtd = 13, peso = 16, valor = block - qtd - peso;
+    const double qtd = 12, peso = 18, valor = block - qtd - peso;
     const double top = 6, mid = 10, bottom = 14.2;
     AddBox(h, "ppShapeGrupos", 0, top, 70, bottom - top);
     AddLabel(h, "ppLabelGrupos", "Grupos", 0, top + 0.6, 70, Font(7, true), Alignment::Center);
@@ -354,13 +355,15 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
                  true);
         AddField(d, QString("ppDBText%1").arg(f.value), f.value, x + qtd + peso, 0.3, valor - 0.5, Font(7),
                  kMoney, true);
-        AddSum(s, QString("ppDBCalc%1").arg(f.quantity), f.quantity, x, 1, qtd - 0.5, "#,0;-#,0");
-        AddSum(s, QString("ppDBCalc%1").arg(f.weight), f.weight, x + qtd, 1, peso - 0.5, kWeight);
-        AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney);
+        // Totals of a year run to many digits: a slightly smaller type keeps the columns apart.
+        AddSum(s, QString("ppDBCalc%1").arg(f.quantity), f.quantity, x, 1, qtd - 0.5, "#,0;-#,0", 6.5);
+        AddSum(s, QString("ppDBCalc%1").arg(f.weight), f.weight, x + qtd, 1, peso - 0.5, kWeight, 6.5);
+        AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney, 6.5);
     }
 }
 
 void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
+    child.Settings().units = report::Units::Inches;
     child.SetPipeline(&ppBDEPipeline_DespesaContabil);
     report::Group& ppGroup1 = child.AddGroup("ppGroup1", {});
     ppGroup1.SetReprintHeaderOnNewPage(true);

@@ -1,14 +1,38 @@
 #include "income_statement_window.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <stdexcept>
+
+#include "income_statement_layout.h"
 #include "module/session/context_routines.h"
 #include "platform/db/value.h"
+#include "platform/report/band.h"
+#include "platform/report/check_box.h"
+#include "platform/report/db_calc.h"
+#include "platform/report/db_text.h"
+#include "platform/report/image.h"
+#include "platform/report/label.h"
+#include "platform/report/line.h"
+#include "platform/report/pdf_device.h"
+#include "platform/report/printer_device.h"
+#include "platform/report/report_viewer.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/message_dialogs.h"
+#include "platform/ui/silent_abort.h"
 
 namespace reports {
 
 QPointer<TF_RDemonstrativoResultadoExercicio> F_RDemonstrativoResultadoExercicio;
+
+const char* const TF_RDemonstrativoResultadoExercicio::kNoDataMessage =
+    "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.";
 
 namespace {
 
@@ -18,6 +42,25 @@ double SystemNow() {
     QTime t = now.time();
     return db::EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()).days;
 }
+
+db::DateTime ToDateTime(const QDate& date) {
+    return db::EncodeDateTime(date.year(), date.month(), date.day());
+}
+
+// Shows a produced report on screen until the user closes the viewer.
+void ShowOnScreen(QWidget* owner, report::Report& report) {
+    QDialog dialog(owner);
+    dialog.setWindowTitle("Visualização");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* viewer = new report::ReportViewer(&dialog);
+    layout->addWidget(viewer);
+    viewer->SetReport(&report);
+    viewer->PrintToScreen();
+    dialog.setWindowState(Qt::WindowMaximized);
+    dialog.exec();
+}
+
+const double kMillimetresPerInch = 25.4;
 
 } // namespace
 
@@ -31,10 +74,47 @@ bool ClocksTooFarApart(double server, double local) {
 }
 
 TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget* owner)
-    : QDialog(owner, Qt::Window) {
+    : TF_Print_Form5(owner), queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
     setObjectName("F_RDemonstrativoResultadoExercicio");
     setWindowTitle("Demonstrativo do Resultado do Exercício");
-    resize(622, 198);
+    setFixedSize(622, 198);
+    Panel_ToolBar->setFixedWidth(622);
+    Bevel_Panel->setFixedWidth(622);
+
+    Label1 = new QLabel("Empresa", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(122, 77, 41, 13);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cbxEmpresa = new ui::LookupComboBox(this);
+    cbxEmpresa->setObjectName("cbxEmpresa");
+    cbxEmpresa->setGeometry(168, 71, 356, 21);
+    Label7 = new QLabel("Período", this);
+    Label7->setObjectName("Label7");
+    Label7->setGeometry(125, 101, 38, 13);
+    Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edt_DataInicial = new ui::DateEdit(this);
+    Edt_DataInicial->setObjectName("Edt_DataInicial");
+    Edt_DataInicial->setGeometry(168, 98, 122, 21);
+    Edt_DataFinal = new ui::DateEdit(this);
+    Edt_DataFinal->setObjectName("Edt_DataFinal");
+    Edt_DataFinal->setGeometry(296, 98, 122, 21);
+    ChkBxQuebrarObjetoCusto = new QCheckBox("Quebrar por Objeto de Custo", this);
+    ChkBxQuebrarObjetoCusto->setObjectName("ChkBxQuebrarObjetoCusto");
+    ChkBxQuebrarObjetoCusto->setGeometry(168, 138, 217, 17);
+    setTabOrder(cbxEmpresa, Edt_DataInicial);
+    setTabOrder(Edt_DataInicial, Edt_DataFinal);
+    setTabOrder(Edt_DataFinal, ChkBxQuebrarObjetoCusto);
+
+    // One handler runs the report for both buttons; the sender tells them apart.
+    EventoImprimeFilho = [this](QObject* sender) { B_VisualizaClick(sender); };
+    connect(cbxEmpresa, &ui::LookupComboBox::RowChosen, this, [this](int row) { CompanyChosen(row); });
+
+    layout_ =
+        std::make_unique<IncomeStatementLayout>(queries_->Qr_LucroBrutoAtualizado, queries_->Qr_LucroLiquido,
+                                                queries_->Qr_Relatorio, queries_->Qr_DespesaContabil);
+    layout_->ppReport.beforePrint = [this](report::Report&) { ppReportBeforePrint(); };
+    layout_->ppGroupFooterBand1->beforePrint = [this](report::Band&) { ppGroupFooterBand1BeforePrint(); };
+    layout_->ppGroupFooterBand3->beforePrint = [this](report::Band&) { ppGroupFooterBand3BeforePrint(); };
 }
 
 TF_RDemonstrativoResultadoExercicio::~TF_RDemonstrativoResultadoExercicio() = default;
@@ -57,6 +137,166 @@ void TF_RDemonstrativoResultadoExercicio::Executar(bool modal) {
         return;
     }
     exec();
+}
+
+void TF_RDemonstrativoResultadoExercicio::FormShow() {
+    TF_Print_Form5::FormShow();
+    queries_->OpenEmpresa();
+    QList<QPair<QVariant, QString>> rows;
+    db::Query& q = queries_->Q_Empresa;
+    for (q.First(); !q.Eof(); q.Next())
+        rows.append({q.FieldByName("CODIGO_EMPRESA").AsFloat(),
+                     QString::fromStdString(q.FieldByName("RAZAO_SOCIAL").AsString())});
+    q.First();
+    cbxEmpresa->SetRows(rows);
+    // The session's company, also when the user may not see it: then the selector shows no text.
+    cbxEmpresa->SetKeyValue(session::EmpresaAtual().toDouble());
+    if (int row = cbxEmpresa->RowOfKey(); row >= 0)
+        q.MoveTo(static_cast<std::size_t>(row));
+}
+
+void TF_RDemonstrativoResultadoExercicio::CompanyChosen(int row) {
+    if (queries_->Q_Empresa.Active() && row >= 0 && row < queries_->Q_Empresa.RecordCount())
+        queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+}
+
+void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* sender) {
+    TF_Print_Form5::B_VisualizaClick(sender);
+    RunReport(sender == B_Imprime ? Output::Printer : Output::Screen);
+}
+
+bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended) {
+    queries_->Qr_Relatorio.Close();
+    QVariant key = cbxEmpresa->KeyValue();
+    if (!key.isValid() || key.isNull())
+        throw std::runtime_error("Nenhuma empresa selecionada: selecione a empresa do relatório.");
+    std::optional<QDate> first = Edt_DataInicial->Date();
+    std::optional<QDate> last = Edt_DataFinal->Date();
+    if (!first || !last) {
+        const char* message = "Informe a data inicial e a data final do período. Por favor, verifique!";
+        if (unattended)
+            throw std::runtime_error(message);
+        ui::MessageDlg(message, ui::MessageType::Warning, QMessageBox::Ok);
+        ui::Abort();
+    }
+    ctb::income_statement::RunParameters p;
+    p.codigoEmpresa = key.toDouble();
+    p.dataInicial = ToDateTime(*first);
+    p.dataFinal = ToDateTime(*last);
+    p.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
+    if (!queries_->OpenRelatorio(p)) {
+        if (unattended)
+            return false;
+        ui::MessageDlg(kNoDataMessage, ui::MessageType::Information, QMessageBox::Ok);
+        ui::Abort();
+    }
+    queries_->OpenDespesaContabil(p);
+    queries_->OpenLucroBrutoAtualizado(p);
+    queries_->OpenLucroLiquido();
+
+    AdaptExpenseList(ChkBxQuebrarObjetoCusto->isChecked());
+    layout_->ppGroupHeaderBand2->SetVisible(true);
+
+    report::Report& ppReport = layout_->ppReport;
+    switch (output) {
+    case Output::Printer:
+        ppReport.Settings().allowPrintToFile = true;
+        report::PrintWithDialog(ppReport, this);
+        break;
+    case Output::Screen:
+        ShowOnScreen(this, ppReport);
+        break;
+    case Output::PdfFile: {
+        report::PdfDevice device(pdfFile);
+        ppReport.Print(device);
+        pagesWritten_ = device.PageCount();
+        break;
+    }
+    }
+    return true;
+}
+
+void TF_RDemonstrativoResultadoExercicio::AdaptExpenseList(bool byCostObject) {
+    IncomeStatementLayout& l = *layout_;
+    for (report::Element* e :
+         std::initializer_list<report::Element*>{l.pplblCodigoObjetoCusto, l.pplblDescricaoObjetoCusto,
+                                                 l.ppDBTextCodigoObjetoCusto, l.ppDBTextDescricaoObjetoCusto})
+        e->SetVisible(byCostObject);
+    l.ppGroupFooterBand3->SetVisible(byCostObject);
+    l.ppLblCodigoConta->SetLeft(byCostObject ? IncomeStatementLayout::kCodigoContaComObjeto
+                                             : IncomeStatementLayout::kCodigoContaSemObjeto);
+    l.ppLblDescricaoConta->SetLeft(byCostObject ? IncomeStatementLayout::kDescricaoContaComObjeto
+                                                : IncomeStatementLayout::kDescricaoContaSemObjeto);
+    l.ppDBTextDescricaoConta->SetLeft(l.ppLblDescricaoConta->Left());
+    l.ppDBTextCodigoConta->SetLeft(l.ppLblCodigoConta->Left());
+    l.myCheckBoxQuebrarObjetoCusto->SetChecked(byCostObject);
+}
+
+void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {
+    IncomeStatementLayout& l = *layout_;
+    // The logo is fetched once in the window's life, at the first production.
+    if (l.ppImage1->Visible() && l.ppImage1->Tag() == 0) {
+        l.ppImage1->SetTag(1);
+        try {
+            if (std::optional<QImage> logo = session::LogotipoEmpresa())
+                l.ppImage1->SetImage(*logo);
+        } catch (...) {
+        }
+    }
+    db::Query& empresa = queries_->Q_Empresa;
+    if (empresa.Active() && !empresa.IsEmpty())
+        l.ppEmpresa->SetCaption(QString::fromStdString(empresa.FieldByName("RAZAO_SOCIAL").AsString()));
+    else
+        l.ppEmpresa->SetCaption(cbxEmpresa->currentText());
+    l.ppDataBase->SetCaption(Edt_DataInicial->DisplayText() + " a " + Edt_DataFinal->DisplayText());
+    l.ppNomeUsuario->SetCaption(session::UsuarioBanco());
+    CountCostObjectLines();
+}
+
+void TF_RDemonstrativoResultadoExercicio::CountCostObjectLines() {
+    linesPerCostObject_.clear();
+    db::Query& q = queries_->Qr_DespesaContabil;
+    if (!q.Active())
+        return;
+    for (q.First(); !q.Eof(); q.Next())
+        ++linesPerCostObject_[QString::fromStdString(q.FieldByName("CODIGO_OBJETO_CUSTO").AsString())];
+    q.First();
+}
+
+// A cost object's subtotal repeats its line when it has only one: it prints only for two lines or
+// more, and the footer then keeps just a small gap.
+void TF_RDemonstrativoResultadoExercicio::ppGroupFooterBand3BeforePrint() {
+    IncomeStatementLayout& l = *layout_;
+    QString code = l.ppBDEPipeline_DespesaContabil.FieldAsString("CODIGO_OBJETO_CUSTO");
+    bool subtotal = linesPerCostObject_.value(code, 0) > 1;
+    for (report::Element* e : std::initializer_list<report::Element*>{
+             l.ppDBCalcValorObjetoCusto, l.ppLineValor, l.ppDBCalcPercentualObjetoCusto, l.ppLinePercentual,
+             l.ppLineCredito, l.ppLineDebito, l.ppDBCalcCreditoObjetoCusto, l.ppDBCalcDebitoObjetoCusto})
+        e->SetVisible(subtotal);
+    l.ppGroupFooterBand3->SetHeight(subtotal ? 4.233 / kMillimetresPerInch : 1.68 / kMillimetresPerInch);
+}
+
+// The gap between the last cost object and the closing total.
+void TF_RDemonstrativoResultadoExercicio::ppGroupFooterBand1BeforePrint() {
+    layout_->ppGroupFooterBand1->SetHeight(0.065966666);
+}
+
+IncomeStatementFigures TF_RDemonstrativoResultadoExercicio::Figures() {
+    auto value = [](db::Query& q, const char* field) {
+        if (!q.Active() || q.IsEmpty())
+            return 0.0;
+        q.First();
+        return q.FieldByName(field).AsFloat();
+    };
+    IncomeStatementFigures f;
+    f.receitaLiquida = value(queries_->Qr_LucroBrutoAtualizado, "RECEITA_LIQUIDA");
+    f.cmv = value(queries_->Qr_LucroBrutoAtualizado, "CMV");
+    f.lucroBruto = value(queries_->Qr_LucroBrutoAtualizado, "LUCRO_BRUTO");
+    f.lucroBrutoAtualizado = value(queries_->Qr_LucroBrutoAtualizado, "LUCRO_BRUTO_ATUALIZADO");
+    f.totalDespesas = value(queries_->Qr_DespesaContabil, "VALOR_TOTAL");
+    f.lucroLiquido = value(queries_->Qr_LucroLiquido, "LUCRO_LIQUIDO");
+    f.percSobreFaturamento = value(queries_->Qr_LucroLiquido, "PERC_SOBRE_FATURAMENTO");
+    return f;
 }
 
 } // namespace reports

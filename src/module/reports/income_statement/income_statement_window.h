@@ -1,26 +1,92 @@
 #pragma once
 
-#include <QDialog>
+#include <QHash>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
+
+#include "module/reports/income_statement/queries/income_statement_chain.h"
+#include "module/reports/output/print_form5.h"
+
+class QCheckBox;
+class QLabel;
+
+namespace ui {
+class DateEdit;
+class LookupComboBox;
+} // namespace ui
 
 namespace reports {
 
-// Parameter window of the income statement report.
-class TF_RDemonstrativoResultadoExercicio : public QDialog {
+class IncomeStatementLayout;
+
+// The headline figures of a run, as the queries computed them.
+struct IncomeStatementFigures {
+    double receitaLiquida = 0;
+    double cmv = 0;
+    double lucroBruto = 0;
+    double lucroBrutoAtualizado = 0;
+    double totalDespesas = 0;
+    double lucroLiquido = 0;
+    double percSobreFaturamento = 0;
+};
+
+// Parameter window of the income statement report: company, period and the cost-object option; runs
+// the report to the screen, the printer or (unattended) a PDF file.
+class TF_RDemonstrativoResultadoExercicio : public TF_Print_Form5 {
     Q_OBJECT
 public:
     explicit TF_RDemonstrativoResultadoExercicio(QWidget* owner);
     ~TF_RDemonstrativoResultadoExercicio() override;
 
+    QLabel* Label1;
+    ui::LookupComboBox* cbxEmpresa;
+    QLabel* Label7;
+    ui::DateEdit* Edt_DataInicial;
+    ui::DateEdit* Edt_DataFinal;
+    QCheckBox* ChkBxQuebrarObjetoCusto;
+
+    ctb::income_statement::IncomeStatementQueries& Queries() { return *queries_; }
+    IncomeStatementLayout& Layout() { return *layout_; }
+
     // Modal: clock check, modal run, then the window frees itself. Modeless: shown and left open.
     void Executar(bool modal);
+
+    void FormShow() override;
+    void B_VisualizaClick(QObject* sender) override;
+
+    // Where a run sends the report.
+    enum class Output { Screen, Printer, PdfFile };
+    // The run behind both buttons; unattended runs show no message and write `pdfFile`. Returns false
+    // when there was nothing to print (an unattended run; an attended one ends with a silent abort).
+    bool RunReport(Output output, const QString& pdfFile = {}, bool unattended = false);
+    IncomeStatementFigures Figures();
+    int PagesWritten() const { return pagesWritten_; }
+
+    // Print-time handlers of the report.
+    void ppReportBeforePrint();
+    void ppGroupFooterBand1BeforePrint();
+    void ppGroupFooterBand3BeforePrint();
 
     // The clocks compared before a modal run (days since 1899-12-30, time as the fraction); the server's
     // is the database session's. Tests replace them.
     static std::function<double()> LocalNow;
     static std::function<double()> ServerNow;
+
+    static const char* const kNoDataMessage;
+
+private:
+    void AdaptExpenseList(bool byCostObject);
+    void CompanyChosen(int row);
+    void CountCostObjectLines();
+
+    std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;
+    std::unique_ptr<IncomeStatementLayout> layout_;
+    QHash<QString, int> linesPerCostObject_;
+    int pagesWritten_ = 0;
 };
 
 extern QPointer<TF_RDemonstrativoResultadoExercicio> F_RDemonstrativoResultadoExercicio;
