@@ -359,6 +359,14 @@ void RegisterReportingRoutines(sqlite3* raw, db::SqliteSessionState&) {
                                           nullptr));
     Check(raw, sqlite3_create_module_v2(raw, "pkg_saldo_estoque_ppl_saldo_estoque_atual", &kBalanceModule,
                                         cache, nullptr));
+    // The reports read a year of several large tables; SQLite's default 2 MB page cache per schema turns
+    // that into a read system call per page. Map the files and keep a larger cache instead.
+    for (const char* schema : {"main", "orbis", "orbis_fis", "orbis_mat", "orbis_fin", "orbis_ven", "orbis_nfe",
+                               "orbis_ger"}) {
+        std::string pragmas = std::string("pragma ") + schema + ".mmap_size = 1073741824; pragma " + schema +
+                              ".cache_size = -65536;";
+        sqlite3_exec(raw, pragmas.c_str(), nullptr, nullptr, nullptr); // a schema not attached is no error
+    }
     // Connect the table function now, so that it exists (and finalizes the cache on close) even on a
     // connection that only ever calls the scalar routines.
     Check(raw,
