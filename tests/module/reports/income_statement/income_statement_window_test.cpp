@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include "erp_session.h"
+#include "fixture.h"
+#include "modal_helpers.h"
+#include "module/host/module_application.h"
+#include "module/host/module_lifecycle.h"
+#include "module/reports/income_statement/income_statement_layout.h"
+#include "module/reports/income_statement/income_statement_window.h"
+#include "platform/report/band.h"
+#include "platform/report/check_box.h"
+#include "platform/report/db_calc.h"
+#include "platform/report/db_text.h"
+#include "platform/report/label.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/exception_routing.h"
+#include "platform/ui/lookup_combo_box.h"
+#include "test_database.h"
+
+namespace {
+
+using reports::IncomeStatementLayout;
+using reports::TF_RDemonstrativoResultadoExercicio;
+
+QString PdfText(const QString& file) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The printed line that holds `anchor`.
+QString LineWith(const QString& text, const QString& anchor) {
+    for (const QString& line : text.split('\n'))
+        if (line.contains(anchor))
+            return line;
+    return {};
+}
+
+class IncomeStatementWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
+        auto admin = db::OpenConnection(erpDb->admin());
+        ctbtest::LoadIncomeStatementFixture(*admin);
+    }
+    static void TearDownTestSuite() { erpDb.reset(); }
+
+    void SetUp() override {
+        module::StartUp();
+        session =
+            std::make_unique<host::ErpSession>(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+        session->SetCurrentCompany(1);
+        module::SyncWithHost(session->handle());
+        errors.clear();
+        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
+        window = new TF_RDemonstrativoResultadoExercicio(
+            module::ModuleApplication::Instance().ApplicationWindow());
+        window->show();
+    }
+
+    void TearDown() override {
+        delete window.data();
+        module::Finish();
+        session.reset();
+    }
+
+    // As a user types them into the masked editors.
+    void TypePeriod(const char* first, const char* last) {
+        window->Edt_DataInicial->setFocus();
+        window->Edt_DataInicial->selectAll();
+        QTest::keyClicks(window->Edt_DataInicial, first);
+        window->Edt_DataFinal->setFocus();
+        window->Edt_DataFinal->selectAll();
+        QTest::keyClicks(window->Edt_DataFinal, last);
+    }
+
+    QString RunToPdf() {
+        QString file = dir.filePath("ctb003.pdf");
+        EXPECT_TRUE(window->RunReport(TF_RDemonstrativoResultadoExercicio::Output::PdfFile, file));
+        return PdfText(file);
+    }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    std::unique_ptr<host::ErpSession> session;
+    QPointer<TF_RDemonstrativoResultadoExercicio> window;
+    std::vector<std::string> errors;
+    QTemporaryDir dir;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> IncomeStatementWindow::erpDb;
+
+TEST_F(IncomeStatementWindow, ShowsTheCompaniesAndPreselectsTheCurrentOne) {
+    EXPECT_EQ(window->cbxEmpresa->count(), 2);
+    EXPECT_EQ(window->cbxEmpresa->currentText(), "( 01) Comercial Tavares de Alimentos Ltda");
+    EXPECT_TRUE(window->Edt_DataInicial->IsEmpty());
+    EXPECT_FALSE(window->ChkBxQuebrarObjetoCusto->isChecked());
+
+    // A current company the user may not see: no text, but the key stays.
+    session->SetCurrentCompany(3);
+    auto* other =
+        new TF_RDemonstrativoResultadoExercicio(module::ModuleApplication::Instance().ApplicationWindow());
+    other->show();
+    EXPECT_EQ(other->cbxEmpresa->currentText(), "");
+    EXPECT_EQ(other->cbxEmpresa->KeyValue().toDouble(), 3.0);
+    delete other;
+}
+
+TEST_F(IncomeStatementWindow, FiguresAndHeaderLandInTheirBlocks) {
+    TypePeriod("01032024", "31032024");
+    QString text = RunToPdf();
+    EXPECT_TRUE(LineWith(text, "Empresa:").contains("( 01) Comercial Tavares de Alimentos Ltda"))
+        << text.toStdString();
+    EXPECT_TRUE(LineWith(text, "Data Base:").contains("01/03/2024 a 31/03/2024"));
+    EXPECT_TRUE(LineWith(text, "TAVONELA Software").contains(QString::fromStdString(erpDb->erpUser().name)));
+    EXPECT_TRUE(LineWith(text, "Página:").trimmed().endsWith("1"));
+    EXPECT_TRUE(LineWith(text, "LUCRO BRUTO ATUALIZADO").contains("-221,92"));
+    EXPECT_TRUE(LineWith(text, "LUCRO LIQUIDO").contains("-719,92"));
+    EXPECT_TRUE(LineWith(text, "% sobre Faturamento").contains("-125,20"));
+    EXPECT_GT(text.indexOf("DEMONSTRATIVO DE DESPESAS"), text.indexOf("DEMONSTRATIVO POR FAMILIA E GRUPO"));
+    EXPECT_GT(text.indexOf("TITULOS AVULSOS"), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(IncomeStatementWindow, CostObjectOptionMovesAndHidesColumns) {
+    struct Case {
+        bool ticked;
+        double codigo, descricao;
+    };
+    const Case cases[] = {{false, 0.0937, 0.5226}, {true, 3.5158, 3.9446}, {false, 0.0937, 0.5226}};
+    TypePeriod("01032024", "31032024");
+    IncomeStatementLayout& l = window->Layout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        window->ChkBxQuebrarObjetoCusto->setChecked(c.ticked);
+        QString text = RunToPdf();
+        EXPECT_DOUBLE_EQ(l.ppLblCodigoConta->Left(), c.codigo);
+        EXPECT_DOUBLE_EQ(l.ppDBTextCodigoConta->Left(), c.codigo);
+        EXPECT_DOUBLE_EQ(l.ppLblDescricaoConta->Left(), c.descricao);
+        EXPECT_DOUBLE_EQ(l.ppDBTextDescricaoConta->Left(), c.descricao);
+        EXPECT_EQ(l.pplblCodigoObjetoCusto->Visible(), c.ticked);
+        EXPECT_EQ(l.ppDBTextDescricaoObjetoCusto->Visible(), c.ticked);
+        EXPECT_EQ(l.ppGroupFooterBand3->Visible(), c.ticked);
+        EXPECT_EQ(l.myCheckBoxQuebrarObjetoCusto->Checked(), c.ticked);
+        EXPECT_TRUE(l.ppGroupHeaderBand2->Visible());
+        EXPECT_EQ(text.contains("Objeto de Custo  "), c.ticked) << text.toStdString();
+        EXPECT_EQ(text.contains("SEM OBJETO DE CUSTO"), c.ticked);
+    }
+}
+
+TEST_F(IncomeStatementWindow, NoDataEndsWithTheMessageOnly) {
+    TypePeriod("01012010", "31012010");
+    QString seen;
+    ctbtest::CloseNextModal(&seen);
+    window->B_Visualiza->click();
+    EXPECT_EQ(seen, TF_RDemonstrativoResultadoExercicio::kNoDataMessage);
+    EXPECT_TRUE(errors.empty()); // ended silently
+    EXPECT_FALSE(window->Queries().Qr_DespesaContabil.Active());
+    EXPECT_FALSE(window->BotaoClicado());
+}
+
+TEST_F(IncomeStatementWindow, BothButtonsRunTheSameQueriesAndLayout) {
+    TypePeriod("01032024", "31032024");
+    window->ChkBxQuebrarObjetoCusto->setChecked(true);
+    for (QToolButton* button : {window->B_Imprime, window->B_Visualiza}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        window->Queries().Qr_LucroLiquido.Close();
+        window->Layout().ppLblCodigoConta->SetLeft(0);
+        QString seenClass;
+        ctbtest::CloseNextModal(nullptr, &seenClass); // the print dialog, or the preview
+        button->click();
+        EXPECT_FALSE(seenClass.isEmpty());
+        EXPECT_TRUE(window->Queries().Qr_LucroLiquido.Active());
+        EXPECT_DOUBLE_EQ(window->Layout().ppLblCodigoConta->Left(), 3.5158);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+TEST_F(IncomeStatementWindow, InputErrorsStopTheRun) {
+    // Empty dates: a clear message before any query runs.
+    QString seen;
+    ctbtest::CloseNextModal(&seen);
+    window->B_Visualiza->click();
+    EXPECT_TRUE(seen.endsWith("Por favor, verifique!")) << seen.toStdString();
+    EXPECT_FALSE(window->Queries().Qr_Relatorio.Active());
+
+    // No company: the error reaches the application's handler.
+    TypePeriod("01032024", "31032024");
+    window->cbxEmpresa->SetKeyValue(QVariant());
+    window->B_Visualiza->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(window->Queries().Qr_Relatorio.Active());
+}
+
+TEST_F(IncomeStatementWindow, DBSyncClosesTheOpenWindowsDatasets) {
+    EXPECT_TRUE(window->Queries().Q_Empresa.Active());
+    module::SyncWithHost(session->handle());
+    EXPECT_FALSE(window->Queries().Q_Empresa.Active());
+}
+
+TEST_F(IncomeStatementWindow, UnattendedRunsReturnCodesNotDialogs) {
+    QString file = dir.filePath("unattended.pdf");
+    QByteArray path = file.toUtf8();
+    CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 3, 1).days, db::EncodeDateTime(2024, 3, 31).days, 1,
+                             path.constData()};
+    CTB003_ResultadoPDF result{};
+    std::string message;
+    ASSERT_EQ(module::WriteIncomeStatementPdf(request, &result, message), CTB003_OK) << message;
+    EXPECT_NEAR(result.lucroLiquido, -719.92, 1e-6);
+    EXPECT_NEAR(result.lucroBrutoAtualizado, -221.92, 1e-6);
+    EXPECT_GE(result.paginas, 1);
+    EXPECT_TRUE(LineWith(PdfText(file), "LUCRO LIQUIDO").contains("-719,92"));
+
+    request.dataInicial = db::EncodeDateTime(2010, 1, 1).days;
+    request.dataFinal = db::EncodeDateTime(2010, 1, 31).days;
+    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message), CTB003_SEM_DADOS);
+    EXPECT_EQ(message, TF_RDemonstrativoResultadoExercicio::kNoDataMessage);
+
+    request.arquivoPdf = "";
+    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message), CTB003_ERRO);
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
