@@ -1,5 +1,7 @@
 #include "query.h"
 
+#include <unordered_map>
+
 #include "database.h"
 #include "error.h"
 #include "session.h"
@@ -79,11 +81,14 @@ std::string Query::Text() const {
 void Query::ParseParams() {
     if (paramsParsed_)
         return;
+    std::unordered_map<std::string, const Param*> old;
+    for (const Param& p : params_)
+        old.emplace(ToLowerAscii(p.Name()), &p);
     std::vector<Param> fresh;
     for (const std::string& name : ParseStatement(Text()).names) {
         Param p(name);
-        if (Param* old = FindParam(name))
-            p.SetValue(old->GetValue());
+        if (auto it = old.find(name); it != old.end())
+            p.SetValue(it->second->GetValue());
         fresh.push_back(std::move(p));
     }
     params_ = std::move(fresh);

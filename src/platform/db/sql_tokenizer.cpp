@@ -1,6 +1,7 @@
 #include "sql_tokenizer.h"
 
 #include <cctype>
+#include <unordered_map>
 
 namespace db {
 
@@ -53,6 +54,7 @@ std::size_t SkipQuoted(const std::string& sql, std::size_t i, char quote) {
 
 ParsedStatement ParseStatement(const std::string& sql) {
     ParsedStatement out;
+    std::unordered_map<std::string, long> indexOf;
     std::string literal;
     std::size_t i = 0;
     auto copyTo = [&](std::size_t end) {
@@ -90,14 +92,10 @@ ParsedStatement ParseStatement(const std::string& sql) {
             while (end < sql.size() && IsNameChar(sql[end]))
                 ++end;
             std::string name = ToLowerAscii(sql.substr(i + 1, end - i - 1));
-            long index = -1;
-            for (std::size_t k = 0; k < out.names.size(); ++k)
-                if (out.names[k] == name)
-                    index = static_cast<long>(k);
-            if (index < 0) {
-                index = static_cast<long>(out.names.size());
+            auto [it, added] = indexOf.try_emplace(name, static_cast<long>(out.names.size()));
+            if (added)
                 out.names.push_back(name);
-            }
+            long index = it->second;
             out.pieces.push_back({std::move(literal), index});
             literal.clear();
             i = end;
