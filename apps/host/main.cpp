@@ -5,6 +5,9 @@
 //   ctb-host                                                  window mode
 #include <QApplication>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,6 +23,12 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
         // Batch runs need no display; the module's windows stay off screen.
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!std::getenv("XDG_RUNTIME_DIR")) {
+            // Qt wants a private runtime folder; scripts and services often run without one.
+            std::string dir = "/tmp/ctb-runtime-" + std::to_string(getuid());
+            mkdir(dir.c_str(), 0700);
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+        }
         QApplication app(argc, argv);
         return host::RunBatch(args, std::cout, std::cerr);
     }
