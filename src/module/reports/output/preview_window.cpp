@@ -1,5 +1,6 @@
 #include "preview_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -219,6 +220,8 @@ TF_Preview::TF_Preview(QWidget* owner)
     AdrockComboBox1->addItems({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%",
                                "75%", "100%", "150%"});
     AdrockComboBox1->setMaxVisibleItems(9);
+    // The list is narrower than its longest item; the open list shows the items in full.
+    AdrockComboBox1->view()->setMinimumWidth(AdrockComboBox1->view()->sizeHintForColumn(0) + 16);
 
     layout->addWidget(ToolBar1);
     layout->addWidget(ppViewer1, 1);
