@@ -14,6 +14,7 @@
 #include "module/session/data_module_library.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
+#include "preview_window.h"
 
 namespace reports {
 
@@ -172,6 +173,12 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) {
     QPrintDialog PrintDialog1(&Printer(), this);
     PrintDialog1.setOption(QAbstractPrintDialog::PrintPageRange, true);
     PrintDialog1.exec();
+}
+
+void TF_Print_Form5::Preview(QObject*, report::Report& report) {
+    auto window = std::make_unique<TF_Preview>(this);
+    F_Preview = window.get();
+    window->Execute(report);
 }
 
 bool TF_Print_Form5::FormKeyPress(QObject*, int key) {

@@ -13,6 +13,10 @@ class QPrinter;
 class QToolButton;
 class QWidget;
 
+namespace report {
+class Report;
+} // namespace report
+
 namespace reports {
 
 // Base of the report parameter windows: toolbar (Visualiza, Imprime, Sair and two hidden buttons), a
@@ -44,6 +48,9 @@ public:
     void ToolButton6Click(QObject* sender);
     // Enter as Tab; returns true when the key was consumed.
     bool FormKeyPress(QObject* sender, int key);
+    // Shows the report in a new preview window (kept in F_Preview while it is open) and frees the window
+    // when it closes. The report's settings are left as they are.
+    void Preview(QObject* sender, report::Report& report);
 
     bool BotaoClicado() const { return botaoClicado_; }
     QPrinter& Printer();
