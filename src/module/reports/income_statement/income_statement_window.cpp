@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDialog>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -21,7 +19,6 @@
 #include "platform/report/line.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/printer_device.h"
-#include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/message_dialogs.h"
@@ -47,19 +44,6 @@ db::DateTime ToDateTime(const QDate& date) {
     return db::EncodeDateTime(date.year(), date.month(), date.day());
 }
 
-// Shows a produced report on screen until the user closes the viewer.
-void ShowOnScreen(QWidget* owner, report::Report& report) {
-    QDialog dialog(owner);
-    dialog.setWindowTitle("Visualização");
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* viewer = new report::ReportViewer(&dialog);
-    layout->addWidget(viewer);
-    viewer->SetReport(&report);
-    viewer->PrintToScreen();
-    dialog.setWindowState(Qt::WindowMaximized);
-    dialog.exec();
-}
-
 const double kMillimetresPerInch = 25.4;
 
 } // namespace
@@ -83,14 +67,15 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
 
     Label1 = new QLabel("Empresa", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(122, 77, 41, 13);
+    // Right edges as designed; the fallback for the designed font is wider, so the boxes grow leftwards.
+    Label1->setGeometry(103, 75, 60, 17);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cbxEmpresa = new ui::LookupComboBox(this);
     cbxEmpresa->setObjectName("cbxEmpresa");
     cbxEmpresa->setGeometry(168, 71, 356, 21);
     Label7 = new QLabel("Período", this);
     Label7->setObjectName("Label7");
-    Label7->setGeometry(125, 101, 38, 13);
+    Label7->setGeometry(103, 99, 60, 17);
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edt_DataInicial = new ui::DateEdit(this);
     Edt_DataInicial->setObjectName("Edt_DataInicial");
@@ -204,7 +189,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         report::PrintWithDialog(ppReport, this);
         break;
     case Output::Screen:
-        ShowOnScreen(this, ppReport);
+        Preview(this, ppReport);
         break;
     case Output::PdfFile: {
         report::PdfDevice device(pdfFile);

@@ -15,11 +15,15 @@
 #include "module/host/module_lifecycle.h"
 #include "module/reports/income_statement/income_statement_layout.h"
 #include "module/reports/income_statement/income_statement_window.h"
+#include "module/reports/output/num_edit.h"
+#include "module/reports/output/preview_window.h"
 #include "platform/report/band.h"
 #include "platform/report/check_box.h"
 #include "platform/report/db_calc.h"
 #include "platform/report/db_text.h"
 #include "platform/report/label.h"
+#include "platform/report/pdf_device.h"
+#include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
@@ -112,6 +116,49 @@ TEST_F(IncomeStatementWindow, ShowsTheCompaniesAndPreselectsTheCurrentOne) {
     EXPECT_EQ(other->cbxEmpresa->currentText(), "");
     EXPECT_EQ(other->cbxEmpresa->KeyValue().toDouble(), 3.0);
     delete other;
+}
+
+TEST_F(IncomeStatementWindow, UserRunsThePreviewAndPagesThrough) {
+    // Pick the second company, type the period, tick the option, press "&Visualiza".
+    QTest::keyClick(window->cbxEmpresa, Qt::Key_Down);
+    ASSERT_EQ(window->cbxEmpresa->KeyValue().toDouble(), 2.0);
+    TypePeriod("01032024", "31032024");
+    QTest::mouseClick(window->ChkBxQuebrarObjetoCusto, Qt::LeftButton, {},
+                      QPoint(8, window->ChkBxQuebrarObjetoCusto->height() / 2));
+    ASSERT_TRUE(window->ChkBxQuebrarObjetoCusto->isChecked());
+
+    int pages = 0, pageAfterNext = 0;
+    bool focusStayed = false;
+    ctbtest::WhenModal([&](QWidget*) {
+        reports::TF_Preview* preview = reports::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        pages = preview->ppViewer1->PageCount();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+        preview->SpeedButton5->click();
+        pageAfterNext = preview->ppViewer1->AbsolutePageNo();
+        focusStayed = preview->focusWidget() == preview->NumEdit1 || pages == 1;
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(pageAfterNext, pages > 1 ? 2 : 1);
+    EXPECT_TRUE(focusStayed);
+    EXPECT_TRUE(reports::F_Preview.isNull()); // released after the preview
+
+    // The same run, written to a file: the choices of the window are on the page.
+    QString file = dir.filePath("same-run.pdf");
+    {
+        report::PdfDevice device(file);
+        window->Layout().ppReport.Print(device);
+    }
+    QString text = PdfText(file);
+    EXPECT_TRUE(LineWith(text, "Empresa:").contains("( 02) Distribuidora Serra Azul S.A."))
+        << text.toStdString();
+    EXPECT_TRUE(LineWith(text, "Data Base:").contains("01/03/2024 a 31/03/2024"));
+    EXPECT_TRUE(text.contains("Objeto de Custo  ")); // the cost-object columns of the ticked option
 }
 
 TEST_F(IncomeStatementWindow, FiguresAndHeaderLandInTheirBlocks) {
