@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "element.h"
-#include "font_spec.h"
+#include "report_font.h"
 
 namespace report {
 

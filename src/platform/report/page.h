@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "font_spec.h"
+#include "report_font.h"
 
 namespace report {
 

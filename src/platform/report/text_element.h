@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "element.h"
-#include "font_spec.h"
+#include "report_font.h"
 
 namespace report {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "font_spec.h"
+#include "report_font.h"
 
 namespace report {
 

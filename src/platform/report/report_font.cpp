@@ -1,4 +1,4 @@
-#include "font_spec.h"
+#include "report_font.h"
 
 #include <cmath>
 
