@@ -61,6 +61,8 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     : TF_Print_Form5(owner), queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
     setObjectName("F_RDemonstrativoResultadoExercicio");
     setWindowTitle("Demonstrativo do Resultado do Exercício");
+    // The window's own caption has no translations: it stays as it is in every language.
+    siLang_F_Print_Form5().Add("Caption", {windowTitle()});
     setFixedSize(622, 198);
     Panel_ToolBar->setFixedWidth(622);
     Bevel_Panel->setFixedWidth(622);

@@ -17,6 +17,7 @@
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
+#include "module/session/data_module_library.h"
 #include "platform/report/band.h"
 #include "platform/report/check_box.h"
 #include "platform/report/db_calc.h"
@@ -107,6 +108,12 @@ TEST_F(IncomeStatementWindow, ShowsTheCompaniesAndPreselectsTheCurrentOne) {
     EXPECT_EQ(window->cbxEmpresa->currentText(), "( 01) Comercial Tavares de Alimentos Ltda");
     EXPECT_TRUE(window->Edt_DataInicial->IsEmpty());
     EXPECT_FALSE(window->ChkBxQuebrarObjetoCusto->isChecked());
+
+    // Spanish: the inherited buttons switch, the window's own texts stay.
+    session::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
+    EXPECT_EQ(window->B_Visualiza->text(), "&Ver");
+    EXPECT_EQ(window->windowTitle(), "Demonstrativo do Resultado do Exercício");
+    session::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
 
     // A current company the user may not see: no text, but the key stays.
     session->SetCurrentCompany(3);
