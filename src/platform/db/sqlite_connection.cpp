@@ -248,6 +248,27 @@ public:
         return result;
     }
 
+    // One prepared single-row insert stepped per row: no statement text to build or parse per row.
+    void CopyRows(const std::string& table, const std::vector<std::string>& columns,
+                  const std::vector<std::vector<Value>>& rows) override {
+        CheckCopyArguments(table, columns, rows);
+        std::string sql = "insert into " + table + " (";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", " : "") + columns[i];
+        sql += ") values (";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        sql += ")";
+        Statement s(db_, sql);
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                Bind(s, static_cast<int>(i + 1), row[i]);
+            if (sqlite3_step(s.get()) != SQLITE_DONE)
+                s.Fail();
+            sqlite3_reset(s.get());
+        }
+    }
+
 private:
     sqlite3* db_ = nullptr;
     SqliteSessionState state_;
