@@ -10,6 +10,9 @@ namespace ctb::income_statement::detail {
 // PostgreSQL types the union's columns from the first branch on; SQLite reads it as a plain null.
 // Shares of a title (split value / title value) go through dividir() so that a zero title value raises.
 //
+// An invoice's situation is tested as "= 'I' or is null" (a title without invoice counts as issued)
+// rather than through coalesce(), whose selectivity PostgreSQL cannot estimate.
+//
 // Small code tables that a branch only requires to exist (collection and title species, write-off
 // types, bank movement species and histories) are tested with exists() on their primary key rather
 // than joined: being unique, they can neither drop nor repeat rows either way, and as joins SQLite's
@@ -106,7 +109,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.recebimento_fatura r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
            and exists (select 1 from orbis_fin.tipo_baixa tb
@@ -130,7 +133,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.origem in ('F', 'O', 'D')
            and i.data between :data_inicial and :data_final
            and exists (select 1 from orbis_fin.especie_cobranca es
@@ -152,7 +155,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.origem in ('F', 'O', 'D')
            and i.data between :data_inicial and :data_final
            and exists (select 1 from orbis_fin.especie_cobranca es
@@ -177,7 +180,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
           join orbis_fin.recebimento_titulo r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = r.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D', 'T')
            and r.data between :data_inicial and :data_final
@@ -201,7 +204,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.origem = 'D'
            and exists (select 1 from orbis_fin.especie_cobranca es
                         where es.id_especie_cobranca = t.id_especie_cobranca)
@@ -246,7 +249,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
           join orbis_fin.credito_indefinido ci on ci.id_credito_indefinido = cid.id_credito_indefinido
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
            /* "+ 0" keeps the period off the receipts' index: the few credits lead, not the
