@@ -146,7 +146,9 @@ void Bind(const Statement& s, int index, const Value& v) {
         break;
     case 5: {
         const Bytes& b = std::get<Bytes>(v.data());
-        rc = sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT);
+        // An empty vector has no data pointer, which SQLite would bind as null.
+        rc = b.empty() ? sqlite3_bind_zeroblob(stmt, index, 0)
+                       : sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT);
         break;
     }
     }
