@@ -3,7 +3,7 @@
 // counts. Not a test: nothing here asserts a time.
 //
 //   ctb-bench-statements --server sqlite:<folder> [--generate] [--runs N] [--company C] [--year Y]
-//   [--explain] ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
+//   [--explain | --analyze] ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,10 +35,13 @@ double Seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p) {
+// With `analyze` PostgreSQL runs the statement and shows each node's rows and time; SQLite has no such
+// mode and shows the plan only.
+void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p, bool analyze) {
     db::Query q("Data_Base");
     bool pg = c.engine() == db::Engine::PostgreSQL;
-    q.SetSQL((pg ? "explain " : "explain query plan ") + is::StatementSql(s, c.engine()));
+    q.SetSQL((pg ? (analyze ? "explain analyze " : "explain ") : "explain query plan ") +
+             is::StatementSql(s, c.engine()));
     for (db::Param& param : q.Params()) {
         if (param.Name() == "codigo_empresa")
             param.SetAsFloat(p.codigoEmpresa);
@@ -65,7 +68,7 @@ void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p) {
 
 int main(int argc, char** argv) {
     std::string server, user, database = "ctb_bench", scaleName = "large";
-    bool generate = false, explain = false;
+    bool generate = false, explain = false, analyze = false;
     int runs = 5, year = 2024;
     double company = 1;
     for (int i = 1; i < argc; ++i) {
@@ -89,6 +92,8 @@ int main(int argc, char** argv) {
             generate = true;
         else if (a == "--explain")
             explain = true;
+        else if (a == "--analyze")
+            explain = analyze = true;
         else if (a == "--runs")
             runs = std::atoi(next().c_str());
         else if (a == "--company")
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
         if (explain)
             for (is::Statement s : {is::Statement::Qr_Relatorio, is::Statement::Qr_DespesaContabil,
                                     is::Statement::Qr_LucroBrutoAtualizado, is::Statement::Qr_LucroLiquido})
-                Explain(connection, s, p);
+                Explain(connection, s, p, analyze);
 
         is::IncomeStatementQueries queries;
         std::vector<double> t[5];

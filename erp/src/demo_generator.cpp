@@ -28,15 +28,12 @@ namespace {
 
 using db::Value;
 
-// Multi-row inserts with numbered parameters.
+// Rows of one table gathered and handed to the connection's bulk copy in large slices (COPY on the
+// server engine, one reused prepared insert on SQLite).
 class Batch {
 public:
     Batch(db::Connection& c, std::string table, std::vector<std::string> columns, std::int64_t& total)
-        : c_(c), table_(std::move(table)), columns_(std::move(columns)), total_(total) {
-        // The layer resolves named parameters by name, which costs more than linearly in their number:
-        // a few hundred values per statement is the sweet spot on both engines.
-        rowsPerStatement_ = std::max<std::size_t>(1, 400 / columns_.size());
-    }
+        : c_(c), table_(std::move(table)), columns_(std::move(columns)), total_(total) {}
     ~Batch() noexcept(false) {
         if (std::uncaught_exceptions() == 0)
             Flush();
@@ -45,9 +42,8 @@ public:
     void Add(std::vector<Value> row) {
         if (row.size() != columns_.size())
             throw db::Error("demo generator: wrong column count for " + table_);
-        for (Value& v : row)
-            values_.push_back(std::move(v));
-        if (++rows_ == rowsPerStatement_)
+        rows_.push_back(std::move(row));
+        if (rows_.size() == kRowsPerCopy)
             Flush();
     }
     // Rows written so far, pending ones included.
@@ -57,41 +53,22 @@ public:
     }
 
     void Flush() {
-        if (rows_ == 0)
+        if (rows_.empty())
             return;
-        if (rows_ != cachedRows_) {
-            std::string sql = "insert into " + table_ + " (";
-            for (std::size_t i = 0; i < columns_.size(); ++i)
-                sql += (i ? ", " : "") + columns_[i];
-            sql += ") values ";
-            int n = 1;
-            for (std::size_t r = 0; r < rows_; ++r) {
-                sql += r ? ", (" : "(";
-                for (std::size_t i = 0; i < columns_.size(); ++i)
-                    sql += (i ? ", :" : ":") + std::to_string(n++);
-                sql += ")";
-            }
-            cachedSql_ = std::move(sql);
-            cachedRows_ = rows_;
-        }
-        c_.Execute(cachedSql_, values_);
-        count_ += static_cast<std::int64_t>(rows_);
-        total_ += static_cast<std::int64_t>(rows_);
-        values_.clear();
-        rows_ = 0;
+        c_.CopyRows(table_, columns_, rows_);
+        count_ += static_cast<std::int64_t>(rows_.size());
+        total_ += static_cast<std::int64_t>(rows_.size());
+        rows_.clear();
     }
 
 private:
+    static constexpr std::size_t kRowsPerCopy = 20000;
     db::Connection& c_;
     std::string table_;
     std::vector<std::string> columns_;
     std::int64_t& total_;
-    std::size_t rowsPerStatement_;
-    std::vector<Value> values_;
-    std::size_t rows_ = 0;
+    std::vector<std::vector<Value>> rows_;
     std::int64_t count_ = 0;
-    std::string cachedSql_;
-    std::size_t cachedRows_ = 0;
 };
 
 std::vector<std::string> Cols(std::initializer_list<const char*> names) {

@@ -98,14 +98,17 @@ end
 $$;
 
 -- Oracle-style conversions and a division that fails on a zero divisor as the server's "/" does.
-create function orbis.to_number(p_texto text) returns numeric language sql immutable strict as $$
+-- Parallel safe (pure functions): a statement that calls a function not marked so never runs in
+-- parallel.
+create function orbis.to_number(p_texto text) returns numeric language sql immutable strict parallel safe as $$
     select trim(p_texto)::numeric
 $$;
-create function orbis.to_date(p_valor timestamp) returns date language sql immutable strict as $$
+create function orbis.to_date(p_valor timestamp) returns date language sql immutable strict parallel safe as $$
     select p_valor::date
 $$;
-create function orbis.to_date(p_valor date) returns date language sql immutable strict as $$ select p_valor $$;
-create function orbis.dividir(p_a numeric, p_b numeric) returns numeric language sql immutable as $$
+create function orbis.to_date(p_valor date) returns date language sql immutable strict parallel safe
+as $$ select p_valor $$;
+create function orbis.dividir(p_a numeric, p_b numeric) returns numeric language sql immutable parallel safe as $$
     select p_a / p_b
 $$;
 

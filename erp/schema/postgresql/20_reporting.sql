@@ -237,6 +237,8 @@ create table orbis_fin.titulo_receber (
   valor numeric not null
 );
 create index titulo_receber_empresa_emissao on orbis_fin.titulo_receber (codigo_empresa, data_emissao);
+-- Titles of one company, origin and period: sales ('F') and sundry revenue ('D') read only their own.
+create index titulo_receber_empresa_origem_emissao on orbis_fin.titulo_receber (codigo_empresa, origem, data_emissao);
 
 create table orbis_fin.relacionamento_titulo_receber (
   id_relacionamento bigint primary key,
@@ -263,7 +265,10 @@ create table orbis_fin.recebimento_titulo (
   acrescimo1 numeric,
   acrescimo2 numeric
 );
-create index recebimento_titulo_data on orbis_fin.recebimento_titulo (data);
+-- Covering: the period's receipts are read from the index alone.
+create index recebimento_titulo_data on orbis_fin.recebimento_titulo (data)
+  include (id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario, codigo_tipo_baixa,
+           desconto1, desconto2, acrescimo1, acrescimo2);
 create index recebimento_titulo_titulo on orbis_fin.recebimento_titulo (sequencial_titulo_receber);
 
 create table orbis_fin.recebimento_fatura (
@@ -378,7 +383,10 @@ create table orbis_fin.pagamento_titulo (
   acrescimo1 numeric,
   acrescimo2 numeric
 );
-create index pagamento_titulo_data on orbis_fin.pagamento_titulo (data);
+-- Covering: the period's payments are read from the index alone.
+create index pagamento_titulo_data on orbis_fin.pagamento_titulo (data)
+  include (sequencial_titulo_pagar, sequencial_movimento_bancario, codigo_tipo_baixa,
+           desconto1, desconto2, acrescimo1, acrescimo2);
 create index pagamento_titulo_movimento on orbis_fin.pagamento_titulo (sequencial_movimento_bancario);
 
 create table orbis_fin.pagamento_fatura (

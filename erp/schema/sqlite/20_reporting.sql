@@ -238,6 +238,8 @@ create table orbis_fin.titulo_receber (
   valor REAL not null
 );
 create index orbis_fin.titulo_receber_empresa_emissao on titulo_receber (codigo_empresa, data_emissao);
+-- Titles of one company, origin and period: sales ('F') and sundry revenue ('D') read only their own.
+create index orbis_fin.titulo_receber_empresa_origem_emissao on titulo_receber (codigo_empresa, origem, data_emissao);
 
 create table orbis_fin.relacionamento_titulo_receber (
   id_relacionamento INTEGER primary key,
@@ -264,7 +266,10 @@ create table orbis_fin.recebimento_titulo (
   acrescimo1 REAL,
   acrescimo2 REAL
 );
-create index orbis_fin.recebimento_titulo_data on recebimento_titulo (data);
+-- Covering: the period's receipts are read from the index alone (the key is the rowid).
+create index orbis_fin.recebimento_titulo_data on recebimento_titulo
+  (data, sequencial_titulo_receber, sequencial_movimento_bancario, codigo_tipo_baixa,
+   desconto1, desconto2, acrescimo1, acrescimo2);
 create index orbis_fin.recebimento_titulo_titulo on recebimento_titulo (sequencial_titulo_receber);
 
 create table orbis_fin.recebimento_fatura (
@@ -379,7 +384,10 @@ create table orbis_fin.pagamento_titulo (
   acrescimo1 REAL,
   acrescimo2 REAL
 );
-create index orbis_fin.pagamento_titulo_data on pagamento_titulo (data);
+-- Covering: the period's payments are read from the index alone (the key is the rowid).
+create index orbis_fin.pagamento_titulo_data on pagamento_titulo
+  (data, sequencial_titulo_pagar, sequencial_movimento_bancario, codigo_tipo_baixa,
+   desconto1, desconto2, acrescimo1, acrescimo2);
 create index orbis_fin.pagamento_titulo_movimento on pagamento_titulo (sequencial_movimento_bancario);
 
 create table orbis_fin.pagamento_fatura (

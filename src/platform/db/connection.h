@@ -35,7 +35,23 @@ public:
     virtual void ExecuteScript(const std::string& sql) = 0;
     // The database user the connection logged in as.
     virtual std::string UserName() const = 0;
+    // Appends rows to a table in bulk (loading generated or imported data). `table` ("name" or
+    // "schema.name") and `columns` must be plain identifiers, checked with IsPlainIdentifier: they
+    // become part of the statement text, so they must come from the program, never from user text.
+    // Every row has one value per column. Runs inside the caller's transaction, if any. This
+    // implementation sends multi-row parameterised inserts; an engine with a faster bulk path
+    // overrides it.
+    virtual void CopyRows(const std::string& table, const std::vector<std::string>& columns,
+                          const std::vector<std::vector<Value>>& rows);
 };
+
+// True for a name of lower-case ASCII letters, digits and underscores not starting with a digit, or
+// two such names joined by one dot (schema and table). Such a name needs no quoting on either engine.
+CTBDB_EXPORT bool IsPlainIdentifier(const std::string& name, bool allowSchema = false);
+// Throws db::Error unless the table and every column are plain identifiers and the rows fit the
+// columns; shared by every CopyRows implementation.
+CTBDB_EXPORT void CheckCopyArguments(const std::string& table, const std::vector<std::string>& columns,
+                                     const std::vector<std::vector<Value>>& rows);
 
 // How a connection is described. `server` is the SERVER NAME parameter:
 //   "sqlite:<folder>"          an ERP database kept as SQLite files in <folder> (main.db, plus one

@@ -112,6 +112,55 @@ std::string FormatReal(double v) {
     return std::string(buf, end);
 }
 
+// One value as a field of COPY's text format: \N for null; backslash, tab, newline and carriage
+// return escaped so that no value can end its field or row early.
+void AppendCopyField(std::string& out, const Value& v) {
+    switch (v.data().index()) {
+    case 0:
+        out += "\\N";
+        return;
+    case 1:
+        out += std::to_string(std::get<std::int64_t>(v.data()));
+        return;
+    case 2:
+        out += FormatReal(std::get<double>(v.data()));
+        return;
+    case 3:
+        for (char c : std::get<std::string>(v.data())) {
+            switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return;
+    case 4:
+        out += DateTimeToIso(std::get<DateTime>(v.data()));
+        return;
+    case 5: {
+        // bytea's hex form; its leading backslash is itself escaped for the text format.
+        static const char* hex = "0123456789abcdef";
+        out += "\\\\x";
+        for (unsigned char b : std::get<Bytes>(v.data())) {
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+        return;
+    }
+    }
+}
+
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
@@ -252,6 +301,47 @@ public:
         return result;
     }
 
+    // COPY ... FROM STDIN in text format. Values travel as escaped data, never as statement text; the
+    // statement text holds only the table and column names, which CheckCopyArguments has vetted.
+    void CopyRows(const std::string& table, const std::vector<std::string>& columns,
+                  const std::vector<std::vector<Value>>& rows) override {
+        CheckCopyArguments(table, columns, rows);
+        if (rows.empty())
+            return;
+        std::string sql = "copy " + table + " (";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", " : "") + columns[i];
+        sql += ") from stdin";
+        ResultPtr start(PQexec(conn_, sql.c_str()));
+        if (!start || PQresultStatus(start.get()) != PGRES_COPY_IN) {
+            Check(start.get());
+            throw Error("The server did not accept a bulk copy into " + table);
+        }
+        std::string buffer;
+        try {
+            for (const auto& row : rows) {
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    if (i)
+                        buffer += '\t';
+                    AppendCopyField(buffer, row[i]);
+                }
+                buffer += '\n';
+                if (buffer.size() >= (1u << 20))
+                    PutCopyData(buffer);
+            }
+            PutCopyData(buffer);
+        } catch (...) {
+            PQputCopyEnd(conn_, "aborted by the client");
+            DrainResults();
+            throw;
+        }
+        if (PQputCopyEnd(conn_, nullptr) != 1)
+            throw Error(Trim(PQerrorMessage(conn_)));
+        ResultPtr end(PQgetResult(conn_));
+        DrainResults();
+        Check(end.get());
+    }
+
 private:
     void Check(const PGresult* r) const {
         ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -262,6 +352,19 @@ private:
         std::string message = primary ? std::string(severity ? severity : "ERROR") + ":  " + primary
                                       : Trim(PQerrorMessage(conn_));
         throw Error(message);
+    }
+
+    void PutCopyData(std::string& buffer) {
+        if (buffer.empty())
+            return;
+        if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1)
+            throw Error(Trim(PQerrorMessage(conn_)));
+        buffer.clear();
+    }
+
+    void DrainResults() {
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
     }
 
     PGconn* conn_ = nullptr;

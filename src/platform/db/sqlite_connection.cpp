@@ -146,7 +146,9 @@ void Bind(const Statement& s, int index, const Value& v) {
         break;
     case 5: {
         const Bytes& b = std::get<Bytes>(v.data());
-        rc = sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT);
+        // An empty vector has no data pointer, which SQLite would bind as null.
+        rc = b.empty() ? sqlite3_bind_zeroblob(stmt, index, 0)
+                       : sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT);
         break;
     }
     }
@@ -246,6 +248,27 @@ public:
         if (columns == 0)
             result.rowsAffected = sqlite3_changes64(db_);
         return result;
+    }
+
+    // One prepared single-row insert stepped per row: no statement text to build or parse per row.
+    void CopyRows(const std::string& table, const std::vector<std::string>& columns,
+                  const std::vector<std::vector<Value>>& rows) override {
+        CheckCopyArguments(table, columns, rows);
+        std::string sql = "insert into " + table + " (";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", " : "") + columns[i];
+        sql += ") values (";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        sql += ")";
+        Statement s(db_, sql);
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                Bind(s, static_cast<int>(i + 1), row[i]);
+            if (sqlite3_step(s.get()) != SQLITE_DONE)
+                s.Fail();
+            sqlite3_reset(s.get());
+        }
     }
 
 private:

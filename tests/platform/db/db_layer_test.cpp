@@ -264,4 +264,82 @@ TEST_F(DbLayer, WrongPasswordMessageShowsNeitherUserNorPassword) {
     }
 }
 
+// Bulk copy, through the engine's own path and through the general one, must give back every value as
+// bound: texts that look like the copy format's separators, escapes or null marker included.
+TEST_F(DbLayer, CopyRowsKeepsEveryValueOnBothPaths) {
+    db::Connection& c = database->GetConnection();
+    bool sqlite = c.engine() == db::Engine::SQLite;
+    c.ExecuteScript(sqlite ? "create temp table copias (n integer, r real, t text, d timestamp, b blob)"
+                           : "create temp table copias (n bigint, r double precision, t text, "
+                             "d timestamp(3), b bytea)");
+    const Value null;
+    const db::DateTime when = db::EncodeDateTime(2024, 2, 29, 23, 59, 58, 125);
+    const std::vector<std::vector<Value>> rows = {
+        {1, 0.1, "tab\there", when, db::Bytes{0, 1, 0x5c, 0xff}},
+        {2, -1234567.891, "line\nbreak\r\nand back\\slash", db::EncodeDateTime(1999, 12, 31), db::Bytes{}},
+        {3, 1e-9, "\\N", null, null},
+        {4, null, "", when, db::Bytes{'\t', '\n'}},
+        {5, 3.0, null, null, null},
+        {6, 2.5, "Ação \"aspas\" 'apóstrofo' ; --", when, null},
+    };
+    const std::vector<std::string> columns = {"n", "r", "t", "d", "b"};
+    struct Path {
+        const char* name;
+        void (*copy)(db::Connection&, const std::vector<std::string>&, const std::vector<std::vector<Value>>&);
+    };
+    const Path paths[] = {
+        {"engine's own", [](db::Connection& con, const auto& cols, const auto& rs) { con.CopyRows("copias", cols, rs); }},
+        {"general", [](db::Connection& con, const auto& cols, const auto& rs) {
+             con.db::Connection::CopyRows("copias", cols, rs);
+         }},
+    };
+    for (const Path& path : paths) {
+        c.ExecuteScript("delete from copias");
+        path.copy(c, columns, rows);
+        auto q = NewQuery("select n, r, t, d, b from copias order by n");
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), static_cast<std::int64_t>(rows.size())) << path.name;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(path.name) + " path, row " + row[0].AsString());
+            EXPECT_EQ(q->FieldByName("n").AsInteger(), row[0].AsInteger());
+            EXPECT_EQ(q->FieldByName("r").IsNull(), row[1].IsNull());
+            EXPECT_DOUBLE_EQ(q->FieldByName("r").AsFloat(), row[1].AsFloat());
+            EXPECT_EQ(q->FieldByName("t").IsNull(), row[2].IsNull());
+            EXPECT_EQ(q->FieldByName("t").AsString(), row[2].AsString());
+            EXPECT_EQ(q->FieldByName("d").IsNull(), row[3].IsNull());
+            EXPECT_NEAR(q->FieldByName("d").AsDateTime().days, row[3].AsDateTime().days, 1e-8);
+            EXPECT_EQ(q->FieldByName("b").IsNull(), row[4].IsNull());
+            EXPECT_EQ(q->FieldByName("b").AsBytes(), row[4].AsBytes());
+            q->Next();
+        }
+    }
+}
+
+TEST_F(DbLayer, CopyRowsRefusesNamesThatAreNotPlainAndRowsThatDoNotFit) {
+    db::Connection& c = database->GetConnection();
+    c.ExecuteScript("create temp table recusas (n integer)");
+    struct Case {
+        const char* table;
+        std::vector<std::string> columns;
+        std::vector<std::vector<Value>> rows;
+    };
+    const Case cases[] = {
+        {"recusas; drop table recusas", {"n"}, {{1}}},
+        {"recusas", {"n) values (1); --"}, {{1}}},
+        {"\"recusas\"", {"n"}, {{1}}},
+        {"a.b.c", {"n"}, {{1}}},
+        {"recusas", {"N"}, {{1}}},
+        {"recusas", {"1n"}, {{1}}},
+        {"recusas", {}, {{}}},
+        {"recusas", {"n"}, {{1, 2}}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_THROW(c.CopyRows(k.table, k.columns, k.rows), db::Error) << k.table;
+        EXPECT_THROW(c.db::Connection::CopyRows(k.table, k.columns, k.rows), db::Error) << k.table;
+    }
+    auto q = NewQuery("select count(*) as n from recusas");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n").AsInteger(), 0);
+}
+
 } // namespace

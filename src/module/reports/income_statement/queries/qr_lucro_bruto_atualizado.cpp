@@ -9,6 +9,14 @@ namespace ctb::income_statement::detail {
 // Both engines take the same text. Null measures are written as cast(null as numeric) so that
 // PostgreSQL types the union's columns from the first branch on; SQLite reads it as a plain null.
 // Shares of a title (split value / title value) go through dividir() so that a zero title value raises.
+//
+// An invoice's situation is tested as "= 'I' or is null" (a title without invoice counts as issued)
+// rather than through coalesce(), whose selectivity PostgreSQL cannot estimate.
+//
+// Small code tables that a branch only requires to exist (collection and title species, write-off
+// types, bank movement species and histories) are tested with exists() on their primary key rather
+// than joined: being unique, they can neither drop nor repeat rows either way, and as joins SQLite's
+// planner makes them the outer loops and then reads the whole period once per combination of codes.
 namespace {
 
 constexpr const char* kSql = R"SQL(
@@ -96,19 +104,21 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                null, null, null
           from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
-          join orbis_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.recebimento_fatura r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
-          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
-           and tb.tipo <> 'V'
+           and exists (select 1 from orbis_fin.tipo_baixa tb
+                        where tb.codigo_tipo_baixa = r.codigo_tipo_baixa and tb.tipo <> 'V')
            and r.data between :data_inicial and :data_final
+           and exists (select 1 from orbis_fin.especie_cobranca es
+                        where es.id_especie_cobranca = t.id_especie_cobranca)
+           and exists (select 1 from orbis_fin.especie_titulo et
+                        where et.sequencial_especie_titulo = t.sequencial_especie_titulo)
 
         union all
 
@@ -118,18 +128,19 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                null, null, null, null, null
           from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
-          join orbis_fin.instrucao_cobranca ic on ic.codigo_instrucao = i.codigo_instrucao
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.origem in ('F', 'O', 'D')
            and i.data between :data_inicial and :data_final
-           and ic.campo_modificacao = 'A'
-           and ic.tipo_modificacao = 'A'
+           and exists (select 1 from orbis_fin.especie_cobranca es
+                        where es.id_especie_cobranca = t.id_especie_cobranca)
+           and exists (select 1 from orbis_fin.instrucao_cobranca ic
+                        where ic.codigo_instrucao = i.codigo_instrucao
+                          and ic.campo_modificacao = 'A' and ic.tipo_modificacao = 'A')
            and i.codigo_instrucao not in (12, 36)
 
         union all
@@ -139,18 +150,19 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                null, null, null, null, null
           from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
-          join orbis_fin.instrucao_cobranca ic on ic.codigo_instrucao = i.codigo_instrucao
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.origem in ('F', 'O', 'D')
            and i.data between :data_inicial and :data_final
-           and ic.campo_modificacao = 'A'
-           and ic.tipo_modificacao = 'A'
+           and exists (select 1 from orbis_fin.especie_cobranca es
+                        where es.id_especie_cobranca = t.id_especie_cobranca)
+           and exists (select 1 from orbis_fin.instrucao_cobranca ic
+                        where ic.codigo_instrucao = i.codigo_instrucao
+                          and ic.campo_modificacao = 'A' and ic.tipo_modificacao = 'A')
            and i.codigo_instrucao = 36
 
         union all
@@ -161,20 +173,22 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                null, null, null, null, null, null, null, null
           from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
-          join orbis_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join orbis_fin.recebimento_titulo r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = r.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D', 'T')
            and r.data between :data_inicial and :data_final
+           and exists (select 1 from orbis_fin.especie_cobranca es
+                        where es.id_especie_cobranca = t.id_especie_cobranca)
+           and exists (select 1 from orbis_fin.especie_titulo et
+                        where et.sequencial_especie_titulo = t.sequencial_especie_titulo)
+           and exists (select 1 from orbis_fin.tipo_baixa tb where tb.codigo_tipo_baixa = r.codigo_tipo_baixa)
            and not exists (select 1
                              from orbis_fin.credito_identificado cid
                             where cid.id_recebimento_titulo = r.id_recebimento_titulo)
@@ -186,13 +200,14 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                sum(t.valor), null
           from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.origem = 'D'
+           and exists (select 1 from orbis_fin.especie_cobranca es
+                        where es.id_especie_cobranca = t.id_especie_cobranca)
            and t.data_emissao between :data_inicial and :data_final
            and t.codigo_empresa = :codigo_empresa
 
@@ -210,11 +225,11 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
           join orbis_fin.pagamento_titulo pg on pg.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = pg.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = pg.codigo_tipo_baixa
          where t.codigo_empresa = :codigo_empresa
            and t.origem <> 'A'
            and ctp.codigo_empenho = 57
            and pg.data between :data_inicial and :data_final
+           and exists (select 1 from orbis_fin.tipo_baixa tb where tb.codigo_tipo_baixa = pg.codigo_tipo_baixa)
 
         union all
 
@@ -225,7 +240,6 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                null, null, null, null, null, null, null, null
           from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
@@ -235,11 +249,15 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
           join orbis_fin.credito_indefinido ci on ci.id_credito_indefinido = cid.id_credito_indefinido
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
-         where coalesce(ns.situacao, 'I') = 'I'
+         where (ns.situacao = 'I' or ns.situacao is null)
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
-           and r.data between :data_inicial and :data_final
+           /* "+ 0" keeps the period off the receipts' index: the few credits lead, not the
+              period's receipts of every company */
+           and r.data + 0 between :data_inicial and :data_final
+           and exists (select 1 from orbis_fin.especie_cobranca es
+                        where es.id_especie_cobranca = t.id_especie_cobranca)
+           and exists (select 1 from orbis_fin.tipo_baixa tb where tb.codigo_tipo_baixa = r.codigo_tipo_baixa)
 
         union all
 
@@ -252,11 +270,11 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
           join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
           join orbis_fin.pagamento_fatura pg on pg.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-          join orbis_fin.tipo_baixa tb on tb.codigo_tipo_baixa = pg.codigo_tipo_baixa
          where t.codigo_empresa = :codigo_empresa
            and t.origem <> 'A'
            and ctp.codigo_empenho = 57
-           and tb.tipo <> 'V'
+           and exists (select 1 from orbis_fin.tipo_baixa tb
+                        where tb.codigo_tipo_baixa = pg.codigo_tipo_baixa and tb.tipo <> 'V')
            and not exists (select 1
                              from orbis_mat.nota_devolucao_abatimento nda
                             where nda.id_pagamento_fatura = pg.id_pagamento_fatura)
@@ -289,13 +307,15 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
         select null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
                m.valor - ci.valor
           from orbis_fin.movimento_bancario m
-          join orbis_fin.especie_movimento em on em.codigo_especie = m.codigo_especie
-          join orbis_fin.historico_bancario h on h.codigo_historico_bancario = m.codigo_historico
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
           join orbis_fin.credito_indefinido ci on ci.sequencial_movimento_bancario = m.sequencial_movimento_bancario
          where cc.codigo_empresa = :codigo_empresa
            and ci.tipo in ('A', 'I')
-           and m.data between :data_inicial and :data_final
+           /* "+ 0" keeps the period off the bank movements' index: the few credits lead */
+           and m.data + 0 between :data_inicial and :data_final
+           and exists (select 1 from orbis_fin.especie_movimento em where em.codigo_especie = m.codigo_especie)
+           and exists (select 1 from orbis_fin.historico_bancario h
+                        where h.codigo_historico_bancario = m.codigo_historico)
        ) x
 )SQL";
 

@@ -10,6 +10,8 @@ namespace ctb::income_statement::detail {
 // - every division whose divisor may be zero goes through dividir(), which raises a database error on a
 //   zero divisor (SQLite's "/" would quietly give null);
 // - "nulls last" is spelled out because SQLite sorts nulls first by default;
+// - an invoice's situation is tested as "= 'I' or is null" (no invoice counts as issued), not through
+//   coalesce(), so that PostgreSQL can estimate how many rows pass and picks hash joins for the sales;
 // - the stock routines are called without a package prefix (pkg_<package>_<routine>), the same name on
 //   both engines; the balance table function is read as a scalar subquery (null when it has no row).
 namespace {
@@ -102,44 +104,63 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                 /* COMPRAS: closed incoming invoices of company 1 (purchases are bought centrally), the
                    item's landed value apportioned by the invoice's payable titles and by the part of each
                    title booked to account 57 (goods for stock). Account 57 stays fixed here until the
-                   chart of accounts marks the financial group of liabilities as 'P'. */
+                   chart of accounts marks the financial group of liabilities as 'P'.
+                   Every item of an invoice meets the same titles and splits, so the invoice's share
+                   (sum over its titles and account-57 splits of title / invoice * split / title) and
+                   their number are taken once per invoice and applied to each item: the same sums as
+                   joining every item to every split, with one row per item instead. The shares are
+                   taken only for invoices with at least one item of a registered group, the invoices
+                   whose shares the item rows would meet, so a zero divisor raises exactly as before.
+                   The weight is the entry quantity in the stock unit, as quantidade_convertida() gives
+                   it, joined to the conversion factors (unique per material and unit) rather than called
+                   per row, which costs PostgreSQL a planned statement each time. */
                 select f.codigo_familia,
                        g.codigo_grupo,
                        g.nome as nome_grupo,
                        0, 0, 0,
-                       sum(i.quantidade) as compra_quantidade,
-                       sum(pkg_conta_corrente_estoque_quantidade_convertida(i.codigo_material, i.quantidade,
-                                                                            i.unidade_entrada)) as compra_peso,
+                       sum(i.quantidade * p.partes) as compra_quantidade,
+                       sum(i.quantidade * coalesce(u.fator, 1) * p.partes) as compra_peso,
                        sum((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
                             + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                             + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                           * dividir(t.valor, n.valor_total)
-                           * dividir(ctp.valor, t.valor)) as compra_valor,
+                           * p.fator) as compra_valor,
                        0, 0, 0,
                        0, 0, 0
-                  from orbis_mat.nota_entrada n
-                  join orbis_mat.categoria_nota_entrada c
-                    on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
-                  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
+                  from (select n.sequencial_nota_entrada,
+                               count(*) as partes,
+                               sum(dividir(t.valor, n.valor_total) * dividir(ctp.valor, t.valor)) as fator
+                          from orbis_mat.nota_entrada n
+                          join orbis_mat.categoria_nota_entrada c
+                            on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                          join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
+                          join orbis_fin.custo_titulo_pagar ctp
+                            on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                         where n.situacao = 'F'
+                           and n.data_entrada between :data_inicial and :data_final
+                           and n.codigo_empresa = 1
+                           and ctp.codigo_empenho = 57
+                           and exists (select 1
+                                         from orbis_mat.item_entrada ix
+                                         join orbis_mat.material mx on mx.codigo_material = ix.codigo_material
+                                         join orbis_mat.familia fx on fx.codigo_familia = mx.codigo_familia
+                                         join orbis_mat.grupo gx on gx.codigo_grupo = mx.codigo_grupo
+                                                                and gx.codigo_familia = fx.codigo_familia
+                                        where ix.sequencial_nota_entrada = n.sequencial_nota_entrada)
+                         group by n.sequencial_nota_entrada) p
+                  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = p.sequencial_nota_entrada
                   join orbis_mat.material m on m.codigo_material = i.codigo_material
                   join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
                   join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
                                         and g.codigo_familia = f.codigo_familia
-                  join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
-                  join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-                 where n.situacao = 'F'
-                   and n.data_entrada between :data_inicial and :data_final
-                   and n.codigo_empresa = 1
-                   and ctp.codigo_empenho = 57
+                  left join orbis_mat.conversao_unidade u
+                    on u.codigo_material = i.codigo_material and u.unidade = i.unidade_entrada
                  group by f.codigo_familia, g.codigo_grupo, g.nome
-                having sum(i.quantidade) <> 0
-                    or sum(pkg_conta_corrente_estoque_quantidade_convertida(i.codigo_material, i.quantidade,
-                                                                            i.unidade_entrada)) <> 0
+                having sum(i.quantidade * p.partes) <> 0
+                    or sum(i.quantidade * coalesce(u.fator, 1) * p.partes) <> 0
                     or sum((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
                             + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                             + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                           * dividir(t.valor, n.valor_total)
-                           * dividir(ctp.valor, t.valor)) <> 0
+                           * p.fator) <> 0
 
                 union all
 
@@ -168,7 +189,7 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                  where t.origem = 'F'
                    and t.data_emissao between :data_inicial and :data_final
                    and t.codigo_empresa = :codigo_empresa
-                   and coalesce(ns.situacao, 'I') = 'I'
+                   and (ns.situacao = 'I' or ns.situacao is null)
                  group by g.codigo_familia, g.codigo_grupo, g.nome
                 having sum(inf.quantidade_volumes) <> 0
                     or sum(inf.quantidade) <> 0

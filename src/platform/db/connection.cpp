@@ -1,0 +1,75 @@
+#include "connection.h"
+
+#include <algorithm>
+
+#include "error.h"
+
+namespace db {
+
+namespace {
+
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+} // namespace
+
+bool IsPlainIdentifier(const std::string& name, bool allowSchema) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos)
+        return IsPlainName(name);
+    return allowSchema && IsPlainName(name.substr(0, dot)) && IsPlainName(name.substr(dot + 1));
+}
+
+void CheckCopyArguments(const std::string& table, const std::vector<std::string>& columns,
+                        const std::vector<std::vector<Value>>& rows) {
+    if (!IsPlainIdentifier(table, true))
+        throw Error("Bulk copy: '" + table + "' is not a plain table name");
+    if (columns.empty())
+        throw Error("Bulk copy into " + table + ": no columns");
+    for (const std::string& c : columns)
+        if (!IsPlainIdentifier(c))
+            throw Error("Bulk copy into " + table + ": '" + c + "' is not a plain column name");
+    for (const auto& row : rows)
+        if (row.size() != columns.size())
+            throw Error("Bulk copy into " + table + ": a row has " + std::to_string(row.size()) +
+                        " values for " + std::to_string(columns.size()) + " columns");
+}
+
+void Connection::CopyRows(const std::string& table, const std::vector<std::string>& columns,
+                          const std::vector<std::vector<Value>>& rows) {
+    CheckCopyArguments(table, columns, rows);
+    // A few hundred parameters per statement: larger statements cost more to parse than they save.
+    const std::size_t perStatement = std::max<std::size_t>(1, 400 / columns.size());
+    std::string head = "insert into " + table + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        head += (i ? ", " : "") + columns[i];
+    head += ") values ";
+    std::string sql;
+    std::size_t sqlRows = 0;
+    std::vector<Value> values;
+    for (std::size_t at = 0; at < rows.size(); at += perStatement) {
+        std::size_t n = std::min(perStatement, rows.size() - at);
+        if (n != sqlRows) {
+            sql = head;
+            std::size_t p = 1;
+            for (std::size_t r = 0; r < n; ++r) {
+                sql += r ? ", (" : "(";
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    sql += (i ? ", :" : ":") + std::to_string(p++);
+                sql += ")";
+            }
+            sqlRows = n;
+        }
+        values.clear();
+        for (std::size_t r = at; r < at + n; ++r)
+            values.insert(values.end(), rows[r].begin(), rows[r].end());
+        Execute(sql, values);
+    }
+}
+
+} // namespace db
