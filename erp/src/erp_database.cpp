@@ -127,9 +127,8 @@ db::ConnectionSettings CreateOnPostgres(const CreateOptions& options) {
 } // namespace
 
 bool IsPlainIdentifier(const std::string& name) {
-    return !name.empty() && name.size() < 60 && !(name[0] >= '0' && name[0] <= '9') &&
-           std::all_of(name.begin(), name.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+    // Role and database names also have a length limit on the server.
+    return name.size() < 60 && db::IsPlainIdentifier(name);
 }
 
 std::string SchemaDirectory(db::Engine engine) {

@@ -97,7 +97,7 @@ begin
 end
 $$;
 
--- Oracle-style conversions and a division that fails on a zero divisor as the server's "/" does.
+-- One-argument conversions the statements use, and a division that fails on a zero divisor on every engine.
 -- Parallel safe (pure functions): a statement that calls a function not marked so never runs in
 -- parallel.
 create function orbis.to_number(p_texto text) returns numeric language sql immutable strict parallel safe as $$

@@ -95,13 +95,6 @@ Value ReadColumn(sqlite3_stmt* stmt, int i, FieldType type) {
     }
 }
 
-// Only plain names become schema names, so a file name can never change the ATTACH statement.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql) : db_(db) {
@@ -174,10 +167,11 @@ public:
             sqlite3_busy_timeout(db_, 10000);
             // LIKE compares with case, as the server engine's does.
             ExecuteScript("PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;");
+            // Only plain names become schema names, so a file name can never change the ATTACH statement.
             std::vector<std::filesystem::path> schemas;
             for (const auto& entry : std::filesystem::directory_iterator(folder))
                 if (entry.path().extension() == ".db" && entry.path().filename() != "main.db" &&
-                    IsPlainName(entry.path().stem().string()))
+                    IsPlainIdentifier(entry.path().stem().string()))
                     schemas.push_back(entry.path());
             std::sort(schemas.begin(), schemas.end());
             for (const auto& file : schemas)
