@@ -17,6 +17,37 @@ namespace ctb::income_statement::detail {
 namespace {
 
 constexpr const char* kSql = R"SQL(
+/* One row per stocked item of the sale warehouses with its balances and average costs at both dates.
+   Materialised so that each routine runs once per row: the stock on hand enters both the weight and the
+   value, and an inlined or flattened expression would call it once for each. */
+with estoque_item as materialized (
+  select f.codigo_familia,
+         g.codigo_grupo,
+         g.nome as nome_grupo,
+         (select sa.quantidade
+            from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
+                   al.codigo_almoxarifado, m.codigo_material, to_date(:data_inicial) - 1) sa) as quantidade_inicial,
+         estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado, to_date(:data_inicial) - 1)
+           as peso_inicial,
+         custo_medio(m.codigo_material, to_date(:data_inicial) - 1, al.codigo_empresa) as custo_inicial,
+         (select sa.quantidade
+            from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
+                   al.codigo_almoxarifado, m.codigo_material, to_date(:data_final)) sa) as quantidade_final,
+         estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado, to_date(:data_final))
+           as peso_final,
+         custo_medio(m.codigo_material, to_date(:data_final), al.codigo_empresa) as custo_final
+    from orbis_mat.almoxarifado al
+    join orbis_mat.estoque es on es.codigo_almoxarifado = al.codigo_almoxarifado
+    join orbis_mat.material m on m.codigo_material = es.codigo_material
+    join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
+    join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
+                          and g.codigo_familia = f.codigo_familia
+    left join orbis_ven.produto pr on pr.codigo_material = m.codigo_material
+   where al.codigo_almoxarifado in (4, 8)
+     and al.codigo_empresa = :codigo_empresa
+     and m.tipo_material = 'P'
+     and m.aplicacao_direta <> 1
+)
 select mov.codigo_familia as "CODIGO_FAMILIA",
        mov.codigo_grupo as "CODIGO_GRUPO",
        mov.nome_grupo as "NOME_GRUPO",
@@ -55,45 +86,23 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                 /* ESTOQUES: opening stock at the day before the first date, closing stock at the last
                    date, over the sale warehouses 4 and 8 of the company */
                 select * from (
-                  select f.codigo_familia,
-                         g.codigo_grupo,
-                         g.nome as nome_grupo,
-                         sum((select sa.quantidade
-                                from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
-                                       al.codigo_almoxarifado, m.codigo_material, to_date(:data_inicial) - 1) sa))
-                           as quantidade_estoque_inicial,
-                         sum(coalesce(estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
-                                       to_date(:data_inicial) - 1), 0)) as peso_estoque_inicial,
-                         sum(round(coalesce(custo_medio(m.codigo_material, to_date(:data_inicial) - 1, al.codigo_empresa)
-                                            * estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
-                                                to_date(:data_inicial) - 1), 0), 6)) as valor_estoque_inicial,
+                  select ei.codigo_familia,
+                         ei.codigo_grupo,
+                         ei.nome_grupo,
+                         sum(ei.quantidade_inicial) as quantidade_estoque_inicial,
+                         sum(coalesce(ei.peso_inicial, 0)) as peso_estoque_inicial,
+                         sum(round(coalesce(ei.custo_inicial * ei.peso_inicial, 0), 6)) as valor_estoque_inicial,
                          0 as compra_quantidade,
                          0 as compra_peso,
                          0 as compra_valor,
                          0 as venda_quantidade,
                          0 as venda_peso,
                          0 as venda_valor,
-                         sum((select sa.quantidade
-                                from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
-                                       al.codigo_almoxarifado, m.codigo_material, to_date(:data_final)) sa))
-                           as quantidade_estoque_final,
-                         sum(coalesce(estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
-                                       to_date(:data_final)), 0)) as peso_estoque_final,
-                         sum(round(coalesce(custo_medio(m.codigo_material, to_date(:data_final), al.codigo_empresa)
-                                            * estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado,
-                                                to_date(:data_final)), 0), 6)) as valor_estoque_final
-                    from orbis_mat.almoxarifado al
-                    join orbis_mat.estoque es on es.codigo_almoxarifado = al.codigo_almoxarifado
-                    join orbis_mat.material m on m.codigo_material = es.codigo_material
-                    join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
-                    join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
-                                          and g.codigo_familia = f.codigo_familia
-                    left join orbis_ven.produto pr on pr.codigo_material = m.codigo_material
-                   where al.codigo_almoxarifado in (4, 8)
-                     and al.codigo_empresa = :codigo_empresa
-                     and m.tipo_material = 'P'
-                     and m.aplicacao_direta <> 1
-                   group by g.codigo_grupo, g.nome, f.codigo_familia
+                         sum(ei.quantidade_final) as quantidade_estoque_final,
+                         sum(coalesce(ei.peso_final, 0)) as peso_estoque_final,
+                         sum(round(coalesce(ei.custo_final * ei.peso_final, 0), 6)) as valor_estoque_final
+                    from estoque_item ei
+                   group by ei.codigo_grupo, ei.nome_grupo, ei.codigo_familia
                 ) estoques
                  where estoques.quantidade_estoque_inicial <> 0 or estoques.peso_estoque_inicial <> 0
                     or estoques.valor_estoque_inicial <> 0 or estoques.quantidade_estoque_final <> 0
