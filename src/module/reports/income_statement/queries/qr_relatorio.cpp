@@ -177,46 +177,25 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                    issued invoice; a title without invoice, item or group goes to "TITULOS AVULSOS".
                    Every title of an invoice meets the same items, so the titles are summed and counted
                    once per invoice and the sums applied to each item: the same sums as joining every
-                   title to every item, with one row per item instead of one per title and item. A title
-                   whose relation leads to no invoice row counts whole, once per such relation. */
-                select vd.codigo_familia,
-                       vd.codigo_grupo,
-                       coalesce(vd.nome_grupo, 'TITULOS AVULSOS') as nome_grupo,
+                   title to every item, with one row per invoice item instead of one per title and item.
+                   The titles that reach no invoice row fall together into the one group without an
+                   invoice, which meets no item and counts their value whole. */
+                select g.codigo_familia,
+                       g.codigo_grupo,
+                       coalesce(g.nome, 'TITULOS AVULSOS') as nome_grupo,
                        0, 0, 0,
                        0, 0, 0,
-                       sum(vd.quantidade) as venda_quantidade,
-                       sum(vd.peso) as venda_peso,
-                       sum(vd.valor) as venda_valor,
+                       sum(inf.quantidade_volumes * v.titulos) as venda_quantidade,
+                       sum(inf.quantidade * v.titulos) as venda_peso,
+                       sum(case when v.sequencial_nota_saida is null then v.valor
+                                else v.valor * dividir(inf.total_item, v.valor_total)
+                           end) as venda_valor,
                        0, 0, 0
-                  from (select g.codigo_familia,
-                               g.codigo_grupo,
-                               g.nome as nome_grupo,
-                               inf.quantidade_volumes * v.titulos as quantidade,
-                               inf.quantidade * v.titulos as peso,
-                               v.valor * dividir(inf.total_item, v.valor_total) as valor
-                          from (select ns.sequencial_nota_saida,
-                                       ns.id_nota_fiscal,
-                                       ns.valor_total,
-                                       count(*) as titulos,
-                                       sum(t.valor) as valor
-                                  from orbis_fin.titulo_receber t
-                                  join orbis_fin.relacionamento_titulo_receber rt
-                                    on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
-                                  join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-                                 where t.origem = 'F'
-                                   and t.data_emissao between :data_inicial and :data_final
-                                   and t.codigo_empresa = :codigo_empresa
-                                   and (ns.situacao = 'I' or ns.situacao is null)
-                                 group by ns.sequencial_nota_saida, ns.id_nota_fiscal, ns.valor_total) v
-                          left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = v.id_nota_fiscal
-                          left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
-                          left join orbis_mat.material m on m.codigo_material = inf.codigo_material
-                          left join orbis_mat.grupo g on g.codigo_familia = m.codigo_familia
-                                                     and g.codigo_grupo = m.codigo_grupo
-
-                        union all
-
-                        select null, null, null, null, null, t.valor
+                  from (select ns.sequencial_nota_saida,
+                               ns.id_nota_fiscal,
+                               ns.valor_total,
+                               count(*) as titulos,
+                               sum(t.valor) as valor
                           from orbis_fin.titulo_receber t
                           left join orbis_fin.relacionamento_titulo_receber rt
                             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
@@ -224,11 +203,19 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                          where t.origem = 'F'
                            and t.data_emissao between :data_inicial and :data_final
                            and t.codigo_empresa = :codigo_empresa
-                           and ns.sequencial_nota_saida is null) vd
-                 group by vd.codigo_familia, vd.codigo_grupo, vd.nome_grupo
-                having sum(vd.quantidade) <> 0
-                    or sum(vd.peso) <> 0
-                    or sum(vd.valor) <> 0
+                           and (ns.situacao = 'I' or ns.situacao is null)
+                         group by ns.sequencial_nota_saida, ns.id_nota_fiscal, ns.valor_total) v
+                  left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = v.id_nota_fiscal
+                  left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
+                  left join orbis_mat.material m on m.codigo_material = inf.codigo_material
+                  left join orbis_mat.grupo g on g.codigo_familia = m.codigo_familia
+                                             and g.codigo_grupo = m.codigo_grupo
+                 group by g.codigo_familia, g.codigo_grupo, g.nome
+                having sum(inf.quantidade_volumes * v.titulos) <> 0
+                    or sum(inf.quantidade * v.titulos) <> 0
+                    or sum(case when v.sequencial_nota_saida is null then v.valor
+                                else v.valor * dividir(inf.total_item, v.valor_total)
+                           end) <> 0
                ) movimentacao
          group by movimentacao.codigo_familia, movimentacao.codigo_grupo, movimentacao.nome_grupo
        ) mov
