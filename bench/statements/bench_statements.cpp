@@ -3,12 +3,17 @@
 // counts. Not a test: nothing here asserts a time.
 //
 //   ctb-bench-statements --server sqlite:<folder> [--generate] [--runs N] [--company C] [--year Y]
-//   [--explain | --analyze] ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
+//                        [--explain | --analyze] [--sql FILE]
+//   ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
+// --sql times (or with --explain shows the plan of) one statement of one's own instead of the report's,
+// with the same parameters: how a branch is studied on its own.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,13 +40,8 @@ double Seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// With `analyze` PostgreSQL runs the statement and shows each node's rows and time; SQLite has no such
-// mode and shows the plan only.
-void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p, bool analyze) {
-    db::Query q("Data_Base");
-    bool pg = c.engine() == db::Engine::PostgreSQL;
-    q.SetSQL((pg ? (analyze ? "explain analyze " : "explain ") : "explain query plan ") +
-             is::StatementSql(s, c.engine()));
+// The totals a statement takes from an earlier one are set to 1: they change no plan.
+void BindReportParameters(db::Query& q, const is::RunParameters& p) {
     for (db::Param& param : q.Params()) {
         if (param.Name() == "codigo_empresa")
             param.SetAsFloat(p.codigoEmpresa);
@@ -54,8 +54,18 @@ void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p, boo
         else
             param.SetAsFloat(1);
     }
+}
+
+// With `analyze` PostgreSQL runs the statement and shows each node's rows and time; SQLite has no such
+// mode and shows the plan only.
+void Explain(db::Connection& c, const std::string& title, const std::string& sql, const is::RunParameters& p,
+             bool analyze) {
+    db::Query q("Data_Base");
+    bool pg = c.engine() == db::Engine::PostgreSQL;
+    q.SetSQL((pg ? (analyze ? "explain analyze " : "explain ") : "explain query plan ") + sql);
+    BindReportParameters(q, p);
     q.Open();
-    std::printf("-- plan of %s\n", is::StatementName(s));
+    std::printf("-- plan of %s\n", title.c_str());
     for (q.First(); !q.Eof(); q.Next()) {
         std::string line;
         for (std::size_t i = 0; i < q.FieldCount(); ++i)
@@ -64,10 +74,34 @@ void Explain(db::Connection& c, is::Statement s, const is::RunParameters& p, boo
     }
 }
 
+// One statement of one's own (a branch under study, say), timed with the report's parameters; prints the
+// median and the first row.
+void TimeStatement(const std::string& file, const std::string& sql, const is::RunParameters& p, int runs) {
+    std::vector<double> times;
+    db::Query q("Data_Base");
+    for (int r = 0; r <= runs; ++r) {
+        double s = Seconds([&] {
+            q.Close();
+            q.SetSQL(sql);
+            BindReportParameters(q, p);
+            q.Open();
+            q.Last();
+        });
+        if (r > 0)
+            times.push_back(s);
+    }
+    q.First();
+    std::printf("%s: %.3f s, %lld rows;", file.c_str(), Median(times),
+                static_cast<long long>(q.RecordCount()));
+    for (std::size_t i = 0; i < q.FieldCount(); ++i)
+        std::printf(" %s", q.Fields(i).AsString().c_str());
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string server, user, database = "ctb_bench", scaleName = "large";
+    std::string server, user, database = "ctb_bench", scaleName = "large", sqlFile;
     bool generate = false, explain = false, analyze = false;
     int runs = 5, year = 2024;
     double company = 1;
@@ -98,6 +132,8 @@ int main(int argc, char** argv) {
             runs = std::atoi(next().c_str());
         else if (a == "--company")
             company = std::atof(next().c_str());
+        else if (a == "--sql")
+            sqlFile = next();
         else if (a == "--year")
             year = std::atoi(next().c_str());
         else {
@@ -152,10 +188,24 @@ int main(int argc, char** argv) {
         const char* engine = connection.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
 
         is::RunParameters p{company, db::EncodeDateTime(year, 1, 1), db::EncodeDateTime(year, 12, 31), true};
+        if (!sqlFile.empty()) {
+            std::ifstream in(sqlFile);
+            if (!in)
+                throw std::runtime_error("cannot read " + sqlFile);
+            std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (explain)
+                Explain(connection, sqlFile, sql, p, analyze);
+            else
+                TimeStatement(sqlFile, sql, p, runs);
+            base.Close();
+            db::Session::Default().Disconnect(handle);
+            return 0;
+        }
         if (explain)
             for (is::Statement s : {is::Statement::Qr_Relatorio, is::Statement::Qr_DespesaContabil,
                                     is::Statement::Qr_LucroBrutoAtualizado, is::Statement::Qr_LucroLiquido})
-                Explain(connection, s, p, analyze);
+                Explain(connection, is::StatementName(s), is::StatementSql(s, connection.engine()), p,
+                        analyze);
 
         is::IncomeStatementQueries queries;
         std::vector<double> t[5];

@@ -130,7 +130,10 @@ create table orbis_mat.item_entrada (
   despesas_acessorias REAL,
   desconto_nota REAL
 );
-create index orbis_mat.item_entrada_nota on item_entrada (sequencial_nota_entrada);
+-- The indexes a report walks from a parent row to its children carry the columns it reads, so each child
+-- costs one index seek instead of a seek plus a lookup of the table row.
+create index orbis_mat.item_entrada_nota on item_entrada (sequencial_nota_entrada, codigo_material, unidade_entrada,
+  quantidade, valor_mercadoria, valor_ipi, valor_icms_st, valor_frete, despesas_acessorias, desconto_nota);
 
 create table orbis_mat.nota_saida (
   sequencial_nota_saida INTEGER primary key,
@@ -206,7 +209,8 @@ create table orbis_nfe.item_nota (
   quantidade_volumes REAL,
   total_item REAL
 );
-create index orbis_nfe.item_nota_nota on item_nota (id_nota_fiscal);
+create index orbis_nfe.item_nota_nota on item_nota (id_nota_fiscal, codigo_material, quantidade, quantidade_volumes,
+  total_item);
 
 -- Receivables
 create table orbis_fin.cliente (
@@ -246,7 +250,8 @@ create table orbis_fin.relacionamento_titulo_receber (
   sequencial_titulo_receber INTEGER not null,
   sequencial_nota_saida INTEGER not null
 );
-create index orbis_fin.relacionamento_titulo_receber_titulo on relacionamento_titulo_receber (sequencial_titulo_receber);
+create index orbis_fin.relacionamento_titulo_receber_titulo on relacionamento_titulo_receber (sequencial_titulo_receber,
+  sequencial_nota_saida);
 
 create table orbis_fin.tipo_baixa (
   codigo_tipo_baixa INTEGER primary key,
@@ -360,7 +365,7 @@ create table orbis_fin.titulo_pagar (
   data_vencimento DATE not null,
   valor REAL not null
 );
-create index orbis_fin.titulo_pagar_nota on titulo_pagar (sequencial_nota_entrada);
+create index orbis_fin.titulo_pagar_nota on titulo_pagar (sequencial_nota_entrada, valor);
 create index orbis_fin.titulo_pagar_empresa on titulo_pagar (codigo_empresa);
 
 create table orbis_fin.custo_titulo_pagar (
@@ -370,7 +375,8 @@ create table orbis_fin.custo_titulo_pagar (
   codigo_objeto_custo INTEGER,
   valor REAL not null
 );
-create index orbis_fin.custo_titulo_pagar_titulo on custo_titulo_pagar (sequencial_titulo_pagar);
+create index orbis_fin.custo_titulo_pagar_titulo on custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, valor,
+  codigo_objeto_custo);
 
 create table orbis_fin.pagamento_titulo (
   id_pagamento_titulo INTEGER primary key,
