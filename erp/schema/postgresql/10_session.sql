@@ -17,11 +17,14 @@ create index orbis_session_name on orbis.orbis_session (name);
 create table orbis.ajuste_relogio (horas numeric not null);
 insert into orbis.ajuste_relogio values (0);
 
-create function orbis.sysdate() returns timestamp(0) language sql stable as $$
+-- The clock and user functions are parallel safe (workers share the transaction's start time and the
+-- session's user): the one-row table reads them, and a statement that merely mentions a function not
+-- marked so never runs in parallel, however large its other branches are.
+create function orbis.sysdate() returns timestamp(0) language sql stable parallel safe as $$
     select (localtimestamp + coalesce((select horas from orbis.ajuste_relogio limit 1), 0) * interval '1 hour')::timestamp(0)
 $$;
 
-create function orbis.db_user() returns text language sql stable as $$ select session_user::text $$;
+create function orbis.db_user() returns text language sql stable parallel safe as $$ select session_user::text $$;
 
 create view orbis.dual as select 'X'::varchar(1) as dummy, orbis.sysdate() as sysdate, orbis.db_user() as "user";
 create view public.dual as select * from orbis.dual;

@@ -43,6 +43,14 @@ public:
     // overrides it.
     virtual void CopyRows(const std::string& table, const std::vector<std::string>& columns,
                           const std::vector<std::vector<Value>>& rows);
+    // True while a transaction is open on the connection (its changes are not yet visible to others).
+    virtual bool InTransaction() const = 0;
+    // A second connection to the same database with the same login and the same current role, for
+    // statements that may run at the same time as this connection's on another thread. Variables of
+    // the database session (current company, language) are not carried: only statements that take
+    // everything they need through parameters belong there. It sees what others see: nothing of this
+    // connection's open transaction.
+    virtual std::unique_ptr<Connection> OpenSibling() const = 0;
 };
 
 // True for a name of lower-case ASCII letters, digits and underscores not starting with a digit, or

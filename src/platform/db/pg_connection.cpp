@@ -182,7 +182,7 @@ std::string Trim(std::string text) {
 
 class PgConnection final : public Connection {
 public:
-    explicit PgConnection(const ConnectionSettings& settings) {
+    explicit PgConnection(const ConnectionSettings& settings) : settings_(settings) {
         std::string conninfo = settings.server.substr(std::string("postgresql:").size());
         char* parseError = nullptr;
         PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
@@ -342,6 +342,21 @@ public:
         Check(end.get());
     }
 
+    bool InTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+    // Logs in again with the same settings and takes on the role this session has set (the login is a
+    // member of it, or this session could not have set it).
+    std::unique_ptr<Connection> OpenSibling() const override {
+        ResultPtr r(PQexec(conn_, "select current_user::text, session_user::text"));
+        Check(r.get());
+        std::string currentRole = PQgetvalue(r.get(), 0, 0);
+        bool roleSet = currentRole != PQgetvalue(r.get(), 0, 1);
+        auto sibling = std::make_unique<PgConnection>(settings_);
+        if (roleSet)
+            sibling->Execute("select set_config('role', :role, false)", {Value(currentRole)});
+        return sibling;
+    }
+
 private:
     void Check(const PGresult* r) const {
         ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -367,6 +382,7 @@ private:
             PQclear(r);
     }
 
+    ConnectionSettings settings_;
     PGconn* conn_ = nullptr;
     std::string user_;
 };

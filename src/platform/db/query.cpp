@@ -134,9 +134,19 @@ void Query::Open() {
     if (active_)
         return;
     ParseParams();
+    OpenWith(ResolveDatabase().GetConnection().Execute(Text(), OrderedValues()));
+}
+
+std::vector<Value> Query::ParamValues() {
+    ParseParams();
+    return OrderedValues();
+}
+
+void Query::OpenWith(ResultSet result) {
+    if (active_)
+        return;
     Database& database = ResolveDatabase();
-    Connection& connection = database.GetConnection();
-    result_ = connection.Execute(Text(), OrderedValues());
+    result_ = std::move(result);
     displayNames_.clear();
     for (const Column& c : result_.columns)
         displayNames_.push_back(c.name);

@@ -92,6 +92,12 @@ public:
     Param* FindParam(const std::string& name);
 
     void Open();
+    // Opens on rows already fetched by running Text() with ParamValues() on another connection of the
+    // same database (at the same time as other work, say); from then on the query is open as if Open
+    // had run them.
+    void OpenWith(ResultSet result);
+    // The parameters' values in the order the connections take them (see Connection::Execute).
+    std::vector<Value> ParamValues();
     void Close();
     // Runs a statement that returns no rows; returns the number of rows it changed.
     std::int64_t ExecSQL();

@@ -151,7 +151,7 @@ void Bind(const Statement& s, int index, const Value& v) {
 
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(const ConnectionSettings& settings) {
+    explicit SqliteConnection(const ConnectionSettings& settings) : settings_(settings) {
         std::filesystem::path folder = settings.server.substr(std::string("sqlite:").size());
         if (folder.empty() || !std::filesystem::is_directory(folder))
             throw Error("Database folder '" + folder.string() + "' does not exist");
@@ -265,7 +265,16 @@ public:
         }
     }
 
+    bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+
+    // The same files through the same initializers, which check the login again; the session
+    // variables stay with this connection.
+    std::unique_ptr<Connection> OpenSibling() const override {
+        return std::make_unique<SqliteConnection>(settings_);
+    }
+
 private:
+    ConnectionSettings settings_;
     sqlite3* db_ = nullptr;
     SqliteSessionState state_;
 };

@@ -1,5 +1,8 @@
 #include "income_statement_chain.h"
 
+#include <future>
+
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
@@ -51,10 +54,14 @@ bool IncomeStatementQueries::OpenRelatorio(const RunParameters& p) {
     return !Qr_Relatorio.IsEmpty();
 }
 
+void IncomeStatementQueries::BindDespesaContabil(db::Query& query, const RunParameters& p) {
+    BindPeriod(query, p);
+    query.ParamByName("listar_objeto_custo").SetAsInteger(p.listarObjetoCusto ? 1 : 0);
+}
+
 void IncomeStatementQueries::OpenDespesaContabil(const RunParameters& p) {
     Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
-    BindPeriod(Qr_DespesaContabil, p);
-    Qr_DespesaContabil.ParamByName("listar_objeto_custo").SetAsInteger(p.listarObjetoCusto ? 1 : 0);
+    BindDespesaContabil(Qr_DespesaContabil, p);
     Qr_DespesaContabil.Open();
 }
 
@@ -79,10 +86,55 @@ void IncomeStatementQueries::OpenLucroLiquido() {
     Qr_LucroLiquido.Open();
 }
 
+// The expense list needs nothing from the stock movement, so it runs on a second connection while the
+// stock movement runs on the first: on an engine that runs a statement on one core, that is the other
+// core's share of the run. The results and the errors come out as if the queries had opened one after
+// the other: a fault of the stock movement is the one reported, and when the stock movement has no row
+// the expense list is dropped unseen (and its query keeps the previous run's rows).
+//
+// The second connection cannot see an open transaction's changes, so inside one, or when no second
+// connection can be had, the queries simply run in order on the one connection.
 bool IncomeStatementQueries::Run(const RunParameters& p) {
-    if (!OpenRelatorio(p))
+    db::Database* database = db::Session::Default().FindDatabase(Qr_DespesaContabil.DatabaseName());
+    std::unique_ptr<db::Connection> sibling;
+    if (database && !database->GetConnection().InTransaction()) {
+        try {
+            sibling = database->GetConnection().OpenSibling();
+        } catch (const db::Error&) {
+            // Too many sessions, say: the run goes on without a second one.
+        }
+    }
+    if (!sibling) {
+        if (!OpenRelatorio(p))
+            return false;
+        OpenDespesaContabil(p);
+        OpenLucroBrutoAtualizado(p);
+        OpenLucroLiquido();
+        return true;
+    }
+
+    // Bound on a query of its own, so that the window's query is not touched before its turn.
+    db::Query expenses(Qr_DespesaContabil.DatabaseName());
+    expenses.SetSQL(StatementSql(Statement::Qr_DespesaContabil, sibling->engine()));
+    BindDespesaContabil(expenses, p);
+    std::future<db::ResultSet> expenseRows =
+        std::async(std::launch::async, [connection = sibling.get(), text = expenses.Text(),
+                                        values = expenses.ParamValues()] { return connection->Execute(text, values); });
+
+    bool hasRows = false;
+    try {
+        hasRows = OpenRelatorio(p);
+    } catch (...) {
+        expenseRows.wait();
+        throw;
+    }
+    if (!hasRows) {
+        expenseRows.wait();
         return false;
-    OpenDespesaContabil(p);
+    }
+    Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
+    BindDespesaContabil(Qr_DespesaContabil, p);
+    Qr_DespesaContabil.OpenWith(expenseRows.get());
     OpenLucroBrutoAtualizado(p);
     OpenLucroLiquido();
     return true;
