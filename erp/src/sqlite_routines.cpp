@@ -158,7 +158,7 @@ void SetRoleOrbisUser(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, "invalid password; role ORBIS_USER not enabled", -1);
         return;
     }
-    StateOf(ctx).variables["role"] = "ORBIS_USER";
+    StateOf(ctx).variables[db::kSqliteRoleVariable] = "ORBIS_USER";
     sqlite3_result_null(ctx);
 }
 

@@ -267,10 +267,13 @@ public:
 
     bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
-    // The same files through the same initializers, which check the login again; the session
-    // variables stay with this connection.
+    // The same files through the same initializers, which check the login again; of the session
+    // variables only the role goes along.
     std::unique_ptr<Connection> OpenSibling() const override {
-        return std::make_unique<SqliteConnection>(settings_);
+        auto sibling = std::make_unique<SqliteConnection>(settings_);
+        if (auto role = state_.variables.find(kSqliteRoleVariable); role != state_.variables.end())
+            sibling->state_.variables[role->first] = role->second;
+        return sibling;
     }
 
 private:

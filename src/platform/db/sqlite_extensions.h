@@ -18,6 +18,10 @@ struct SqliteSessionState {
     std::map<std::string, std::string> variables;
 };
 
+// The session variable that holds the role the session has taken on; a sibling connection takes on
+// the same one (see Connection::OpenSibling).
+inline constexpr const char* kSqliteRoleVariable = "role";
+
 // Run on every new SQLite connection after its schema files are attached: registers the functions
 // that stand in for server-side routines, and may refuse the login by throwing db::Error. The state
 // lives as long as the connection.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <memory>
 
 #include "platform/db/database.h"
@@ -249,6 +250,34 @@ TEST_F(DbLayer, ConnectsByItselfFromItsParametersAndRunsAfterConnect) {
     EXPECT_FALSE(own.Connected());
 }
 
+// A sibling logs in as the same user with the same role, works at the same time as the connection it
+// came from, and sees only what is committed; the origin knows when it has a transaction open.
+TEST_F(DbLayer, SiblingConnectionSharesLoginAndRoleButNotTheOpenTransaction) {
+    std::unique_ptr<db::Connection> user = db::OpenConnection(erpDb->user());
+    user->Execute("select set_role_orbis_user(:senha) from dual", {Value(erpDb->rolePassword())});
+    std::unique_ptr<db::Connection> userSibling = user->OpenSibling();
+    EXPECT_EQ(userSibling->UserName(), user->UserName());
+    if (ctbtest::EngineUnderTest() == db::Engine::PostgreSQL) {
+        EXPECT_EQ(userSibling->Execute("select current_user::text", {}).rows.at(0).at(0).AsString(),
+                  "orbis_user");
+    }
+
+    db::Connection& origin = database->GetConnection();
+    std::unique_ptr<db::Connection> sibling = origin.OpenSibling();
+    const std::string count = "select count(*) from orbis_fis.empresa where codigo_empresa = :c";
+    EXPECT_FALSE(origin.InTransaction());
+    origin.ExecuteScript("begin");
+    EXPECT_TRUE(origin.InTransaction());
+    origin.Execute("insert into orbis_fis.empresa (codigo_empresa, razao_social) values (:c, 'Nova')",
+                   {Value(99.0)});
+    // Both at once, each on its own thread.
+    auto elsewhere = std::async(std::launch::async, [&] { return sibling->Execute(count, {Value(99.0)}); });
+    EXPECT_EQ(origin.Execute(count, {Value(99.0)}).rows.at(0).at(0).AsFloat(), 1);
+    EXPECT_EQ(elsewhere.get().rows.at(0).at(0).AsFloat(), 0);
+    origin.ExecuteScript("rollback");
+    EXPECT_FALSE(origin.InTransaction());
+}
+
 TEST_F(DbLayer, WrongPasswordMessageShowsNeitherUserNorPassword) {
     if (ctbtest::EngineUnderTest() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "SQLite has no logins";
@@ -285,13 +314,14 @@ TEST_F(DbLayer, CopyRowsKeepsEveryValueOnBothPaths) {
     const std::vector<std::string> columns = {"n", "r", "t", "d", "b"};
     struct Path {
         const char* name;
-        void (*copy)(db::Connection&, const std::vector<std::string>&, const std::vector<std::vector<Value>>&);
+        void (*copy)(db::Connection&, const std::vector<std::string>&,
+                     const std::vector<std::vector<Value>>&);
     };
     const Path paths[] = {
-        {"engine's own", [](db::Connection& con, const auto& cols, const auto& rs) { con.CopyRows("copias", cols, rs); }},
-        {"general", [](db::Connection& con, const auto& cols, const auto& rs) {
-             con.db::Connection::CopyRows("copias", cols, rs);
-         }},
+        {"engine's own",
+         [](db::Connection& con, const auto& cols, const auto& rs) { con.CopyRows("copias", cols, rs); }},
+        {"general", [](db::Connection& con, const auto& cols,
+                       const auto& rs) { con.db::Connection::CopyRows("copias", cols, rs); }},
     };
     for (const Path& path : paths) {
         c.ExecuteScript("delete from copias");

@@ -461,4 +461,54 @@ TEST_F(IncomeStatement, BadDataRaisesADatabaseError) {
     EXPECT_TRUE(queries->Run(March(1)));
 }
 
+// A run may fetch the expense list on a second connection while the stock movement runs; what it
+// reports must still be what the queries opened one after the other on the one connection would give.
+// The fault used is company 3's expenses cancelling out, which only the expense list divides by.
+TEST_F(IncomeStatement, RunReportsWhatTheQueriesInOrderWouldReport) {
+    using V = std::vector<db::Value>;
+    db::Connection& c = Connection();
+    auto addCancellingMovement = [&] {
+        ctbtest::Put(c, "orbis_fin.movimento_bancario",
+                     "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                     "codigo_historico, data, valor, origem",
+                     V{90, 30, 2, 1, D(2024, 3, 5), 40.0, "M"});
+    };
+    auto removeCancellingMovement = [&] {
+        c.Execute("delete from orbis_fin.movimento_bancario where sequencial_movimento_bancario = 90", {});
+    };
+    const db::Value invoiceTotal =
+        c.Execute("select valor_total from orbis_mat.nota_entrada where sequencial_nota_entrada = 1", {})
+            .rows.at(0)
+            .at(0);
+    auto setInvoiceTotal = [&](const db::Value& v) {
+        c.Execute("update orbis_mat.nota_entrada set valor_total = :v where sequencial_nota_entrada = 1",
+                  {v});
+    };
+
+    // Inside a transaction the run sees the transaction's own changes.
+    ASSERT_TRUE(queries->Run(March(3)));
+    c.ExecuteScript("begin");
+    addCancellingMovement();
+    EXPECT_THROW(queries->Run(March(3)), db::Error);
+    c.ExecuteScript("rollback");
+    EXPECT_TRUE(queries->Run(March(3)));
+
+    // Committed, the same fault is reported after a stock movement that did open.
+    addCancellingMovement();
+    EXPECT_THROW(queries->Run(March(3)), db::Error);
+    EXPECT_TRUE(queries->Qr_Relatorio.Active());
+    EXPECT_FALSE(queries->Qr_Relatorio.IsEmpty());
+    EXPECT_FALSE(queries->Qr_DespesaContabil.Active());
+
+    // With the stock movement at fault too, its fault comes first and nothing after it opens.
+    setInvoiceTotal(db::Value(0.0));
+    EXPECT_THROW(queries->Run(March(3)), db::Error);
+    EXPECT_FALSE(queries->Qr_Relatorio.Active());
+
+    setInvoiceTotal(invoiceTotal);
+    removeCancellingMovement();
+    ASSERT_TRUE(queries->Run(March(1)));
+    EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), -719.92, 1e-9);
+}
+
 } // namespace

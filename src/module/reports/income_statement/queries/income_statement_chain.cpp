@@ -117,9 +117,9 @@ bool IncomeStatementQueries::Run(const RunParameters& p) {
     db::Query expenses(Qr_DespesaContabil.DatabaseName());
     expenses.SetSQL(StatementSql(Statement::Qr_DespesaContabil, sibling->engine()));
     BindDespesaContabil(expenses, p);
-    std::future<db::ResultSet> expenseRows =
-        std::async(std::launch::async, [connection = sibling.get(), text = expenses.Text(),
-                                        values = expenses.ParamValues()] { return connection->Execute(text, values); });
+    std::future<db::ResultSet> expenseRows = std::async(
+        std::launch::async, [connection = sibling.get(), text = expenses.Text(),
+                             values = expenses.ParamValues()] { return connection->Execute(text, values); });
 
     bool hasRows = false;
     try {
