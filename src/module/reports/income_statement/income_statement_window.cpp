@@ -171,15 +171,12 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     p.dataInicial = ToDateTime(*first);
     p.dataFinal = ToDateTime(*last);
     p.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
-    if (!queries_->OpenRelatorio(p)) {
+    if (!queries_->Run(p)) {
         if (unattended)
             return false;
         ui::MessageDlg(kNoDataMessage, ui::MessageType::Information, QMessageBox::Ok);
         ui::Abort();
     }
-    queries_->OpenDespesaContabil(p);
-    queries_->OpenLucroBrutoAtualizado(p);
-    queries_->OpenLucroLiquido();
 
     AdaptExpenseList(ChkBxQuebrarObjetoCusto->isChecked());
     layout_->ppGroupHeaderBand2->SetVisible(true);
