@@ -95,49 +95,44 @@ void IncomeStatementQueries::OpenLucroLiquido() {
 // The second connection cannot see an open transaction's changes, so inside one, or when no second
 // connection can be had, the queries simply run in order on the one connection.
 bool IncomeStatementQueries::Run(const RunParameters& p) {
-    db::Database* database = db::Session::Default().FindDatabase(Qr_DespesaContabil.DatabaseName());
-    std::unique_ptr<db::Connection> sibling;
-    if (database && !database->GetConnection().InTransaction()) {
-        try {
-            sibling = database->GetConnection().OpenSibling();
-        } catch (const db::Error&) {
-            // Too many sessions, say: the run goes on without a second one.
-        }
-    }
-    if (!sibling) {
-        if (!OpenRelatorio(p))
-            return false;
-        OpenDespesaContabil(p);
-        OpenLucroBrutoAtualizado(p);
-        OpenLucroLiquido();
-        return true;
+    std::unique_ptr<db::Connection> sibling = OpenSibling();
+    // Declared after the connection it uses, so that it is waited for before that connection closes.
+    std::future<db::ResultSet> expenseRows;
+    if (sibling) {
+        // Bound on a query of its own, so that the window's query is not touched before its turn.
+        db::Query expenses(Qr_DespesaContabil.DatabaseName());
+        expenses.SetSQL(StatementSql(Statement::Qr_DespesaContabil, sibling->engine()));
+        BindDespesaContabil(expenses, p);
+        expenseRows = std::async(std::launch::async, [connection = sibling.get(), text = expenses.Text(),
+                                                      values = expenses.ParamValues()] {
+            return connection->Execute(text, values);
+        });
     }
 
-    // Bound on a query of its own, so that the window's query is not touched before its turn.
-    db::Query expenses(Qr_DespesaContabil.DatabaseName());
-    expenses.SetSQL(StatementSql(Statement::Qr_DespesaContabil, sibling->engine()));
-    BindDespesaContabil(expenses, p);
-    std::future<db::ResultSet> expenseRows = std::async(
-        std::launch::async, [connection = sibling.get(), text = expenses.Text(),
-                             values = expenses.ParamValues()] { return connection->Execute(text, values); });
-
-    bool hasRows = false;
-    try {
-        hasRows = OpenRelatorio(p);
-    } catch (...) {
-        expenseRows.wait();
-        throw;
-    }
-    if (!hasRows) {
-        expenseRows.wait();
+    if (!OpenRelatorio(p))
         return false;
+    if (expenseRows.valid()) {
+        Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
+        BindDespesaContabil(Qr_DespesaContabil, p);
+        Qr_DespesaContabil.OpenWith(expenseRows.get());
+    } else {
+        OpenDespesaContabil(p);
     }
-    Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
-    BindDespesaContabil(Qr_DespesaContabil, p);
-    Qr_DespesaContabil.OpenWith(expenseRows.get());
     OpenLucroBrutoAtualizado(p);
     OpenLucroLiquido();
     return true;
+}
+
+std::unique_ptr<db::Connection> IncomeStatementQueries::OpenSibling() {
+    db::Database* database = db::Session::Default().FindDatabase(Qr_DespesaContabil.DatabaseName());
+    if (!database || database->GetConnection().InTransaction())
+        return nullptr;
+    try {
+        return database->GetConnection().OpenSibling();
+    } catch (const db::Error&) {
+        // Too many sessions, say: the run goes on without a second one.
+        return nullptr;
+    }
 }
 
 } // namespace ctb::income_statement

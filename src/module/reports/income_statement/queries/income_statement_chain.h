@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/value.h"
 #include "statements.h"
@@ -52,6 +54,8 @@ private:
     void Prepare(db::Query& query, Statement statement);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
+    // A second connection for the expense list, or none (then the queries run in order).
+    std::unique_ptr<db::Connection> OpenSibling();
 };
 
 } // namespace ctb::income_statement
