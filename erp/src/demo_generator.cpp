@@ -21,6 +21,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/value.h"
+#include "platform/text/plain_number.h"
 
 namespace erp {
 
@@ -80,9 +81,7 @@ double Cents(double v) {
 }
 // An amount as the text a user types into a free-text field.
 std::string Money(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
+    return plain_number::Fixed(v, 2);
 }
 double Round(double v, int decimals) {
     double s = std::pow(10.0, decimals);

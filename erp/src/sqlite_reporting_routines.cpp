@@ -14,6 +14,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/sqlite_extensions.h"
+#include "platform/text/plain_number.h"
 
 namespace erp {
 
@@ -195,9 +196,7 @@ void DecimalRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     // Fifteen significant digits recover the decimal the arithmetic meant (252.49999999999997 -> 252.5).
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", scaled);
-    scaled = std::strtod(text, nullptr);
+    scaled = plain_number::Parse(plain_number::General(scaled, 15)).value_or(scaled);
     sqlite3_result_double(ctx, std::round(scaled) / scale);
 }
 
@@ -361,8 +360,8 @@ void RegisterReportingRoutines(sqlite3* raw, db::SqliteSessionState&) {
                                         cache, nullptr));
     // The reports read a year of several large tables; SQLite's default 2 MB page cache per schema turns
     // that into a read system call per page. Map the files and keep a larger cache instead.
-    for (const char* schema : {"main", "orbis", "orbis_fis", "orbis_mat", "orbis_fin", "orbis_ven", "orbis_nfe",
-                               "orbis_ger"}) {
+    for (const char* schema :
+         {"main", "orbis", "orbis_fis", "orbis_mat", "orbis_fin", "orbis_ven", "orbis_nfe", "orbis_ger"}) {
         std::string pragmas = std::string("pragma ") + schema + ".mmap_size = 1073741824; pragma " + schema +
                               ".cache_size = -65536;";
         sqlite3_exec(raw, pragmas.c_str(), nullptr, nullptr, nullptr); // a schema not attached is no error

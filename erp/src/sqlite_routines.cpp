@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "erp/erp_database.h"
 #include "platform/db/error.h"
 #include "platform/db/sqlite_extensions.h"
 #include "platform/db/value.h"
+#include "platform/text/plain_number.h"
 
 namespace erp {
 
@@ -91,7 +93,7 @@ void SetEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         vars.erase("empresa");
     else
-        vars["empresa"] = std::to_string(sqlite3_value_double(argv[0]));
+        vars["empresa"] = plain_number::Shortest(sqlite3_value_double(argv[0]));
     sqlite3_result_null(ctx);
 }
 
@@ -101,7 +103,7 @@ void GetEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
     if (it == vars.end())
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_double(ctx, std::strtod(it->second.c_str(), nullptr));
+        sqlite3_result_double(ctx, plain_number::Parse(it->second).value_or(0));
 }
 
 void PermissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -175,15 +177,13 @@ void ToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string text = TextArg(argv[0]);
     std::size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
     text = b == std::string::npos ? "" : text.substr(b, e - b + 1);
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    bool ok = !text.empty() && end && *end == '\0' && text.find_first_of("xXnN") == std::string::npos;
-    if (!ok) {
+    std::optional<double> v = plain_number::Parse(text);
+    if (!v) {
         std::string message = "invalid input syntax for type numeric: \"" + TextArg(argv[0]) + "\"";
         sqlite3_result_error(ctx, message.c_str(), -1);
         return;
     }
-    sqlite3_result_double(ctx, v);
+    sqlite3_result_double(ctx, *v);
 }
 
 void ToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -8,6 +8,7 @@
 
 #include "platform/config/settings.h"
 #include "platform/db/query.h"
+#include "platform/text/plain_number.h"
 #include "platform/ui/exception_routing.h"
 
 namespace session {
@@ -30,9 +31,7 @@ double CompanyFromParam(const std::optional<std::string>& text) {
             c = '.';
         else if (c == '.')
             return 1;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' ? v : 1;
+    return plain_number::Parse(s).value_or(1);
 }
 
 void ExecuteOn(db::Query& q, const std::string& sql) {

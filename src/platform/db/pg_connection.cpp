@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "connection.h"
 #include "error.h"
+#include "platform/text/plain_number.h"
 #include "sql_tokenizer.h"
 
 namespace db {
@@ -57,6 +61,21 @@ FieldType TypeOf(Oid oid) {
     }
 }
 
+// The server writes reals and numerics with a "." whatever the client's locale; besides digits it may
+// send the special values of float and numeric.
+double ServerReal(const char* text) {
+    if (std::optional<double> v = plain_number::Parse(text))
+        return *v;
+    std::string_view t(text);
+    if (t == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (t == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (t == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    throw Error(std::string("Cannot read the server's number \"") + text + "\"");
+}
+
 Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
     if (PQgetisnull(r, row, col))
         return Value();
@@ -72,7 +91,7 @@ Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return Value(std::strtod(text, nullptr));
+        return Value(ServerReal(text));
     case kDate:
     case kTimestamp:
         return Value(DateTimeFromIso(std::string(text, std::strlen(text) >= 23 ? 23 : std::strlen(text))));
@@ -102,14 +121,11 @@ Value ReadValue(const PGresult* r, int row, int col, Oid oid) {
 // 0.10000000000000001, so numeric arithmetic (and its rounding of halves) sees the decimal the caller
 // meant, as SQLite's decimal-aware rounding does.
 std::string FormatReal(double v) {
-    if (!std::isfinite(v)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", v);
-        return buf;
-    }
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, end);
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v < 0 ? "-Infinity" : "Infinity";
+    return plain_number::Shortest(v);
 }
 
 // One value as a field of COPY's text format: \N for null; backslash, tab, newline and carriage

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "error.h"
+#include "platform/text/plain_number.h"
 
 namespace db {
 
@@ -46,20 +48,14 @@ FieldType Value::Type() const {
 namespace {
 
 double ParseNumber(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    double v = std::strtod(begin, &end);
-    while (end && *end == ' ')
-        ++end;
-    if (end == begin || (end && *end != '\0'))
+    std::optional<double> v = plain_number::Parse(text);
+    if (!v)
         throw Error("'" + text + "' is not a valid floating point value");
-    return v;
+    return *v;
 }
 
 std::string FormatNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    return plain_number::General(v, 15);
 }
 
 } // namespace
@@ -221,8 +217,11 @@ DateTime DateTimeFromIso(const std::string& text) {
             throw Error("'" + text + "' is not a valid date and time");
         rest += 1 + n2;
         if (*rest == '.') {
-            char* end = nullptr;
-            frac = std::strtod(rest, &end);
+            const char* end = rest + 1;
+            while (*end >= '0' && *end <= '9')
+                ++end;
+            frac =
+                plain_number::Parse(std::string_view(rest, static_cast<std::size_t>(end - rest))).value_or(0);
             rest = end;
         }
     }

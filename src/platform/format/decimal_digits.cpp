@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/text/plain_number.h"
+
 namespace format {
 
 DecimalDigits::DecimalDigits(double value, int significantDigits) {
@@ -12,13 +14,12 @@ DecimalDigits::DecimalDigits(double value, int significantDigits) {
         return;
     }
     negative_ = value < 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kDoublePrecision - 1, std::fabs(value));
-    // buffer: d.ddddde±xx
-    std::string text(buffer);
+    // text: d.ddddde±xx
+    const std::string text = plain_number::Scientific(std::fabs(value), kDoublePrecision - 1);
     const auto e = text.find('e');
     digits_ = text.substr(0, 1) + (e > 2 ? text.substr(2, e - 2) : std::string());
-    exponent_ = std::atoi(text.c_str() + e + 1) + 1;
+    exponent_ =
+        static_cast<int>(plain_number::ParseInteger(std::string_view(text).substr(e + 1)).value_or(0)) + 1;
     Trim();
     // Fewer digits are rounded from the 15 (half away from zero), never by the C library's ties rule.
     RoundToSignificant(std::clamp(significantDigits, 1, kDoublePrecision));
