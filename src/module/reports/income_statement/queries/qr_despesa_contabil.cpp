@@ -11,7 +11,8 @@ namespace ctb::income_statement::detail {
 // selects every company.
 //
 // Both engines take the same text: divisions that may meet a zero divisor go through dividir(), which
-// raises instead of giving null; "nulls last" puts the rows without cost object after the coded ones on
+// raises instead of giving null, always after the multiplication, so that both engines round the exact
+// share of an amount the same way; "nulls last" puts the rows without cost object after the coded ones on
 // SQLite as well.
 namespace {
 
@@ -24,15 +25,15 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
        sum(despesas.debito) as "DEBITO",
        coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0) as "SALDO",
        sum(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0)) over () as "VALOR_TOTAL",
-       round(dividir(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0),
-                     sum(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0)) over ())
-             * 100, 5) as "PERCENTUAL",
+       round(dividir((coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0)) * 100,
+                     sum(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0)) over ()),
+             5) as "PERCENTUAL",
        row_number() over (partition by despesas.codigo_objeto_custo
                           order by despesas.codigo_objeto_custo) as "LINHA_OBJETO_CUSTO",
        round(dividir(sum(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0))
-                       over (partition by despesas.codigo_objeto_custo order by despesas.codigo_objeto_custo),
-                     sum(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0)) over ())
-             * 100, 3) as "PERCENTUAL_OBJETO_CUSTO"
+                       over (partition by despesas.codigo_objeto_custo order by despesas.codigo_objeto_custo) * 100,
+                     sum(coalesce(sum(despesas.credito), 0) - coalesce(sum(despesas.debito), 0)) over ()),
+             3) as "PERCENTUAL_OBJETO_CUSTO"
   from (
         /* CONTRA PARTIDA DRE - MOVIMENTO BANCARIO: movements booked to an account, outside the
            profit-and-loss current accounts 66 and 76; transfers are handled elsewhere and payments and
@@ -66,7 +67,7 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
                o.codigo_objeto_custo,
                coalesce(o.descricao, 'SEM OBJETO DE CUSTO'),
                null,
-               pg.valor_liquido * dividir(ctp.valor, t.valor)
+               dividir(pg.valor_liquido * ctp.valor, t.valor)
           from orbis_fin.pagamento_titulo pg
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = pg.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
@@ -91,7 +92,7 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
                o.codigo_objeto_custo,
                coalesce(o.descricao, 'SEM OBJETO DE CUSTO'),
                null,
-               vn.valor_pago * dividir(ctp.valor, t.valor)
+               dividir(vn.valor_pago * ctp.valor, t.valor)
           from orbis_fin.titulo_pagar t
           join orbis_fin.adiantamento_fornecedor adf on adf.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_mat.fornecedor f on f.codigo_fornecedor = adf.codigo_fornecedor

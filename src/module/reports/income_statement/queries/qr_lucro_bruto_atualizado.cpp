@@ -8,7 +8,9 @@ namespace ctb::income_statement::detail {
 //
 // Both engines take the same text. Null measures are written as cast(null as numeric) so that
 // PostgreSQL types the union's columns from the first branch on; SQLite reads it as a plain null.
-// Shares of a title (split value / title value) go through dividir() so that a zero title value raises.
+// Shares of a title (split value / title value) go through dividir() so that a zero title value raises,
+// and the amount is multiplied by the split before the division: PostgreSQL would otherwise round the
+// ratio to twenty digits first, and a share landing on a half cent would round one cent low there.
 //
 // An invoice's situation is tested as "= 'I' or is null" (a title without invoice counts as issued)
 // rather than through coalesce(), whose selectivity PostgreSQL cannot estimate.
@@ -216,7 +218,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
         /* LIQUIDACOES FORNECEDORES: discounts obtained on the part of each payment booked to goods for
            stock (account 57); interest paid is taken whole */
         select null, null, null, null, null, null, null, null, null, null, null, null,
-               sum(round((pg.desconto1 + pg.desconto2) * dividir(ctp.valor, t.valor), 2)),
+               sum(round(dividir((pg.desconto1 + pg.desconto2) * ctp.valor, t.valor), 2)),
                sum(pg.acrescimo1 + pg.acrescimo2), null, null
           from orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
@@ -264,7 +266,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
         /* BAIXA CANCELAMENTO - FORNECEDORES (exceto conversoes e devolucoes): payables of goods for stock
            written off other than by an ordinary settlement, leaving out purchase-return rebates */
         select null, null, null, null, null, null, null, null, null, null, null,
-               sum(round(pg.valor_bruto * dividir(ctp.valor, t.valor), 2)), null, null, null, null
+               sum(round(dividir(pg.valor_bruto * ctp.valor, t.valor), 2)), null, null, null, null
           from orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
           join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
@@ -284,7 +286,7 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
 
         /* ABATIMENTOS - FORNECEDORES: rebates obtained by payable occurrence 5 */
         select null, null, null, null, null, null, null, null, null, null, null, null,
-               sum(round(to_number(h.complemento) * dividir(ctp.valor, t.valor), 2)), null, null, null
+               sum(round(dividir(to_number(h.complemento) * ctp.valor, t.valor), 2)), null, null, null
           from orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
           join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar

@@ -8,7 +8,8 @@ namespace ctb::income_statement::detail {
 //
 // Both engines take the same text. Notes on the choices that keep them in step:
 // - every division whose divisor may be zero goes through dividir(), which raises a database error on a
-//   zero divisor (SQLite's "/" would quietly give null);
+//   zero divisor (SQLite's "/" would quietly give null), and comes after the multiplication by the
+//   amount it apportions, so that PostgreSQL never rounds a ratio before the amount meets it;
 // - "nulls last" is spelled out because SQLite sorts nulls first by default;
 // - an invoice's situation is tested as "= 'I' or is null" (no invoice counts as issued), not through
 //   coalesce(), so that PostgreSQL can estimate how many rows pass and picks hash joins for the sales;
@@ -117,9 +118,13 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                    Every item of an invoice meets the same titles and splits, so the invoice's share
                    (sum over its titles and account-57 splits of title / invoice * split / title) and
                    their number are taken once per invoice and applied to each item: the same sums as
-                   joining every item to every split, with one row per item instead. The shares are
-                   taken only for invoices with at least one item of a registered group, the invoices
-                   whose shares the item rows would meet, so a zero divisor raises exactly as before.
+                   joining every item to every split, with one row per item instead. The share is kept
+                   as its numerator (the splits, each times title / title, which is 1 but still raises
+                   on a title of zero) and the invoice total, and each item's value is multiplied by
+                   the numerator before it is divided, so that both engines round the exact amount.
+                   The shares are taken only for invoices with at least one item of a registered
+                   group, the invoices whose shares the item rows would meet, so a zero divisor
+                   raises exactly as before.
                    The weight is the entry quantity in the stock unit, as quantidade_convertida() gives
                    it, joined to the conversion factors (unique per material and unit) rather than called
                    per row, which costs PostgreSQL a planned statement each time. */
@@ -129,15 +134,16 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                        0, 0, 0,
                        sum(i.quantidade * p.partes) as compra_quantidade,
                        sum(i.quantidade * coalesce(u.fator, 1) * p.partes) as compra_peso,
-                       sum((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
-                            + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
-                            + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                           * p.fator) as compra_valor,
+                       sum(dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
+                                    + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
+                                    + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
+                                   * p.parte, p.valor_total)) as compra_valor,
                        0, 0, 0,
                        0, 0, 0
                   from (select n.sequencial_nota_entrada,
                                count(*) as partes,
-                               sum(dividir(t.valor, n.valor_total) * dividir(ctp.valor, t.valor)) as fator
+                               n.valor_total,
+                               sum(ctp.valor * dividir(t.valor, t.valor)) as parte
                           from orbis_mat.nota_entrada n
                           join orbis_mat.categoria_nota_entrada c
                             on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
@@ -155,7 +161,7 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                                          join orbis_mat.grupo gx on gx.codigo_grupo = mx.codigo_grupo
                                                                 and gx.codigo_familia = fx.codigo_familia
                                         where ix.sequencial_nota_entrada = n.sequencial_nota_entrada)
-                         group by n.sequencial_nota_entrada) p
+                         group by n.sequencial_nota_entrada, n.valor_total) p
                   join orbis_mat.item_entrada i on i.sequencial_nota_entrada = p.sequencial_nota_entrada
                   join orbis_mat.material m on m.codigo_material = i.codigo_material
                   join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
@@ -166,10 +172,10 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                  group by f.codigo_familia, g.codigo_grupo, g.nome
                 having sum(i.quantidade * p.partes) <> 0
                     or sum(i.quantidade * coalesce(u.fator, 1) * p.partes) <> 0
-                    or sum((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
-                            + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
-                            + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                           * p.fator) <> 0
+                    or sum(dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
+                                    + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
+                                    + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
+                                   * p.parte, p.valor_total)) <> 0
 
                 union all
 
@@ -188,7 +194,7 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                        sum(inf.quantidade_volumes * v.titulos) as venda_quantidade,
                        sum(inf.quantidade * v.titulos) as venda_peso,
                        sum(case when v.sequencial_nota_saida is null then v.valor
-                                else v.valor * dividir(inf.total_item, v.valor_total)
+                                else dividir(v.valor * inf.total_item, v.valor_total)
                            end) as venda_valor,
                        0, 0, 0
                   from (select ns.sequencial_nota_saida,
@@ -214,7 +220,7 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
                 having sum(inf.quantidade_volumes * v.titulos) <> 0
                     or sum(inf.quantidade * v.titulos) <> 0
                     or sum(case when v.sequencial_nota_saida is null then v.valor
-                                else v.valor * dividir(inf.total_item, v.valor_total)
+                                else dividir(v.valor * inf.total_item, v.valor_total)
                            end) <> 0
                ) movimentacao
          group by movimentacao.codigo_familia, movimentacao.codigo_grupo, movimentacao.nome_grupo
