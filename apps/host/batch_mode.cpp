@@ -6,9 +6,10 @@
 #include <QFileInfo>
 #include <QVariant>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "erp/erp_database.h"
 #include "erp_session.h"
@@ -16,6 +17,7 @@
 #include "module_loader.h"
 #include "platform/db/value.h"
 #include "platform/format/float_format.h"
+#include "platform/text/plain_number.h"
 
 namespace host {
 
@@ -36,6 +38,10 @@ int ModuleLanguage() {
                               ? QCoreApplication::instance()->findChild<QObject*>("siLangDispatcher_Main")
                               : nullptr;
     return dispatcher ? dispatcher->property("activeLanguage").toInt() : 0;
+}
+
+bool IsDate(const std::string& text) {
+    return QDate::fromString(QString::fromStdString(text), "yyyy-MM-dd").isValid();
 }
 
 double ParseDate(const std::string& text) {
@@ -64,8 +70,8 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
         CTB003_PedidoPDF request{options.company, ParseDate(options.from), ParseDate(options.to),
                                  options.costObjects ? 1 : 0, path.c_str()};
         CTB003_ResultadoPDF r{};
-        std::string message;
-        code = loader.WriteIncomeStatementPdf(request, r, message);
+        std::string message, technical;
+        code = loader.WriteIncomeStatementPdf(request, r, message, technical);
         if (code == CTB003_OK) {
             out << "Demonstrativo do Resultado do Exercício (CTB003) gravado em " << path << " (" << r.paginas
                 << (r.paginas == 1 ? " página" : " páginas") << ")\n";
@@ -78,6 +84,8 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
             out << "  % sobre o faturamento ........ " << Money(r.percSobreFaturamento) << "\n";
         } else {
             err << "ctb-host: " << message << "\n";
+            if (!technical.empty() && technical != message)
+                err << "ctb-host: detalhe técnico: " << technical << "\n";
         }
     }
     loader.LibExit();
@@ -94,11 +102,21 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         bool hasValue = i + 1 < args.size();
         if (args[i] == "--server" && hasValue)
             settings.connection.server = args[++i];
-        else if (args[i] == "--company" && hasValue)
-            options.company = std::strtod(args[++i].c_str(), nullptr);
-        else if (args[i] == "--language" && hasValue)
-            options.language = std::atoi(args[++i].c_str());
-        else if (args[i] == "--module")
+        else if (args[i] == "--company" && hasValue) {
+            std::optional<double> company = plain_number::Parse(args[++i]);
+            if (!company || !std::isfinite(*company)) {
+                err << "ctb-host: --company needs a company code (a number), not '" << args[i] << "'\n";
+                return 2;
+            }
+            options.company = *company;
+        } else if (args[i] == "--language" && hasValue) {
+            std::optional<std::int64_t> language = plain_number::ParseInteger(args[++i]);
+            if (!language || *language < 1 || *language > 3) {
+                err << "ctb-host: --language needs 1, 2 or 3, not '" << args[i] << "'\n";
+                return 2;
+            }
+            options.language = static_cast<int>(*language);
+        } else if (args[i] == "--module")
             options.module = true;
         else if (args[i] == "--report" && hasValue)
             options.pdf = args[++i];
@@ -121,6 +139,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "ctb-host: --report needs --from and --to (YYYY-MM-DD)\n";
         return 2;
     }
+    for (const std::string* date : {&options.from, &options.to}) {
+        if (!date->empty() && !IsDate(*date)) {
+            err << "ctb-host: invalid date '" << *date << "' (expected YYYY-MM-DD)\n";
+            return 2;
+        }
+    }
     try {
         erp::RegisterSqliteRoutines();
         ErpSession session(settings);
@@ -129,9 +153,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << "Empresa atual: " << session.CurrentCompany() << "\n";
         out << "Empresas visíveis:\n";
         for (const Company& c : session.VisibleCompanies()) {
-            char code[16];
-            std::snprintf(code, sizeof code, "%3.0f", c.code);
-            out << "  " << code << "  " << c.name << "\n";
+            std::string code = plain_number::Fixed(c.code, 0);
+            out << "  " << std::string(code.size() < 3 ? 3 - code.size() : 0, ' ') << code << "  " << c.name
+                << "\n";
         }
         if (options.module || !options.pdf.empty())
             return RunModule(session, settings, options, out, err);

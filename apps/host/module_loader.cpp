@@ -42,14 +42,16 @@ void ModuleLoader::OpenIncomeStatement(bool modal) {
 }
 
 int ModuleLoader::WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
-                                          std::string& message) {
+                                          std::string& message, std::string& technical) {
     if (!gerarPdf_) {
         message = "This report module has no unattended runs";
         return CTB003_ERRO;
     }
     char text[2048] = {};
-    int code = gerarPdf_(&request, &result, text, sizeof text);
+    char raw[2048] = {};
+    int code = gerarPdf_(&request, &result, text, sizeof text, raw, sizeof raw);
     message = text;
+    technical = raw;
     return code;
 }
 

@@ -21,9 +21,10 @@ public:
     bool Loaded() const { return library_ != nullptr; }
     void DBSync(db::Handle handle);
     void OpenIncomeStatement(bool modal);
-    // The unattended PDF run; returns the module's code, with `message` set on failure.
+    // The unattended PDF run; returns the module's code, with `message` (for the user) and `technical`
+    // (the raw text, for the log) set on failure.
     int WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
-                                std::string& message);
+                                std::string& message, std::string& technical);
     void LibExit();
     // Unloads; without LibExit first the module reports its error while unloading.
     void Unload();

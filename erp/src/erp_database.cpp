@@ -61,7 +61,9 @@ db::ConnectionSettings CreateOnSqlite(const CreateOptions& options) {
         if (ext == ".db" || ext == ".db-wal" || ext == ".db-shm")
             fs::remove(entry.path());
     }
-    // An empty file is an empty SQLite database; the connection attaches each one as its schema.
+    // An empty file is an empty SQLite database; the connection opens main.db and attaches each other one
+    // as its schema, and never creates a file itself.
+    std::ofstream(folder / "main.db");
     for (const char* schema : kSchemas)
         std::ofstream(folder / (std::string(schema) + ".db"));
     auto connection = db::OpenConnection(options.admin);

@@ -24,24 +24,34 @@ CTB_EXPORT void Ex_F_RDemonstrativoResultadoExercicio(void* /*ignored*/, void* f
 }
 
 // Unattended runs for the host's scheduled reports (a C interface of its own, see unattended_run.h).
+namespace {
+
+void CopyOut(const std::string& text, char* buffer, unsigned size) {
+    if (!buffer || size == 0)
+        return;
+    std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) int
 Ex_RDemonstrativoResultadoExercicioPDF(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado,
-                                       char* mensagem, unsigned tamanho) {
-    std::string message;
+                                       char* mensagem, unsigned tamanho, char* mensagemTecnica,
+                                       unsigned tamanhoTecnica) {
+    std::string message, technical;
     int code = CTB003_ERRO;
     try {
         if (!pedido)
             message = "Pedido vazio";
         else
-            code = module::WriteIncomeStatementPdf(*pedido, resultado, message);
+            code = module::WriteIncomeStatementPdf(*pedido, resultado, message, technical);
     } catch (...) {
         message = "Erro desconhecido";
     }
-    if (mensagem && tamanho > 0) {
-        std::size_t n = std::min<std::size_t>(message.size(), tamanho - 1);
-        std::memcpy(mensagem, message.data(), n);
-        mensagem[n] = '\0';
-    }
+    CopyOut(message, mensagem, tamanho);
+    CopyOut(technical, mensagemTecnica, tamanhoTecnica);
     return code;
 }
 

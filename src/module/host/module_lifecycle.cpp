@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDate>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,8 +12,10 @@
 
 #include "component_pack.h"
 #include "module/reports/income_statement/income_statement_window.h"
+#include "module/session/context_routines.h"
 #include "module/session/data_module_library.h"
 #include "module_application.h"
+#include "platform/db/error.h"
 #include "platform/db/value.h"
 #include "platform/format/format_settings.h"
 #include "platform/ui/date_edit.h"
@@ -99,8 +102,32 @@ void OpenIncomeStatement(bool modal) {
     window->Executar(modal);
 }
 
+namespace {
+
+QDate DateOfDays(double days) {
+    if (!std::isfinite(days) || days < -657434 || days > 2958465) // 01/01/0100 to 31/12/9999
+        return {};
+    db::DateTimeParts p = db::DecodeDateTime(db::DateTime{days});
+    return QDate(p.year, p.month, p.day);
+}
+
+// A database error as the user should read it: the ERP's message for the raw text. When the lookup
+// itself fails the raw text is all there is.
+std::string UserMessageFor(const db::Error& e) {
+    try {
+        QString message = session::MensagemErro(e.what());
+        if (!message.isEmpty())
+            return message.toStdString();
+    } catch (const std::exception&) {
+    }
+    return e.what();
+}
+
+} // namespace
+
 int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
-                            std::string& message) {
+                            std::string& message, std::string& technical) {
+    technical.clear();
     if (!session::DataModule_Library) {
         message = "O módulo não está carregado.";
         return CTB003_ERRO;
@@ -109,23 +136,16 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
         message = "Informe o arquivo PDF a gerar.";
         return CTB003_ERRO;
     }
-    // A window like the one a person uses, filled in by the request and never shown.
-    auto window = std::make_unique<reports::TF_RDemonstrativoResultadoExercicio>(
-        ModuleApplication::Instance().ApplicationWindow());
     try {
-        window->FormShow();
-        window->cbxEmpresa->SetKeyValue(pedido.codigoEmpresa);
-        if (int row = window->cbxEmpresa->RowOfKey(); row >= 0)
-            window->Queries().Q_Empresa.MoveTo(static_cast<std::size_t>(row));
-        auto toDate = [](double days) {
-            db::DateTimeParts p = db::DecodeDateTime(db::DateTime{days});
-            return QDate(p.year, p.month, p.day);
-        };
-        window->Edt_DataInicial->SetDate(toDate(pedido.dataInicial));
-        window->Edt_DataFinal->SetDate(toDate(pedido.dataFinal));
-        window->ChkBxQuebrarObjetoCusto->setChecked(pedido.listarObjetoCusto == 1);
-        if (!window->RunReport(reports::TF_RDemonstrativoResultadoExercicio::Output::PdfFile,
-                               QString::fromUtf8(pedido.arquivoPdf), true)) {
+        auto window = std::make_unique<reports::TF_RDemonstrativoResultadoExercicio>(
+            ModuleApplication::Instance().ApplicationWindow());
+        reports::TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
+        request.codigoEmpresa = pedido.codigoEmpresa;
+        request.dataInicial = DateOfDays(pedido.dataInicial);
+        request.dataFinal = DateOfDays(pedido.dataFinal);
+        request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
+        request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
+        if (!window->RunUnattended(request)) {
             message = reports::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
             return CTB003_SEM_DADOS;
         }
@@ -135,10 +155,15 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
                           f.totalDespesas,  f.lucroLiquido, f.percSobreFaturamento, window->PagesWritten()};
         }
         return CTB003_OK;
+    } catch (const db::Error& e) {
+        technical = e.what();
+        message = UserMessageFor(e);
     } catch (const std::exception& e) {
+        // The window's own refusals are already written for the user.
+        technical = e.what();
         message = e.what();
     } catch (...) {
-        message = "Erro desconhecido";
+        message = technical = "Erro desconhecido";
     }
     return CTB003_ERRO;
 }

@@ -16,9 +16,10 @@ void StartUp();
 void SyncWithHost(db::Handle handle);
 // Body of the report export; `modal` is the low byte of the flag argument.
 void OpenIncomeStatement(bool modal);
-// Body of the unattended PDF export: the same window and run, never shown; errors come back as text.
+// Body of the unattended PDF export: the same window and run, never shown; errors come back as the
+// user's message and, for the log, the raw text behind it.
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
-                            std::string& message);
+                            std::string& message, std::string& technical);
 // Body of the LibExit export.
 void Finish();
 // Unload without LibExit: reports the pack's error and frees what is left so the host survives.

@@ -26,11 +26,13 @@ struct CTB003_ResultadoPDF {
     int paginas;
 };
 
-// Return codes; on anything but OK `mensagem` (if given) receives the reason, truncated to `tamanho`.
+// Return codes; on anything but OK `mensagem` (if given) receives the reason as the user should read it,
+// truncated to `tamanho`, and `mensagemTecnica` (if given) the raw text behind it, for the host's log.
 enum { CTB003_OK = 0, CTB003_SEM_DADOS = 1, CTB003_ERRO = 2 };
 
 typedef int (*CTB003_GerarPDF)(const struct CTB003_PedidoPDF* pedido, struct CTB003_ResultadoPDF* resultado,
-                               char* mensagem, unsigned tamanho);
+                               char* mensagem, unsigned tamanho, char* mensagemTecnica,
+                               unsigned tamanhoTecnica);
 
 #ifdef __cplusplus
 }

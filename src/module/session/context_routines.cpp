@@ -65,4 +65,12 @@ db::DateTime DataHoraServidor() {
     return value;
 }
 
+QString MensagemErro(const std::string& rawText) {
+    db::Query q("Data_Base");
+    q.SetSQL("select pkg_erro_mensagem_erro(:1) mensagem from dual");
+    q.ParamByName("1").SetAsString(rawText);
+    q.Open();
+    return QString::fromStdString(q.FieldByName("mensagem").AsString());
+}
+
 } // namespace session

@@ -17,6 +17,8 @@ QString NomeEmpresa(double empresa);
 std::optional<QImage> LogotipoEmpresa();
 QString UsuarioBanco();
 db::DateTime DataHoraServidor();
+// The user message the ERP's database gives for a raw error text; a null answer gives an empty text.
+QString MensagemErro(const std::string& rawText);
 
 // Upper case by the plain ASCII rule: only a to z change.
 QString UpperAscii(const QString& text);

@@ -156,8 +156,10 @@ public:
         if (folder.empty() || !std::filesystem::is_directory(folder))
             throw Error("Database folder '" + folder.string() + "' does not exist");
         std::string main = (folder / "main.db").string();
-        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
+        // Opening never creates a database: a folder without one is a wrong setting, not a new ERP.
+        if (!std::filesystem::is_regular_file(folder / "main.db"))
+            throw Error("No ERP database found in folder '" + folder.string() + "' (main.db is missing)");
+        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw Error(message);

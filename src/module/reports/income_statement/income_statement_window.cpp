@@ -142,6 +142,24 @@ void TF_RDemonstrativoResultadoExercicio::FormShow() {
         q.MoveTo(static_cast<std::size_t>(row));
 }
 
+bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
+    FormShow();
+    cbxEmpresa->SetKeyValue(request.codigoEmpresa);
+    int row = cbxEmpresa->RowOfKey();
+    // The list holds the companies the user may see: any other would print its figures under the name
+    // of the session's company.
+    if (row < 0)
+        throw std::runtime_error(QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
+                                     .arg(QString::number(request.codigoEmpresa, 'g', 15))
+                                     .toStdString());
+    queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+    auto date = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+    Edt_DataInicial->SetDate(date(request.dataInicial));
+    Edt_DataFinal->SetDate(date(request.dataFinal));
+    ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
+    return RunReport(Output::PdfFile, request.pdfFile, true);
+}
+
 void TF_RDemonstrativoResultadoExercicio::CompanyChosen(int row) {
     if (queries_->Q_Empresa.Active() && row >= 0 && row < queries_->Q_Empresa.RecordCount())
         queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -63,6 +64,19 @@ public:
     // The run behind both buttons; unattended runs show no message and write `pdfFile`. Returns false
     // when there was nothing to print (an unattended run; an attended one ends with a silent abort).
     bool RunReport(Output output, const QString& pdfFile = {}, bool unattended = false);
+
+    // What an unattended run asks for: the choices a person makes in the window.
+    struct UnattendedRequest {
+        double codigoEmpresa = 0;
+        QDate dataInicial;
+        QDate dataFinal;
+        bool listarObjetoCusto = false;
+        QString pdfFile;
+    };
+    // The window filled in as a person would fill it, never shown, and run into a PDF file. The company
+    // must be one of the window's list for the user; any other is refused with an error. Returns false
+    // when there was nothing to print.
+    bool RunUnattended(const UnattendedRequest& request);
     IncomeStatementFigures Figures();
     int PagesWritten() const { return pagesWritten_; }
 

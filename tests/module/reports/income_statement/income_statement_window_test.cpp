@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -266,8 +267,8 @@ TEST_F(IncomeStatementWindow, UnattendedRunsReturnCodesNotDialogs) {
     CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 3, 1).days, db::EncodeDateTime(2024, 3, 31).days, 1,
                              path.constData()};
     CTB003_ResultadoPDF result{};
-    std::string message;
-    ASSERT_EQ(module::WriteIncomeStatementPdf(request, &result, message), CTB003_OK) << message;
+    std::string message, technical;
+    ASSERT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_OK) << message;
     EXPECT_NEAR(result.lucroLiquido, -719.92, 1e-6);
     EXPECT_NEAR(result.lucroBrutoAtualizado, -221.92, 1e-6);
     EXPECT_GE(result.paginas, 1);
@@ -275,12 +276,66 @@ TEST_F(IncomeStatementWindow, UnattendedRunsReturnCodesNotDialogs) {
 
     request.dataInicial = db::EncodeDateTime(2010, 1, 1).days;
     request.dataFinal = db::EncodeDateTime(2010, 1, 31).days;
-    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message), CTB003_SEM_DADOS);
+    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_SEM_DADOS);
     EXPECT_EQ(message, TF_RDemonstrativoResultadoExercicio::kNoDataMessage);
 
     request.arquivoPdf = "";
-    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message), CTB003_ERRO);
+    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO);
     EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+// A company the user may not pick in the window, or one that does not exist, would print its figures
+// under the session company's name: it is refused, and nothing is written.
+TEST_F(IncomeStatementWindow, UnattendedRunsRefuseCompaniesTheWindowDoesNotList) {
+    for (double company : {3.0, 9.0}) {
+        SCOPED_TRACE(company);
+        QString file = dir.filePath(QString("empresa-%1.pdf").arg(company));
+        QByteArray path = file.toUtf8();
+        CTB003_PedidoPDF request{company, db::EncodeDateTime(2024, 3, 1).days,
+                                 db::EncodeDateTime(2024, 3, 31).days, 0, path.constData()};
+        CTB003_ResultadoPDF result{};
+        std::string message, technical;
+        EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO);
+        EXPECT_EQ(message, QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
+                               .arg(company)
+                               .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// A database error comes back as the ERP's message for it; the raw text travels apart, for the log.
+TEST_F(IncomeStatementWindow, UnattendedRunsReportDatabaseErrorsAsTheUserMessage) {
+    {
+        // An invoice of July 2023 whose total is zero: its purchases cannot be apportioned.
+        auto admin = db::OpenConnection(erpDb->admin());
+        ctbtest::Put(
+            *admin, "orbis_mat.nota_entrada",
+            "sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada, "
+            "numero_nota, data_entrada, situacao, valor_total",
+            {30, 1, 1, 1, 5030, ctbtest::D(2023, 7, 5), "F", 0.0});
+        ctbtest::Put(*admin, "orbis_mat.item_entrada",
+                     "sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade, "
+                     "unidade_entrada, valor_mercadoria",
+                     {30, 30, 100, 1.0, "KG", 10.0});
+        ctbtest::Put(*admin, "orbis_fin.titulo_pagar",
+                     "sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, sequencial_nota_entrada, "
+                     "origem, numero_titulo, data_emissao, data_vencimento, valor",
+                     {30, 1, 1, 30, "N", "5030/1", ctbtest::D(2023, 7, 5), ctbtest::D(2023, 8, 5), 10.0});
+        ctbtest::Put(*admin, "orbis_fin.custo_titulo_pagar",
+                     "id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, valor",
+                     {30, 30, 57, 10.0});
+    }
+    QString file = dir.filePath("zero.pdf");
+    QByteArray path = file.toUtf8();
+    CTB003_PedidoPDF request{1, db::EncodeDateTime(2023, 7, 1).days, db::EncodeDateTime(2023, 7, 31).days, 0,
+                             path.constData()};
+    CTB003_ResultadoPDF result{};
+    std::string message, technical;
+    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO);
+    EXPECT_EQ(message, "Divisão por zero em um cálculo do relatório. Verifique os valores cadastrados.");
+    EXPECT_NE(technical.find("division by zero"), std::string::npos) << technical;
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(errors.empty());
 }
 
