@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "income_statement_chain.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
+#include "platform/format/float_format.h"
 #include "test_database.h"
 
 namespace {
@@ -72,24 +74,58 @@ void ExpectSameRows(db::Query& lite, db::Query& pg, const std::string& what) {
         }
 }
 
-TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
-    Engine engines[2];
+// The same rows loaded into a fresh ERP on each engine, each under its own alias so that both result
+// sets stay open side by side.
+void OpenEngines(Engine (&engines)[2], const std::function<void(int, db::Connection&)>& load) {
     const db::Engine kinds[2] = {db::Engine::SQLite, db::Engine::PostgreSQL};
-    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
-    erp::DemoSummary summaries[2];
     for (int e = 0; e < 2; ++e) {
         engines[e].erp = std::make_unique<ctbtest::TestDatabase>(kinds[e]);
-        auto admin = db::OpenConnection(engines[e].erp->admin());
-        admin->ExecuteScript("begin");
-        summaries[e] = erp::GenerateReportingData(*admin, scale);
-        admin->ExecuteScript("commit");
+        {
+            auto admin = db::OpenConnection(engines[e].erp->admin());
+            load(e, *admin);
+        }
         engines[e].handle = db::Session::Default().Connect(engines[e].erp->admin());
-        // Each engine under its own alias, so that both result sets stay open side by side.
         std::string alias = "Data_Base_" + std::to_string(e);
         engines[e].database = std::make_unique<db::Database>(alias);
         engines[e].database->AttachHandle(engines[e].handle);
         engines[e].queries = std::make_unique<IncomeStatementQueries>(alias);
     }
+}
+
+void CloseEngines(Engine (&engines)[2]) {
+    for (Engine& e : engines) {
+        e.queries.reset();
+        e.database.reset();
+        db::Session::Default().Disconnect(e.handle);
+    }
+}
+
+// Every number of every row as the report prints it, in cents.
+void ExpectSamePrintedCents(db::Query& lite, db::Query& pg, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(lite.RecordCount(), pg.RecordCount());
+    lite.First();
+    pg.First();
+    for (; !lite.Eof(); lite.Next(), pg.Next())
+        for (std::size_t i = 0; i < lite.FieldCount(); ++i) {
+            db::Field a = lite.Fields(i);
+            if (a.DataType() == db::FieldType::String || a.FieldName() == "LINHA_OBJETO_CUSTO")
+                continue;
+            EXPECT_EQ(format::FormatFloat(u"##,#0.00", a.AsFloat()).toStdString(),
+                      format::FormatFloat(u"##,#0.00", pg.FieldByName(a.FieldName()).AsFloat()).toStdString())
+                << a.FieldName() << " of row " << lite.RecNo();
+        }
+}
+
+TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
+    Engine engines[2];
+    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
+    erp::DemoSummary summaries[2];
+    OpenEngines(engines, [&](int e, db::Connection& admin) {
+        admin.ExecuteScript("begin");
+        summaries[e] = erp::GenerateReportingData(admin, scale);
+        admin.ExecuteScript("commit");
+    });
     EXPECT_EQ(summaries[0].totalRows, summaries[1].totalRows);
     EXPECT_GT(summaries[0].receivableTitles, 1000);
 
@@ -133,11 +169,44 @@ TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
                        what + ": Qr_LucroBrutoAtualizado");
         ExpectSameRows(done[0]->Qr_LucroLiquido, done[1]->Qr_LucroLiquido, what + ": Qr_LucroLiquido");
     }
-    for (Engine& e : engines) {
-        e.queries.reset();
-        e.database.reset();
-        db::Session::Default().Disconnect(e.handle);
+    CloseEngines(engines);
+}
+
+// Shares that do not terminate, on amounts whose exact share ends in a half cent, in every branch that
+// apportions: both engines print the same cents, and those the exact amounts round to.
+TEST(CrossEngine, HalfCentSharesPrintTheSameCentsOnBothEngines) {
+    Engine engines[2];
+    OpenEngines(engines, [](int, db::Connection& admin) {
+        ctbtest::LoadIncomeStatementFixture(admin);
+        ctbtest::LoadHalfCentShares(admin);
+    });
+    for (bool byCostObject : {false, true}) {
+        const RunParameters p{1, D(2024, 5, 1), D(2024, 5, 31), byCostObject};
+        std::string what = byCostObject ? "by cost object" : "without cost objects";
+        for (Engine& e : engines)
+            ASSERT_TRUE(e.queries->Run(p)) << what;
+        IncomeStatementQueries& lite = *engines[0].queries;
+        IncomeStatementQueries& pg = *engines[1].queries;
+        for (IncomeStatementQueries* q : {&lite, &pg}) {
+            db::Query& profit = q->Qr_LucroBrutoAtualizado;
+            EXPECT_EQ(format::FormatFloat(u"##,#0.00", profit.FieldByName("DESCONTOS_OBTIDOS").AsFloat()),
+                      "0,10")
+                << what;
+            EXPECT_EQ(
+                format::FormatFloat(u"##,#0.00", profit.FieldByName("BAIXA_CANCELAMENTO_PAGAR").AsFloat())
+                    .toStdString(),
+                "0,05")
+                << what;
+        }
+        ExpectSamePrintedCents(lite.Qr_Relatorio, pg.Qr_Relatorio, what + ": Qr_Relatorio");
+        ExpectSamePrintedCents(lite.Qr_DespesaContabil, pg.Qr_DespesaContabil, what + ": Qr_DespesaContabil");
+        ExpectSamePrintedCents(lite.Qr_LucroBrutoAtualizado, pg.Qr_LucroBrutoAtualizado,
+                               what + ": Qr_LucroBrutoAtualizado");
+        ExpectSamePrintedCents(lite.Qr_LucroLiquido, pg.Qr_LucroLiquido, what + ": Qr_LucroLiquido");
+        ExpectSameRows(lite.Qr_Relatorio, pg.Qr_Relatorio, what + ": Qr_Relatorio");
+        ExpectSameRows(lite.Qr_DespesaContabil, pg.Qr_DespesaContabil, what + ": Qr_DespesaContabil");
     }
+    CloseEngines(engines);
 }
 
 } // namespace

@@ -271,4 +271,89 @@ void LoadIncomeStatementFixture(db::Connection& c) {
     c.ExecuteScript("commit");
 }
 
+void LoadHalfCentShares(db::Connection& c) {
+    using V = std::vector<db::Value>;
+    const db::Value null;
+    c.ExecuteScript("begin");
+    // Two purchase invoices with one title each: 3/14 and 5/6 of each title is goods for stock (account 57),
+    // the rest office material (99) on a cost object.
+    const char* necols = "sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, "
+                         "sequencial_categoria_entrada, numero_nota, data_entrada, situacao, valor_total";
+    Put(c, "orbis_mat.nota_entrada", necols, V{40, 1, 1, 1, 5040, D(2024, 5, 6), "F", 14.0});
+    Put(c, "orbis_mat.nota_entrada", necols, V{41, 1, 1, 1, 5041, D(2024, 5, 6), "F", 6.0});
+    const char* iecols = "sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade, "
+                         "unidade_entrada, valor_mercadoria";
+    Put(c, "orbis_mat.item_entrada", iecols, V{40, 40, 100, 1.0, "KG", 0.07});
+    Put(c, "orbis_mat.item_entrada", iecols, V{41, 41, 101, 1.0, "KG", 0.03});
+    const char* tpcols =
+        "sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, sequencial_nota_entrada, origem, "
+        "numero_titulo, data_emissao, data_vencimento, valor";
+    Put(c, "orbis_fin.titulo_pagar", tpcols,
+        V{40, 1, 1, 40, "N", "5040/1", D(2024, 5, 6), D(2024, 6, 6), 14.0});
+    Put(c, "orbis_fin.titulo_pagar", tpcols,
+        V{41, 1, 1, 41, "N", "5041/1", D(2024, 5, 6), D(2024, 6, 6), 6.0});
+    // A supplier advance split 3/14 and 11/14 over two expense accounts, settling a due date of invoice 40.
+    Put(c, "orbis_fin.titulo_pagar", tpcols,
+        V{42, 1, 1, null, "A", "ADTO-40", D(2024, 4, 1), D(2024, 4, 2), 14.0});
+    const char* ctpcols =
+        "id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, valor";
+    Put(c, "orbis_fin.custo_titulo_pagar", ctpcols, V{40, 40, 57, null, 3.0});
+    Put(c, "orbis_fin.custo_titulo_pagar", ctpcols, V{41, 40, 99, 1, 11.0});
+    Put(c, "orbis_fin.custo_titulo_pagar", ctpcols, V{42, 41, 57, null, 5.0});
+    Put(c, "orbis_fin.custo_titulo_pagar", ctpcols, V{43, 41, 99, 2, 1.0});
+    Put(c, "orbis_fin.custo_titulo_pagar", ctpcols, V{44, 42, 99, 1, 3.0});
+    Put(c, "orbis_fin.custo_titulo_pagar", ctpcols, V{45, 42, 300, 2, 11.0});
+    Put(c, "orbis_fin.adiantamento_fornecedor",
+        "id_adiantamento_fornecedor, sequencial_titulo_pagar, codigo_fornecedor, data, valor",
+        V{40, 42, 1, D(2024, 4, 1), 14.0});
+    Put(c, "orbis_mat.vencimentos_nota",
+        "sequencial_vencimento, sequencial_nota_entrada, sequencial_titulo_pagar, data_vencimento, "
+        "valor_pago",
+        V{40, 40, 42, D(2024, 5, 6), 0.07});
+
+    // Payments of both titles with a discount of the whole amount, their write-offs and their rebates.
+    const char* mbcols = "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                         "codigo_historico, data, valor, codigo_empenho, codigo_objeto_custo, origem";
+    Put(c, "orbis_fin.movimento_bancario", mbcols, V{40, 10, 2, 3, D(2024, 5, 10), 0.07, null, null, "P"});
+    Put(c, "orbis_fin.movimento_bancario", mbcols, V{41, 10, 2, 3, D(2024, 5, 10), 0.03, null, null, "P"});
+    const char* pgcols =
+        "id_pagamento_titulo, sequencial_titulo_pagar, sequencial_movimento_bancario, codigo_tipo_baixa, "
+        "data, valor_liquido, desconto1, desconto2, acrescimo1, acrescimo2";
+    Put(c, "orbis_fin.pagamento_titulo", pgcols, V{40, 40, 40, 1, D(2024, 5, 10), 0.07, 0.07, 0.0, 0.0, 0.0});
+    Put(c, "orbis_fin.pagamento_titulo", pgcols, V{41, 41, 41, 1, D(2024, 5, 10), 0.03, 0.0, 0.03, 0.0, 0.0});
+    const char* pfcols = "id_pagamento_fatura, sequencial_titulo_pagar, codigo_tipo_baixa, data, valor_bruto";
+    Put(c, "orbis_fin.pagamento_fatura", pfcols, V{40, 40, 2, D(2024, 5, 20), 0.07});
+    Put(c, "orbis_fin.pagamento_fatura", pfcols, V{41, 41, 2, D(2024, 5, 20), 0.03});
+    const char* hocols =
+        "id_historico_ocorrencia, sequencial_titulo_pagar, id_ocorrencia_pagar, data, complemento";
+    Put(c, "orbis_fin.historico_ocorrencia", hocols, V{40, 40, 5, D(2024, 5, 21), "0.07"});
+    Put(c, "orbis_fin.historico_ocorrencia", hocols, V{41, 41, 5, D(2024, 5, 21), "0.03"});
+
+    // Two sales invoices whose titles are spread over items of 3/14 and 11/14, and 5/6 and 1/6.
+    const char* nscols = "sequencial_nota_saida, codigo_empresa, nota_saida, codigo_cliente, "
+                         "codigo_fornecedor, data_emissao, situacao, valor_total, id_nota_fiscal";
+    Put(c, "orbis_mat.nota_saida", nscols, V{40, 1, 7040, 1, null, D(2024, 5, 8), "I", 14.0, 40});
+    Put(c, "orbis_mat.nota_saida", nscols, V{41, 1, 7041, 1, null, D(2024, 5, 8), "I", 6.0, 41});
+    for (int n : {40, 41})
+        Put(c, "orbis_nfe.nota_fiscal", "id_nota_fiscal, codigo_empresa, numero, data_emissao",
+            V{n, 1, 7000 + n, D(2024, 5, 8)});
+    const char* incols =
+        "id_item_nota, id_nota_fiscal, codigo_material, quantidade, quantidade_volumes, total_item";
+    Put(c, "orbis_nfe.item_nota", incols, V{40, 40, 100, 1.0, 1.0, 3.0});
+    Put(c, "orbis_nfe.item_nota", incols, V{41, 40, 101, 1.0, 1.0, 11.0});
+    Put(c, "orbis_nfe.item_nota", incols, V{42, 41, 104, 1.0, 1.0, 5.0});
+    Put(c, "orbis_nfe.item_nota", incols, V{43, 41, 100, 1.0, 1.0, 1.0});
+    const char* trcols = "sequencial_titulo_receber, codigo_empresa, codigo_cliente, id_especie_cobranca, "
+                         "sequencial_especie_titulo, codigo_empenho, origem, numero_titulo, data_emissao, "
+                         "data_vencimento, valor";
+    Put(c, "orbis_fin.titulo_receber", trcols,
+        V{40, 1, 1, 1, 1, 500, "F", "7040/1", D(2024, 5, 8), D(2024, 6, 8), 0.07});
+    Put(c, "orbis_fin.titulo_receber", trcols,
+        V{41, 1, 1, 1, 1, 500, "F", "7041/1", D(2024, 5, 8), D(2024, 6, 8), 0.03});
+    const char* rtcols = "id_relacionamento, sequencial_titulo_receber, sequencial_nota_saida";
+    Put(c, "orbis_fin.relacionamento_titulo_receber", rtcols, V{40, 40, 40});
+    Put(c, "orbis_fin.relacionamento_titulo_receber", rtcols, V{41, 41, 41});
+    c.ExecuteScript("commit");
+}
+
 } // namespace ctbtest

@@ -27,4 +27,11 @@ inline void Put(db::Connection& c, const std::string& table, const std::string& 
 // from these rows.
 void LoadIncomeStatementFixture(db::Connection& c);
 
+// On top of that fixture: May 2024 of company 1, where every branch that apportions an amount by a share
+// meets shares that do not terminate (3/14, 11/14, 1/6, 5/6) on amounts whose exact share ends in a half
+// cent. The rounded branches then give, exactly: discounts obtained 0.02 + 0.03, rebates obtained
+// 0.02 + 0.03 (both in DESCONTOS_OBTIDOS, 0.10) and write-offs 0.02 + 0.03 (BAIXA_CANCELAMENTO_PAGAR,
+// 0.05).
+void LoadHalfCentShares(db::Connection& c);
+
 } // namespace ctbtest
