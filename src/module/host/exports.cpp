@@ -5,7 +5,6 @@
 #include <string>
 
 #include "module_lifecycle.h"
-#include "platform/ui/exception_routing.h"
 
 #if defined(__i386__)
 #define CTB_REGISTER_CALL __attribute__((regparm(3)))
@@ -61,13 +60,8 @@ CTB_EXPORT void LibExit(void* /*unused*/, void* /*unused*/, void* /*unused*/) {
 
 namespace {
 
-// No handler of the module's own exists yet: a start-up error is shown raw.
 __attribute__((constructor)) void ModuleLoaded() {
-    try {
-        module::StartUp();
-    } catch (const std::exception& e) {
-        ui::ShowRawException(nullptr, e);
-    }
+    module::StartUpAtLoad();
 }
 __attribute__((destructor)) void ModuleUnloaded() {
     module::UnloadCheck();

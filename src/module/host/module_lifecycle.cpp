@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QPointer>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "component_pack.h"
@@ -42,15 +44,47 @@ void EnsureQtApplication() {
     OwnApplication() = std::make_unique<QApplication>(argc, argv);
 }
 
+// Windows the user left open (a modeless report window, a preview inside it) use the data module:
+// they go first. Each is freed once, through guarded pointers, whatever frame is still running it.
+void FreeOpenWindows() {
+    ModuleApplication& app = ModuleApplication::Instance();
+    if (!app.HasApplicationWindow())
+        return;
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : app.ApplicationWindow()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        windows.append(w);
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
+}
+
 // Module-wide objects, in creation order; LibExit frees them in the same order.
 void FreeModuleWideObjects() {
+    FreeOpenWindows();
     if (session::TDataModule_Library* dm = session::DataModule_Library) {
         session::DataModule_Library = nullptr;
         delete dm;
     }
 }
 
+std::string& StartUpFailure() {
+    static std::string failure;
+    return failure;
+}
+
 } // namespace
+
+void StartUpAtLoad() {
+    try {
+        StartUp();
+        StartUpFailure().clear();
+    } catch (const std::exception& e) {
+        StartUpFailure() = e.what();
+    } catch (...) {
+        StartUpFailure() = "erro desconhecido";
+    }
+    if (!StartUpFailure().empty())
+        std::fprintf(stderr, "ctb003: o módulo não foi iniciado: %s\n", StartUpFailure().c_str());
+}
 
 void StartUp() {
     EnsureQtApplication();
@@ -65,6 +99,9 @@ void SyncWithHost(db::Handle handle) {
     ModuleApplication::Instance().ApplicationWindow();
     // Until the error dialog exists, the installed handler shows the raw text.
     ui::SetExceptionHandler(ui::ShowRawException);
+    if (!session::DataModule_Library)
+        throw std::runtime_error("O módulo de relatórios não foi iniciado" +
+                                 (StartUpFailure().empty() ? std::string(".") : ": " + StartUpFailure()));
     session::TDataModule_Library& dm = *session::DataModule_Library;
     db::Database& database = *dm.Database1;
     database.Close();
@@ -96,8 +133,12 @@ int LanguageFromParam(const char* text, bool present) {
 }
 
 void OpenIncomeStatement(bool modal) {
-    auto* window =
-        new reports::TF_RDemonstrativoResultadoExercicio(ModuleApplication::Instance().ApplicationWindow());
+    OpenIncomeStatement(modal, reports::RunClocks::System());
+}
+
+void OpenIncomeStatement(bool modal, const reports::RunClocks& clocks) {
+    auto* window = new reports::TF_RDemonstrativoResultadoExercicio(
+        ModuleApplication::Instance().ApplicationWindow(), clocks);
     reports::F_RDemonstrativoResultadoExercicio = window;
     window->Executar(modal);
 }

@@ -8,14 +8,23 @@
 #include "platform/db/session.h"
 #include "unattended_run.h"
 
+namespace reports {
+struct RunClocks;
+} // namespace reports
+
 namespace module {
 
 // Load-time start-up: component pack, module-wide objects in their order, date format.
 void StartUp();
+// Load-time start-up as the library's load runs it: a failure shows no window inside the host's load;
+// it goes to the log and is kept, and DBSync reports it.
+void StartUpAtLoad();
 // Body of the DBSync export.
 void SyncWithHost(db::Handle handle);
-// Body of the report export; `modal` is the low byte of the flag argument.
+// Body of the report export; `modal` is the low byte of the flag argument. The window compares the
+// system's clocks, or the ones given.
 void OpenIncomeStatement(bool modal);
+void OpenIncomeStatement(bool modal, const reports::RunClocks& clocks);
 // Body of the unattended PDF export: the same window and run, never shown; errors come back as the
 // user's message and, for the log, the raw text behind it.
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/config/settings.h"
 #include "platform/db/query.h"
 #include "platform/text/plain_number.h"
-#include "platform/ui/exception_routing.h"
 
 namespace session {
 
@@ -93,9 +93,10 @@ void TDataModule_Library::DataModuleCreate() {
         cxLocalizer.SetLanguageIndex(1);
         cxLocalizer.SetActive(true);
     } catch (const std::exception& e) {
-        // A broken file is reported; the module still loads, with the grids' built-in texts.
+        // A broken file is reported in the log, never in a window: this runs inside the host's loading
+        // of the library. The module still loads, with the grids' built-in texts.
         cxLocalizer.SetActive(false);
-        ui::HandleException(this, e);
+        std::fprintf(stderr, "ctb003: %s; as grades ficam com seus textos originais\n", e.what());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "database.h"
 #include "error.h"
@@ -27,7 +28,10 @@ Handle Session::Connect(const ConnectionSettings& settings) {
 Handle Session::Adopt(std::unique_ptr<Connection> connection) {
     if (!connection)
         throw Error("No connection to adopt");
-    Handle handle = reinterpret_cast<Handle>(connection.get());
+    // A number no session of the process gave before, not the connection's address: a freed handle stays
+    // invalid even when a later connection lands at the same address.
+    static std::atomic<Handle> next{1};
+    Handle handle = next++;
     connections_.emplace(handle, std::move(connection));
     return handle;
 }

@@ -13,7 +13,7 @@ namespace db {
 
 class Database;
 
-// An opaque number that names one open connection of a session.
+// An opaque number that names one open connection of a session; never reused within the process.
 using Handle = std::uintptr_t;
 
 // Owner of the open connections of a process (the registry of handles) and of the alias table through

@@ -13,6 +13,13 @@ void PageList::BeginDocument(const DocumentInfo& info) {
     fonts_ = info.fonts;
 }
 
+void PageList::SendTo(Device& device) const {
+    device.BeginDocument({documentName_, pages_.empty() ? QSizeF() : pages_.front().size, fonts_});
+    for (const Page& page : pages_)
+        device.AddPage(Page(page));
+    device.EndDocument();
+}
+
 void PageList::Clear() {
     pages_.clear();
     fonts_ = std::make_shared<FontTable>();

@@ -19,6 +19,8 @@ public:
     const Page& At(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
     const std::vector<Page>& Pages() const { return pages_; }
     const FontTable& Fonts() const { return *fonts_; }
+    // Sends the kept pages, as one document, to another device.
+    void SendTo(Device& device) const;
     const QString& DocumentName() const { return documentName_; }
     void Clear();
 

@@ -1,13 +1,25 @@
 #include "printer_device.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <stdexcept>
 
+#include "page_list.h"
 #include "report.h"
 
 namespace report {
+
+PrinterDevice::~PrinterDevice() {
+    if (painter_ && painter_->isActive()) {
+        pagePainter_.reset();
+        printer_.abort();
+        painter_->end();
+    }
+}
 
 void PrinterDevice::BeginDocument(const DocumentInfo& info) {
     fonts_ = info.fonts;
@@ -55,6 +67,13 @@ void ConfigurePrinter(QPrinter& printer, const Report& report) {
     }
 }
 
+QString DefaultPrintFile() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath("Report.pdf");
+}
+
 bool PrintWithDialog(Report& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer, report);
@@ -62,13 +81,18 @@ bool PrintWithDialog(Report& report, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
         if (!report.Settings().allowPrintToFile) {
             dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        } else if (auto* file = dialog.findChild<QLineEdit*>("filename")) {
+            file->setText(DefaultPrintFile());
         }
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }
     }
+    // The whole report is produced before the print job starts: a failure half-way sends nothing.
+    PageList pages;
+    report.Print(pages);
     PrinterDevice device(printer);
-    report.Print(device);
+    pages.SendTo(device);
     return true;
 }
 

@@ -17,6 +17,9 @@ class Report;
 class PrinterDevice : public Device {
 public:
     explicit PrinterDevice(QPrinter& printer) : printer_(printer) {}
+    // A production that failed before its end aborts the print job: no partial report reaches the
+    // printer (or the file it writes).
+    ~PrinterDevice() override;
 
     void BeginDocument(const DocumentInfo& info) override;
     void AddPage(Page&& page) override;
@@ -33,8 +36,10 @@ private:
 // Sets paper, orientation, document name and printer from the report's settings.
 void ConfigurePrinter(QPrinter& printer, const Report& report);
 
-// Asks for the printer in the print dialog (when the report wants one) and prints there. Returns false
-// when the user cancelled.
+// Asks for the printer in the print dialog (when the report wants one) and prints there; printing to a
+// file offers "Report.pdf" in the user's documents folder. Returns false when the user cancelled.
 bool PrintWithDialog(Report& report, QWidget* parent);
+// The file the print dialog offers when printing to a file.
+QString DefaultPrintFile();
 
 } // namespace report

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <memory>
@@ -48,8 +51,6 @@ protected:
     void TearDown() override {
         module::Finish();
         hostSession.reset();
-        TF_RDemonstrativoResultadoExercicio::LocalNow = saveLocal;
-        TF_RDemonstrativoResultadoExercicio::ServerNow = saveServer;
     }
 
     void WriteRow(const std::string& name, std::optional<std::string> value, double position) {
@@ -72,8 +73,6 @@ protected:
     static std::unique_ptr<ctbtest::TestDatabase> erpDb;
     std::unique_ptr<host::ErpSession> hostSession;
     std::unique_ptr<db::Connection> admin;
-    std::function<double()> saveLocal = TF_RDemonstrativoResultadoExercicio::LocalNow;
-    std::function<double()> saveServer = TF_RDemonstrativoResultadoExercicio::ServerNow;
 };
 
 std::unique_ptr<ctbtest::TestDatabase> ModuleSpine::erpDb;
@@ -205,7 +204,7 @@ TEST_F(ModuleSpine, ContextRoutines) {
     EXPECT_EQ(session::UsuarioBanco().toLower().toStdString(), erpDb->erpUser().name);
 
     admin->Execute("update orbis.ajuste_relogio set horas = 5", {});
-    double local = TF_RDemonstrativoResultadoExercicio::LocalNow();
+    double local = reports::RunClocks::System().local();
     double server = session::DataHoraServidor().days;
     EXPECT_NEAR(server - local, 5.0 / 24, 2.0 / 1440);
     EXPECT_NE(server, std::floor(server)); // the time of day, not only the date
@@ -233,44 +232,69 @@ TEST_F(ModuleSpine, ClockCheckBounds) {
 
 TEST_F(ModuleSpine, ModalRunChecksTheClocksModelessDoesNot) {
     module::SyncWithHost(hostSession->handle());
-    TF_RDemonstrativoResultadoExercicio::ServerNow = [] { return 46000.5; };
+    auto clocks = [](double server, double local) {
+        return reports::RunClocks{[local] { return local; }, [server] { return server; }};
+    };
 
     // Exactly three hours apart: the window opens, and is freed after it closes.
-    TF_RDemonstrativoResultadoExercicio::LocalNow = [] { return 46000.5 - 0.125; };
     QString seen, seenClass;
     ctbtest::CloseNextModal(&seen, &seenClass);
-    module::OpenIncomeStatement(true);
+    module::OpenIncomeStatement(true, clocks(46000.5, 46000.5 - 0.125));
     EXPECT_EQ(seen, "Demonstrativo do Resultado do Exercício");
     EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull());
 
     // A hair more: only the warning, the window never shows.
-    TF_RDemonstrativoResultadoExercicio::LocalNow = [] { return 46000.5 - 0.125 - 1e-9; };
     ctbtest::CloseNextModal(&seen, &seenClass);
-    module::OpenIncomeStatement(true);
+    module::OpenIncomeStatement(true, clocks(46000.5, 46000.5 - 0.125 - 1e-9));
     EXPECT_EQ(seen, "Data/hora do servidor é muito diferente do computador local.");
     EXPECT_EQ(seenClass, "QMessageBox");
     EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull());
 
     // Modeless: days apart and still opened; two calls leave two windows, the variable on the second.
-    TF_RDemonstrativoResultadoExercicio::LocalNow = [] { return 46010.0; };
-    module::OpenIncomeStatement(false);
+    module::OpenIncomeStatement(false, clocks(46000.5, 46010.0));
     QPointer<TF_RDemonstrativoResultadoExercicio> first = reports::F_RDemonstrativoResultadoExercicio;
-    module::OpenIncomeStatement(false);
+    module::OpenIncomeStatement(false, clocks(46000.5, 46010.0));
     QPointer<TF_RDemonstrativoResultadoExercicio> second = reports::F_RDemonstrativoResultadoExercicio;
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.data(), second.data());
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
-    delete first.data();
-    delete second.data();
+    // Closed by the user, a modeless window is freed with everything it holds.
+    QTest::mouseClick(first->B_Sair, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
 
     // With the real server clock five hours ahead the modal call only warns.
-    TF_RDemonstrativoResultadoExercicio::ServerNow = saveServer;
-    TF_RDemonstrativoResultadoExercicio::LocalNow = saveLocal;
     admin->Execute("update orbis.ajuste_relogio set horas = 5", {});
     ctbtest::CloseNextModal(&seen, &seenClass);
     module::OpenIncomeStatement(true);
     EXPECT_EQ(seenClass, "QMessageBox");
+}
+
+// A clock that cannot be read ends the call with its error, and the window it made is freed all the same.
+TEST_F(ModuleSpine, WindowIsFreedWhenTheServerClockCannotBeRead) {
+    module::SyncWithHost(hostSession->handle());
+    for (bool modal : {true, false}) {
+        reports::RunClocks broken{[] { return 46000.5; },
+                                  []() -> double { throw db::Error("connection lost"); }};
+        EXPECT_THROW(module::OpenIncomeStatement(modal, broken), db::Error) << modal;
+        EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull()) << modal;
+    }
+}
+
+// After a start-up that left no data module, the host's DBSync gets an error, not a crash.
+TEST_F(ModuleSpine, DBSyncAfterAFailedStartUpReportsTheError) {
+    module::Finish();
+    try {
+        module::SyncWithHost(hostSession->handle());
+        ADD_FAILURE() << "DBSync went on without a data module";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("O módulo de relatórios não foi iniciado", 0), 0u) << e.what();
+    }
 }
 
 } // namespace

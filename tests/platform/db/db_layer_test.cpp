@@ -228,6 +228,19 @@ TEST_F(DbLayer, AliasParamsAndHandles) {
     EXPECT_FALSE(database->Connected());
     database->AttachHandle(handle);
     EXPECT_TRUE(database->Attached());
+
+    // A freed handle stays refused, also when the next connection is allocated where the freed one was.
+    db::Handle freed = db::Session::Default().Connect(erpDb->admin());
+    db::Session::Default().Disconnect(freed);
+    db::Handle next = db::Session::Default().Connect(erpDb->admin());
+    db::Database late("Data_Base_Late");
+    try {
+        late.AttachHandle(freed);
+        ADD_FAILURE() << "a freed handle was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_STREQ(e.what(), "Invalid database handle");
+    }
+    db::Session::Default().Disconnect(next);
 }
 
 TEST_F(DbLayer, ConnectsByItselfFromItsParametersAndRunsAfterConnect) {

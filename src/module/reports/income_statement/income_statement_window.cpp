@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include <stdexcept>
+#include <utility>
 
 #include "income_statement_layout.h"
 #include "module/session/context_routines.h"
@@ -48,17 +49,17 @@ const double kMillimetresPerInch = 25.4;
 
 } // namespace
 
-std::function<double()> TF_RDemonstrativoResultadoExercicio::LocalNow = SystemNow;
-std::function<double()> TF_RDemonstrativoResultadoExercicio::ServerNow = [] {
-    return session::DataHoraServidor().days;
-};
+RunClocks RunClocks::System() {
+    return {SystemNow, [] { return session::DataHoraServidor().days; }};
+}
 
 bool ClocksTooFarApart(double server, double local) {
     return server - 0.125 > local || server + 0.125 < local;
 }
 
-TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget* owner)
-    : TF_Print_Form5(owner), queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
+TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget* owner, RunClocks clocks)
+    : TF_Print_Form5(owner), clocks_(std::move(clocks)),
+      queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
     setObjectName("F_RDemonstrativoResultadoExercicio");
     setWindowTitle("Demonstrativo do Resultado do Exercício");
     // The window's own caption has no translations: it stays as it is in every language.
@@ -104,20 +105,27 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     layout_->ppGroupFooterBand3->beforePrint = [this](report::Band&) { ppGroupFooterBand3BeforePrint(); };
 }
 
-TF_RDemonstrativoResultadoExercicio::~TF_RDemonstrativoResultadoExercicio() = default;
+TF_RDemonstrativoResultadoExercicio::~TF_RDemonstrativoResultadoExercicio() {
+    // An open preview shows this window's report: it goes before the report does.
+    ClosePreview();
+}
 
 void TF_RDemonstrativoResultadoExercicio::Executar(bool modal) {
-    double server = ServerNow();
-    double local = LocalNow();
+    // The window goes whatever happens, also when a clock cannot be read, unless it is left open
+    // modelessly; and only once, whoever else freed it meanwhile (the module going away, say).
+    struct FreeOnExit {
+        QPointer<TF_RDemonstrativoResultadoExercicio> window;
+        ~FreeOnExit() { delete window.data(); }
+    } freeOnExit{this};
+    double server = clocks_.server();
+    double local = clocks_.local();
     if (!modal) {
+        // Freed when the user closes it, with its results, its report and its key filter.
+        setAttribute(Qt::WA_DeleteOnClose);
         show();
+        freeOnExit.window = nullptr;
         return;
     }
-    // The window goes whatever happens while it runs.
-    struct FreeOnExit {
-        TF_RDemonstrativoResultadoExercicio* window;
-        ~FreeOnExit() { delete window; }
-    } freeOnExit{this};
     if (ClocksTooFarApart(server, local)) {
         ui::MessageDlg("Data/hora do servidor é muito diferente do computador local.",
                        ui::MessageType::Warning, QMessageBox::Ok);

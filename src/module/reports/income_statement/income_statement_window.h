@@ -35,12 +35,19 @@ struct IncomeStatementFigures {
     double percSobreFaturamento = 0;
 };
 
+// The clocks compared before a modal run, as days since 1899-12-30 with the time as the fraction.
+struct RunClocks {
+    std::function<double()> local;  // this computer's
+    std::function<double()> server; // the database session's
+    static RunClocks System();
+};
+
 // Parameter window of the income statement report: company, period and the cost-object option; runs
 // the report to the screen, the printer or (unattended) a PDF file.
 class TF_RDemonstrativoResultadoExercicio : public TF_Print_Form5 {
     Q_OBJECT
 public:
-    explicit TF_RDemonstrativoResultadoExercicio(QWidget* owner);
+    explicit TF_RDemonstrativoResultadoExercicio(QWidget* owner, RunClocks clocks = RunClocks::System());
     ~TF_RDemonstrativoResultadoExercicio() override;
 
     QLabel* Label1;
@@ -85,11 +92,6 @@ public:
     void ppGroupFooterBand1BeforePrint();
     void ppGroupFooterBand3BeforePrint();
 
-    // The clocks compared before a modal run (days since 1899-12-30, time as the fraction); the server's
-    // is the database session's. Tests replace them.
-    static std::function<double()> LocalNow;
-    static std::function<double()> ServerNow;
-
     static const char* const kNoDataMessage;
 
 private:
@@ -97,6 +99,7 @@ private:
     void CompanyChosen(int row);
     void CountCostObjectLines();
 
+    RunClocks clocks_;
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;
     std::unique_ptr<IncomeStatementLayout> layout_;
     QHash<QString, int> linesPerCostObject_;

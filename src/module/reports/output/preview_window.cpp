@@ -310,8 +310,10 @@ QAction* TF_Preview::MakeMenuItem(const char* name, const QString& caption, cons
 void TF_Preview::Execute(report::Report& report) {
     ppViewer1->SetReport(&report);
     setWindowState(windowState() | Qt::WindowMaximized);
+    QPointer<TF_Preview> self(this);
     exec();
-    ppViewer1->SetReport(nullptr);
+    if (self)
+        ppViewer1->SetReport(nullptr);
 }
 
 void TF_Preview::showEvent(QShowEvent* event) {

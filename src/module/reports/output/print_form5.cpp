@@ -138,14 +138,18 @@ void TF_Print_Form5::GuardedDispatch(QObject* sender, const std::function<void(Q
     if (botaoClicado_)
         ui::Abort();
     botaoClicado_ = true;
+    // The run may end with this window gone (the module freed it from inside a nested loop).
+    QPointer<TF_Print_Form5> self(this);
     try {
         if (handler)
             handler(sender);
     } catch (...) {
-        botaoClicado_ = false;
+        if (self)
+            botaoClicado_ = false;
         throw;
     }
-    botaoClicado_ = false;
+    if (self)
+        botaoClicado_ = false;
 }
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {
@@ -176,9 +180,17 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) {
 }
 
 void TF_Print_Form5::Preview(QObject*, report::Report& report) {
-    auto window = std::make_unique<TF_Preview>(this);
-    F_Preview = window.get();
+    // A child of this window: when the window or the module goes away while the preview runs, the
+    // preview goes with it, and this frame must not free it a second time.
+    QPointer<TF_Preview> window = new TF_Preview(this);
+    F_Preview = window;
+    preview_ = window.data();
     window->Execute(report);
+    delete window.data();
+}
+
+void TF_Print_Form5::ClosePreview() {
+    delete preview_.data();
 }
 
 bool TF_Print_Form5::FormKeyPress(QObject*, int key) {

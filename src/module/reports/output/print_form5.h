@@ -51,6 +51,9 @@ public:
     // Shows the report in a new preview window (kept in F_Preview while it is open) and frees the window
     // when it closes. The report's settings are left as they are.
     void Preview(QObject* sender, report::Report& report);
+    // Frees the preview this window opened, if it is still open. A derived window whose report the
+    // preview may show calls it from its destructor, before the report goes.
+    void ClosePreview();
 
     bool BotaoClicado() const { return botaoClicado_; }
     QPrinter& Printer();
@@ -76,6 +79,7 @@ private:
     bool botaoClicado_ = false;
     i18n::TranslationTable translations_;
     std::unique_ptr<QPrinter> printer_;
+    QPointer<QWidget> preview_;
 };
 
 } // namespace reports
