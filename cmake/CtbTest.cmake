@@ -12,15 +12,18 @@ function(ctb_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen")
+  # A test stuck in a modal loop fails after this long instead of holding the run.
+  set(timeout 300)
   if(T_ENGINES)
     foreach(engine sqlite postgresql)
       add_test(NAME ${name}.${engine} COMMAND ${name})
       set_tests_properties(${name}.${engine} PROPERTIES
         ENVIRONMENT "${env};CTB_TEST_ENGINE=${engine}"
-        LABELS "${engine}")
+        LABELS "${engine}"
+        TIMEOUT ${timeout})
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
   endif()
 endfunction()

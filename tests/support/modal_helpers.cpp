@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 namespace ctbtest {
 
@@ -16,7 +19,16 @@ void WhenModal(std::function<void(QWidget*)> answer) {
             return;
         timer->stop();
         timer->deleteLater();
+        QPointer<QWidget> guard(modal);
         answer(modal);
+        // An answer that failed half-way would leave the window waiting for ever: close it, so that the
+        // test ends with its failure instead of hanging.
+        if (::testing::Test::HasFailure() && guard && QApplication::activeModalWidget() == guard.data()) {
+            if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+                dialog->reject();
+            else
+                guard->close();
+        }
     });
     timer->start();
 }

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,12 +53,56 @@ QString LineWith(const QString& text, const QString& anchor) {
     return {};
 }
 
+// June 2024: one purchase invoice of 150 materials, each of a group of its own, so that the stock list
+// runs over several pages.
+void LoadManyGroups(db::Connection& c) {
+    using V = std::vector<db::Value>;
+    const int groups = 150;
+    c.ExecuteScript("begin");
+    for (int g = 0; g < groups; ++g) {
+        ctbtest::Put(c, "orbis_mat.grupo", "codigo_familia, codigo_grupo, nome",
+                     V{1, 100 + g, "GRUPO " + std::to_string(100 + g)});
+        ctbtest::Put(
+            c, "orbis_mat.material",
+            "codigo_material, descricao, tipo_material, aplicacao_direta, codigo_familia, codigo_grupo, "
+            "unidade_estoque",
+            V{1000 + g, "MATERIAL " + std::to_string(1000 + g), "P", 0, 1, 100 + g, "KG"});
+        ctbtest::Put(c, "orbis_mat.item_entrada",
+                     "sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade, "
+                     "unidade_entrada, valor_mercadoria",
+                     V{1000 + g, 60, 1000 + g, 1.0, "KG", 10.0});
+    }
+    ctbtest::Put(c, "orbis_mat.nota_entrada",
+                 "sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada, "
+                 "numero_nota, data_entrada, situacao, valor_total",
+                 V{60, 1, 1, 1, 5060, ctbtest::D(2024, 6, 3), "F", 10.0 * groups});
+    ctbtest::Put(
+        c, "orbis_fin.titulo_pagar",
+        "sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, sequencial_nota_entrada, origem, "
+        "numero_titulo, data_emissao, data_vencimento, valor",
+        V{60, 1, 1, 60, "N", "5060/1", ctbtest::D(2024, 6, 3), ctbtest::D(2024, 7, 3), 10.0 * groups});
+    ctbtest::Put(c, "orbis_fin.custo_titulo_pagar",
+                 "id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, valor",
+                 V{60, 60, 57, 10.0 * groups});
+    c.ExecuteScript("commit");
+}
+
+// The texts of a page list's page (1-based), in the order they were placed.
+QStringList TextsOnPage(const report::PageList& pages, int page) {
+    QStringList texts;
+    for (const report::PageItem& item : pages.At(page - 1).items)
+        if (const auto* text = std::get_if<report::TextItem>(&item))
+            texts << text->text;
+    return texts;
+}
+
 class IncomeStatementWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
         auto admin = db::OpenConnection(erpDb->admin());
         ctbtest::LoadIncomeStatementFixture(*admin);
+        LoadManyGroups(*admin);
     }
     static void TearDownTestSuite() { erpDb.reset(); }
 
@@ -127,46 +173,57 @@ TEST_F(IncomeStatementWindow, ShowsTheCompaniesAndPreselectsTheCurrentOne) {
 }
 
 TEST_F(IncomeStatementWindow, UserRunsThePreviewAndPagesThrough) {
-    // Pick the second company, type the period, tick the option, press "&Visualiza".
+    // Pick the second company, type a period of several pages, tick the option, press "&Visualiza".
     QTest::keyClick(window->cbxEmpresa, Qt::Key_Down);
     ASSERT_EQ(window->cbxEmpresa->KeyValue().toDouble(), 2.0);
-    TypePeriod("01032024", "31032024");
+    TypePeriod("01062024", "30062024");
     QTest::mouseClick(window->ChkBxQuebrarObjetoCusto, Qt::LeftButton, {},
                       QPoint(8, window->ChkBxQuebrarObjetoCusto->height() / 2));
     ASSERT_TRUE(window->ChkBxQuebrarObjetoCusto->isChecked());
 
-    int pages = 0, pageAfterNext = 0;
-    bool focusStayed = false;
+    struct Seen {
+        int pages = 0;
+        int afterEnd = 0, afterHome = 0, afterNext = 0;
+        QString fieldAfterEnd;
+        bool focusStayed = false;
+        QStringList firstPage, lastPage;
+    } seen;
     ctbtest::WhenModal([&](QWidget*) {
         reports::TF_Preview* preview = reports::F_Preview;
         ASSERT_NE(preview, nullptr);
+        report::ReportViewer& viewer = *preview->ppViewer1;
         preview->NumEdit1->setFocus(); // produces the report
-        pages = preview->ppViewer1->PageCount();
+        seen.pages = viewer.PageCount();
         QTest::keyClick(preview->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        seen.afterEnd = viewer.AbsolutePageNo();
+        seen.fieldAfterEnd = preview->NumEdit1->text();
         QTest::keyClick(preview->NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+        seen.afterHome = viewer.AbsolutePageNo();
         preview->SpeedButton5->click();
-        pageAfterNext = preview->ppViewer1->AbsolutePageNo();
-        focusStayed = preview->focusWidget() == preview->NumEdit1 || pages == 1;
+        seen.afterNext = viewer.AbsolutePageNo();
+        seen.focusStayed = preview->focusWidget() == preview->NumEdit1;
+        if (seen.pages > 0) {
+            seen.firstPage = TextsOnPage(viewer.Pages(), 1);
+            seen.lastPage = TextsOnPage(viewer.Pages(), seen.pages);
+        }
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_GE(pages, 1);
-    EXPECT_EQ(pageAfterNext, pages > 1 ? 2 : 1);
-    EXPECT_TRUE(focusStayed);
+    ASSERT_GE(seen.pages, 3);
+    EXPECT_EQ(seen.afterEnd, seen.pages);
+    EXPECT_EQ(seen.fieldAfterEnd, QString::number(seen.pages));
+    EXPECT_EQ(seen.afterHome, 1);
+    EXPECT_EQ(seen.afterNext, 2);
+    EXPECT_TRUE(seen.focusStayed);
     EXPECT_TRUE(reports::F_Preview.isNull()); // released after the preview
 
-    // The same run, written to a file: the choices of the window are on the page.
-    QString file = dir.filePath("same-run.pdf");
-    {
-        report::PdfDevice device(file);
-        window->Layout().ppReport.Print(device);
-    }
-    QString text = PdfText(file);
-    EXPECT_TRUE(LineWith(text, "Empresa:").contains("( 02) Distribuidora Serra Azul S.A."))
-        << text.toStdString();
-    EXPECT_TRUE(LineWith(text, "Data Base:").contains("01/03/2024 a 31/03/2024"));
-    EXPECT_TRUE(text.contains("Objeto de Custo  ")); // the cost-object columns of the ticked option
+    // The pages the user saw carry the choices of the window.
+    EXPECT_TRUE(seen.firstPage.contains("( 02) Distribuidora Serra Azul S.A."))
+        << seen.firstPage.join('|').toStdString();
+    EXPECT_TRUE(seen.firstPage.contains("01/06/2024 a 30/06/2024"));
+    EXPECT_TRUE(seen.firstPage.contains("GRUPO 100"));
+    EXPECT_TRUE(seen.lastPage.contains(QString::number(seen.pages))) << seen.lastPage.join('|').toStdString();
 }
 
 TEST_F(IncomeStatementWindow, FiguresAndHeaderLandInTheirBlocks) {
@@ -222,21 +279,60 @@ TEST_F(IncomeStatementWindow, NoDataEndsWithTheMessageOnly) {
     EXPECT_FALSE(window->BotaoClicado());
 }
 
+// Both buttons run the same queries and layout and produce the report: the preview shows it, the print
+// dialog prints it (here to a file).
 TEST_F(IncomeStatementWindow, BothButtonsRunTheSameQueriesAndLayout) {
     TypePeriod("01032024", "31032024");
     window->ChkBxQuebrarObjetoCusto->setChecked(true);
+    const QString printed = dir.filePath("printed.pdf");
     for (QToolButton* button : {window->B_Imprime, window->B_Visualiza}) {
         SCOPED_TRACE(button->objectName().toStdString());
         window->Queries().Qr_LucroLiquido.Close();
         window->Layout().ppLblCodigoConta->SetLeft(0);
-        QString seenClass;
-        ctbtest::CloseNextModal(nullptr, &seenClass); // the print dialog, or the preview
+        QString produced;
+        ctbtest::WhenModal([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+                if (auto* name = dialog->findChild<QLineEdit*>("filename"))
+                    name->setText(printed);
+                dialog->accept();
+            } else if (auto* preview = qobject_cast<reports::TF_Preview*>(modal)) {
+                preview->NumEdit1->setFocus();
+                if (preview->ppViewer1->PageCount() > 0)
+                    produced = TextsOnPage(preview->ppViewer1->Pages(), 1).join('\n');
+                preview->reject();
+            } else {
+                modal->close();
+            }
+        });
         button->click();
-        EXPECT_FALSE(seenClass.isEmpty());
+        if (button == window->B_Imprime)
+            produced = PdfText(printed);
         EXPECT_TRUE(window->Queries().Qr_LucroLiquido.Active());
         EXPECT_DOUBLE_EQ(window->Layout().ppLblCodigoConta->Left(), 3.5158);
+        EXPECT_TRUE(produced.contains("-719,92")) << produced.toStdString();
+        EXPECT_TRUE(produced.contains("Objeto de Custo")) << produced.toStdString();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
+}
+
+// The module going away (LibExit) while a preview of a modeless window is open frees the preview and
+// the window once each, and every frame still running them unwinds without touching them.
+TEST_F(IncomeStatementWindow, LibExitWithAPreviewOpenFreesItOnce) {
+    TypePeriod("01032024", "31032024");
+    QPointer<reports::TF_Preview> preview;
+    bool previewWasOpen = false;
+    ctbtest::WhenModal([&](QWidget* modal) {
+        preview = reports::F_Preview;
+        previewWasOpen = preview && modal == preview.data();
+        module::Finish();
+    });
+    window->B_Visualiza->click();
+    EXPECT_TRUE(previewWasOpen);
+    EXPECT_TRUE(preview.isNull());
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(reports::F_Preview.isNull());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    module::StartUp(); // for the fixture's own tear-down
 }
 
 TEST_F(IncomeStatementWindow, InputErrorsStopTheRun) {
