@@ -170,8 +170,19 @@ TEST_F(ModuleSpine, AfterConnectFailureReachesTheOpeningDatasetAndKeepsTheConnec
     setenv("CTB_ROLE_PASSWORD", "wrong", 1);
     db::Query q("Data_Base");
     q.SetSQL("select 1 as um from dual");
-    EXPECT_THROW(q.Open(), db::Error);
-    EXPECT_TRUE(dm().Database1->Connected());
+    try {
+        q.Open();
+        ADD_FAILURE() << "the dataset opened although enabling the role failed";
+    } catch (const db::Error& e) {
+        // The role's failure, not a connection that never came up.
+        EXPECT_NE(std::string(e.what()).find("role ORBIS_USER not enabled"), std::string::npos) << e.what();
+    }
+    ASSERT_TRUE(dm().Database1->Connected());
+    EXPECT_FALSE(dm().Database1->Attached()); // its own connection, kept open
+    db::Handle own = dm().Database1->GetHandle();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("um").AsInteger(), 1);
+    EXPECT_EQ(dm().Database1->GetHandle(), own);
 }
 
 TEST_F(ModuleSpine, ForeignHandleIsRefusedAfterTheHandlerIsInstalled) {

@@ -74,14 +74,18 @@ TEST(ReportViewer, ZoomSettingsFitThePageOrUseAPercentage) {
     EXPECT_EQ(v.Zoom(), ReportViewer::ZoomSetting::Percentage);
 }
 
-TEST(ReportViewer, PageBottomIsTheRangeLessTheVisibleHeight) {
+// Scrolled to its bottom position the viewer shows the foot of the page at the foot of its window; a
+// line step less leaves the foot out of sight.
+TEST(ReportViewer, PageBottomShowsTheFootOfThePage) {
     ViewerFixture f;
     ReportViewer& v = f.viewer;
     v.SetZoomPercentage(150);
-    QScrollBar* bar = v.verticalScrollBar();
-    EXPECT_GT(v.PageBottom(), 0);
-    EXPECT_EQ(v.PageBottom(), v.widget()->height() - v.viewport()->height());
-    EXPECT_GT(v.LineStep(), 0);
-    bar->setValue(v.PageBottom() + 1000);
-    EXPECT_EQ(bar->value(), v.PageBottom()) << "positions are clipped by the bar";
+    auto footRow = [&v] { return v.widget()->mapTo(v.viewport(), QPoint(0, v.widget()->height() - 1)).y(); };
+    ASSERT_GT(v.PageBottom(), v.LineStep());
+    v.verticalScrollBar()->setValue(v.PageBottom());
+    EXPECT_EQ(footRow(), v.viewport()->height() - 1);
+    v.verticalScrollBar()->setValue(v.PageBottom() - v.LineStep());
+    EXPECT_GE(footRow(), v.viewport()->height());
+    v.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(v.widget()->mapTo(v.viewport(), QPoint(0, 0)).y(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -43,6 +45,63 @@ protected:
     TNumEdit* edit = nullptr;
     QLineEdit* other = nullptr;
     int beeps = 0;
+};
+
+// Records the texts a widget draws when it paints itself, as a person would read them off the screen.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+
+    QStringList Paint(QWidget* widget) {
+        texts.clear();
+        widget->render(this, QPoint(), QRegion(), QWidget::DrawChildren);
+        return texts;
+    }
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 1000;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts_ << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList& texts_;
+    };
+    mutable Engine engine_{texts};
 };
 
 // Keys: printable characters as typed; \r Enter, \b Backspace, \x03 Ctrl+C, \x01 Ctrl+A.
@@ -233,6 +292,7 @@ TEST_F(NumEdit, ExitChecksTheRange) {
     }
 }
 
+// Unfocused, the control paints its value formatted; focused, the text as typed.
 TEST_F(NumEdit, PaintsTheFormattedValueWhenUnfocused) {
     const struct {
         int decimals;
@@ -244,21 +304,21 @@ TEST_F(NumEdit, PaintsTheFormattedValueWhenUnfocused) {
         {0, true, "-1234567", "-1.234.567"}, {2, true, "", "0,00"},
         {1, true, "12a3,45", "123,5"},       {0, true, "999", "999"},
     };
+    TextRecorder screen;
     for (const auto& c : cases) {
         edit->SetDecimals(static_cast<std::uint8_t>(c.decimals));
         edit->SetShowSeparator(c.separator);
         edit->setText(c.text);
-        EXPECT_EQ(edit->DisplayText(), c.shown) << c.text.toStdString();
+        EXPECT_EQ(screen.Paint(edit), QStringList{c.shown}) << c.text.toStdString();
     }
 
-    // Focused, the edit shows its own text as typed.
     edit->SetDecimals(2);
     edit->SetShowSeparator(true);
     Focus(edit);
     QTest::keyClicks(edit, "1234,5");
-    EXPECT_EQ(edit->DisplayText(), "1234,5");
+    EXPECT_EQ(screen.Paint(edit).join(""), "1234,5");
     Focus(other);
-    EXPECT_EQ(edit->DisplayText(), "1.234,50");
+    EXPECT_EQ(screen.Paint(edit), QStringList{"1.234,50"});
 }
 
 TEST_F(NumEdit, DisabledControlPaintsInGrey) {

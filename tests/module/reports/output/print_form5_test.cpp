@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -88,9 +89,13 @@ TEST_F(PrintForm5, EnterActsAsTabExceptInGridsAndMemos) {
     w.show();
     w.activateWindow();
     w.first->setFocus();
+    // The window takes the key before the edit: the edit never sees it, so it neither reports Return nor
+    // lets the dialog's default action close the window.
+    QSignalSpy returnPressed(w.first, &QLineEdit::returnPressed);
     QTest::keyClick(w.first, Qt::Key_Return);
     EXPECT_EQ(w.focusWidget(), w.second);
-    EXPECT_EQ(w.first->text(), "");
+    EXPECT_EQ(returnPressed.count(), 0);
+    EXPECT_TRUE(w.isVisible());
 
     w.memo->setFocus();
     QTest::keyClicks(w.memo, "a");
