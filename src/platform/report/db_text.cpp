@@ -1,21 +1,25 @@
 #include "db_text.h"
 
+#include <atomic>
+
 #include "field_text.h"
 #include "pipeline.h"
 
 namespace report {
 
+DBText::DBText(QString name, QString field) : TextElement(std::move(name)), field_(std::move(field)) {
+    static std::atomic<int> next{1};
+    repeatKey_ = next++;
+}
+
 QString DBText::Text(RenderContext& context) {
     Pipeline* source = pipeline_ != nullptr ? pipeline_ : context.pipeline;
-    QString text =
-        source != nullptr ? FieldText(source->FieldValue(field_), displayFormat_, blankWhenZero_) : QString();
-    if (suppressRepeated_) {
-        if (lastText_ && *lastText_ == text) {
-            return {};
-        }
-        lastText_ = text;
-    }
-    return text;
+    if (source == nullptr)
+        return {};
+    QVariant value = source->FieldValue(field_);
+    if (nullPrintsZero_ && (!value.isValid() || value.isNull()))
+        value = 0.0;
+    return FieldText(value, displayFormat_, blankWhenZero_);
 }
 
 } // namespace report

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "text_element.h"
 
 namespace report {
@@ -11,8 +9,7 @@ class Pipeline;
 // A field of the current row.
 class DBText : public TextElement {
 public:
-    explicit DBText(QString name = {}, QString field = {})
-        : TextElement(std::move(name)), field_(std::move(field)) {}
+    explicit DBText(QString name = {}, QString field = {});
 
     const QString& DataField() const { return field_; }
     void SetDataField(QString field) { field_ = std::move(field); }
@@ -22,12 +19,18 @@ public:
     void SetDisplayFormat(QString format) { displayFormat_ = std::move(format); }
     bool BlankWhenZero() const { return blankWhenZero_; }
     void SetBlankWhenZero(bool blank) { blankWhenZero_ = blank; }
-    // Prints only when the text differs from the one printed on the line before.
+    // Prints only when the text differs from the one printed on the line before on the same page: the
+    // first line of every page prints it.
     bool SuppressRepeatedValues() const { return suppressRepeated_; }
     void SetSuppressRepeatedValues(bool suppress) { suppressRepeated_ = suppress; }
+    // A null value prints as the number zero instead of blank (a total read from a list that may be empty).
+    bool NullPrintsZero() const { return nullPrintsZero_; }
+    void SetNullPrintsZero(bool zero) { nullPrintsZero_ = zero; }
 
     QString Text(RenderContext& context) override;
-    void ResetForProduction() override { lastText_.reset(); }
+
+protected:
+    int RepeatKey() const override { return suppressRepeated_ ? repeatKey_ : 0; }
 
 private:
     QString field_;
@@ -35,7 +38,8 @@ private:
     QString displayFormat_;
     bool blankWhenZero_ = false;
     bool suppressRepeated_ = false;
-    std::optional<QString> lastText_;
+    bool nullPrintsZero_ = false;
+    int repeatKey_;
 };
 
 } // namespace report

@@ -21,6 +21,9 @@ struct TextItem {
     QString text;
     int font = 0; // index into the production's font table
     QRgb color = 0xff000000;
+    // Non-zero: the text prints only when it differs from the last one of the same key on the same page
+    // (an empty text prints nothing but counts as the last one).
+    int repeatKey = 0;
 };
 
 struct LineItem {

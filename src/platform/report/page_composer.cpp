@@ -24,6 +24,7 @@ void PageComposer::Finish() {
 
 void PageComposer::StartPage() {
     page_ = Page{++pageNumber_, pageSize_, {}};
+    lastRepeated_.clear();
     cursor_ = printable_.top();
     if (header_) {
         Block header = header_(pageNumber_);
@@ -36,6 +37,7 @@ void PageComposer::StartPage() {
         PutAt(std::move(copy), r.x, cursor_);
         cursor_ += r.block.height;
     }
+    bodyTop_ = cursor_;
     bodyPlaced_ = false;
 }
 
@@ -50,6 +52,13 @@ void PageComposer::FinishPage() {
 void PageComposer::PutAt(Block&& block, double x, double y) {
     const QPointF offset(printable_.left() + x, y);
     for (PageItem& item : block.items) {
+        if (auto* text = std::get_if<TextItem>(&item); text != nullptr && text->repeatKey != 0) {
+            auto [last, first] = lastRepeated_.try_emplace(text->repeatKey, text->text);
+            const bool repeated = !first && last->second == text->text;
+            last->second = text->text;
+            if (repeated || text->text.isEmpty())
+                continue;
+        }
         Translate(item, offset);
         page_.items.push_back(std::move(item));
     }
@@ -68,15 +77,19 @@ void PageComposer::PlaceBody(Block&& block, double x) {
 }
 
 void PageComposer::Place(Block&& block, double x) {
-    if (keepDepth_ > 0) {
-        held_.emplace_back(Placed{std::move(block), x});
-    } else {
+    if (holdDepth_ == 0) {
         PlaceBody(std::move(block), x);
+        return;
+    }
+    heldHeight_ += block.height;
+    held_.emplace_back(Placed{std::move(block), x});
+    if (heldHeight_ > BodyBottom() - bodyTop_ + kTolerance) {
+        ReleaseHeld();
     }
 }
 
 void PageComposer::PushRepeatedHeader(Block block, double x) {
-    if (keepDepth_ > 0) {
+    if (holdDepth_ > 0) {
         held_.emplace_back(Pushed{std::move(block), x});
     } else {
         repeated_.push_back({std::move(block), x});
@@ -84,7 +97,7 @@ void PageComposer::PushRepeatedHeader(Block block, double x) {
 }
 
 void PageComposer::PopRepeatedHeader() {
-    if (keepDepth_ > 0) {
+    if (holdDepth_ > 0) {
         held_.emplace_back(Popped{});
     } else if (!repeated_.empty()) {
         repeated_.pop_back();
@@ -93,20 +106,28 @@ void PageComposer::PopRepeatedHeader() {
 
 void PageComposer::BeginKeepTogether() {
     ++keepDepth_;
+    if (holdDepth_ == 0) {
+        holdDepth_ = keepDepth_;
+        heldHeight_ = 0;
+    }
 }
 
 void PageComposer::EndKeepTogether() {
-    if (keepDepth_ == 0 || --keepDepth_ > 0) {
+    if (keepDepth_ == 0) {
         return;
     }
-    double total = 0;
-    for (const Event& e : held_) {
-        if (const auto* placed = std::get_if<Placed>(&e)) {
-            total += placed->block.height;
-        }
+    if (keepDepth_ == holdDepth_) {
+        ReleaseHeld();
     }
+    --keepDepth_;
+}
+
+void PageComposer::ReleaseHeld() {
+    holdDepth_ = 0;
     std::vector<Event> events = std::move(held_);
     held_.clear();
+    const double total = heldHeight_;
+    heldHeight_ = 0;
     if (bodyPlaced_ && cursor_ + total > BodyBottom() + kTolerance) {
         FinishPage();
         StartPage();

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <functional>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace report {
 // Puts laid-out bands on pages one below the other, starts a new page when a band does not fit, and
 // hands every finished page to the device at once (so a long report never holds more than one page).
 // It also prints the page header and footer, the group headers repeated on every new page, and keeps a
-// group together by holding its bands back until the group is complete.
+// group together by holding its bands back until the group is complete, or until they are more than a
+// page can take: such a group cannot be kept together anyway, so it starts on a new page (unless the
+// current one is still empty) and flows on from there, and memory stays that of one page.
 class PageComposer {
 public:
     using PageBand = std::function<Block(int pageNumber)>;
@@ -49,6 +52,7 @@ private:
     void FinishPage();
     void PlaceBody(Block&& block, double x);
     void PutAt(Block&& block, double x, double y);
+    void ReleaseHeld();
     double BodyBottom() const { return printable_.bottom() - footerHeight_; }
 
     Device& device_;
@@ -64,7 +68,12 @@ private:
     bool bodyPlaced_ = false;
     std::vector<Placed> repeated_;
     int keepDepth_ = 0;
+    int holdDepth_ = 0; // the keep-together level whose bands are held back; 0 when none is
     std::vector<Event> held_;
+    double heldHeight_ = 0;
+    double bodyTop_ = 0; // where the body starts on the current page
+    // Last text of each repeat key on the current page.
+    std::map<int, QString> lastRepeated_;
 };
 
 } // namespace report

@@ -29,6 +29,10 @@ public:
     // Not owned. Without a pipeline the detail band prints once.
     void SetPipeline(Pipeline* pipeline) { pipeline_ = pipeline; }
     Pipeline* DataPipeline() const { return pipeline_; }
+    // With a pipeline that has no row: false prints nothing at all (a list that is left out when empty);
+    // true, the default, still prints the title and summary bands.
+    bool PrintWhenEmpty() const { return printWhenEmpty_; }
+    void SetPrintWhenEmpty(bool print) { printWhenEmpty_ = print; }
 
     Band& PageHeader() { return pageHeader_; }
     Band& Title() { return title_; }
@@ -58,6 +62,7 @@ public:
     void ResetForProduction();
 
 private:
+    bool printWhenEmpty_ = true;
     ReportSettings settings_;
     Pipeline* pipeline_ = nullptr;
     Band pageHeader_{BandKind::PageHeader};

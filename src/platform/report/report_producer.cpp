@@ -154,7 +154,6 @@ void ReportProducer::Run() {
     report_.ResetForProduction();
     const std::size_t groupCount = report_.Groups().size();
     groupValues_.assign(groupCount, QVariant());
-    PrintBand(report_.Title());
 
     Pipeline* p = context_.pipeline;
     bool rows = true;
@@ -162,6 +161,10 @@ void ReportProducer::Run() {
         p->First();
         rows = !p->Eof();
     }
+    if (!rows && !report_.PrintWhenEmpty()) {
+        return;
+    }
+    PrintBand(report_.Title());
     if (rows) {
         for (std::size_t i = 0; i < groupCount; ++i) {
             StartGroup(i);

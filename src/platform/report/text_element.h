@@ -32,6 +32,10 @@ public:
     // The text as it prints now.
     virtual QString Text(RenderContext& context) = 0;
 
+protected:
+    // Non-zero for a text that prints only when it differs from the one before it on the page.
+    virtual int RepeatKey() const { return 0; }
+
 private:
     FontSpec font_;
     Alignment alignment_ = Alignment::Left;

@@ -4,6 +4,7 @@
 
 #include "platform/report/db_calc.h"
 #include "platform/report/db_text.h"
+#include "platform/report/group.h"
 #include "platform/report/label.h"
 #include "platform/report/memo.h"
 #include "platform/report/sub_report.h"
@@ -75,6 +76,100 @@ TEST(ReportLayout, KeepTogetherMovesAGroupThatWouldBreakToTheNextPage) {
             EXPECT_DOUBLE_EQ(heading->y, FindText(pages, "OBJ1", 1)->y);
         }
     }
+}
+
+// A keep-together group longer than a page cannot be kept together: it flows, and the pages go to the
+// device while the group is still being produced instead of all at its end.
+TEST(ReportLayout, KeepTogetherLongerThanAPageFlowsAndHandsPagesOnAsTheyAreFull) {
+    struct CountingDevice : Device {
+        int pages = 0;
+        void BeginDocument(const DocumentInfo&) override {}
+        void AddPage(Page&&) override { ++pages; }
+        void EndDocument() override {}
+    } device;
+    ExpenseReport sample = MakeExpenseReport(1, 400);
+    Group& whole = sample.report->AddGroup("Whole", {});
+    whole.SetKeepTogether(true);
+    int pagesAtTheLastRow = -1;
+    sample.report->Detail().beforePrint = [&](Band&) {
+        if (sample.rows->FieldValue("ACCOUNT").toString() == "Account 1.400")
+            pagesAtTheLastRow = device.pages;
+    };
+    sample.report->Print(device);
+    ASSERT_GE(device.pages, 5);
+    // Only the page of the last row and the one of the closing lines are still to come.
+    EXPECT_GE(pagesAtTheLastRow, device.pages - 2);
+
+    // On the pages: the group does not fit in what is left of the first page, so it starts on the next,
+    // as a group kept together does, and runs on from there without a gap.
+    const PageList pages = Produce(*sample.report);
+    EXPECT_EQ(FindText(pages, "Account 1.1")->page, 2);
+    EXPECT_EQ(FindText(pages, "Account 1.40")->page, 2);
+    EXPECT_GE(FindText(pages, "Account 1.400")->page, pages.Count() - 1);
+}
+
+// A value printed only when it changes prints again on the first line of every page.
+TEST(ReportLayout, PrintedOnlyWhenChangedPrintsAgainAtTheTopOfANewPage) {
+    TablePipeline rows({"OBJECT", "ACCOUNT"});
+    for (int i = 1; i <= 120; ++i)
+        rows.AddRow({i <= 100 ? "OBJ1" : "OBJ2", QString("Account %1").arg(i)});
+    Report r;
+    r.Settings().units = Units::Millimetres;
+    r.Settings().paperName = QStringLiteral("A4");
+    r.Settings().margins = {10, 10, 10, 10};
+    r.SetPipeline(&rows);
+    r.Detail().SetHeight(5);
+    auto& object = r.Detail().Add<DBText>("Object", "OBJECT");
+    object.SetGeometry(0, 0, 30, 4);
+    object.SetSuppressRepeatedValues(true);
+    r.Detail().Add<DBText>("Account", "ACCOUNT").SetGeometry(40, 0, 30, 4);
+
+    const PageList pages = Produce(r);
+    ASSERT_GE(pages.Count(), 3);
+    for (int page = 1; page <= pages.Count(); ++page) {
+        SCOPED_TRACE(page);
+        std::vector<PlacedText> texts = OnPage(pages, page);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_TRUE(texts[0].text == "OBJ1" || texts[0].text == "OBJ2") << texts[0].text.toStdString();
+        EXPECT_NEAR(texts[0].y, texts[1].y, 0.01); // on the page's first line
+    }
+    EXPECT_EQ(CountText(pages, "OBJ1") + CountText(pages, "OBJ2"), pages.Count() + 1);
+}
+
+// A fixed box clips its text at whole characters: a long name never runs into the next column, and a
+// right-aligned text keeps its end.
+TEST(ReportLayout, TextIsClippedToItsBoxUnlessAutoSized) {
+    const QString name = "COMERCIAL DE ALIMENTOS E BEBIDAS DO VALE DO PARAIBA LTDA";
+    TablePipeline rows({"NAME"});
+    rows.AddRow({name});
+    Report r;
+    r.Settings().units = Units::Millimetres;
+    r.SetPipeline(&rows);
+    r.Detail().SetHeight(5);
+    auto& left = r.Detail().Add<DBText>("Left", "NAME");
+    left.SetGeometry(0, 0, 30, 4);
+    auto& right = r.Detail().Add<DBText>("Right", "NAME");
+    right.SetGeometry(40, 0, 30, 4);
+    right.SetAlignment(Alignment::Right);
+    auto& grown = r.Detail().Add<DBText>("Grown", "NAME");
+    grown.SetGeometry(80, 0, 30, 4);
+    grown.SetAutoSize(true);
+
+    const PageList pages = Produce(r);
+    const std::vector<PlacedText> texts = TextsOf(pages);
+    ASSERT_EQ(texts.size(), 3u);
+    TextMetrics metrics;
+    const double box = 30 * kMm;
+    EXPECT_TRUE(name.startsWith(texts[0].text) && texts[0].text.size() > 5 &&
+                texts[0].text.size() < name.size())
+        << texts[0].text.toStdString();
+    EXPECT_LE(metrics.Width(FontSpec{}, texts[0].text), box + 0.01);
+    EXPECT_GT(metrics.Width(FontSpec{}, name.left(texts[0].text.size() + 1)), box);
+    EXPECT_TRUE(name.endsWith(texts[1].text) && texts[1].text.size() < name.size())
+        << texts[1].text.toStdString();
+    EXPECT_NEAR(texts[1].x + metrics.Width(FontSpec{}, texts[1].text), texts[0].x + 40 * kMm + box, 0.05);
+    EXPECT_GT(metrics.Width(FontSpec{}, name.right(texts[1].text.size() + 1)), box);
+    EXPECT_EQ(texts[2].text, name);
 }
 
 TEST(ReportLayout, MemoWrapsAtWordsKeepsEmptyLinesAndStretchesItsBand) {

@@ -26,6 +26,13 @@ constexpr double In(double mm) {
 
 constexpr double kWidth = 266.7; // printable width of landscape letter with 6.35 mm margins
 constexpr double kLine = 3.5;    // height of a list line
+// Summary block: a line's label and its sign, left of the value (which starts 44.5 mm into the column).
+constexpr double kLabelWidth = 41.5;
+constexpr double kSignWidth = 3.5;
+// Heights of the expense list's variable gaps.
+constexpr double kSubtotalHeight = 4.233;
+constexpr double kNoSubtotalGap = 1.68;
+constexpr double kClosingGap = 1.6755; // 0.065966666 in
 
 const char* const kMoney = "##,#0.00";
 const char* const kWeight = "##,#0.000";
@@ -255,9 +262,9 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
         double y = 2.5;
         for (const Line& line : *columns[c]) {
             ++n;
-            AddLabel(b, QString("ppLabelResumo%1").arg(n), line.label, x, y, 40, Font(7, line.bold));
-            AddLabel(b, QString("ppSinalResumo%1").arg(n), line.sign, x + 40, y, 5, Font(7, line.bold),
-                     Alignment::Center);
+            AddLabel(b, QString("ppLabelResumo%1").arg(n), line.label, x, y, kLabelWidth, Font(7, line.bold));
+            AddLabel(b, QString("ppSinalResumo%1").arg(n), line.sign, x + kLabelWidth, y, kSignWidth,
+                     Font(7, line.bold), Alignment::Center);
             AddField(b, QString("ppDBTextResumo%1").arg(n), line.field, x + 44.5, y, 19, Font(7, line.bold),
                      kMoney);
             y += 3.6;
@@ -270,16 +277,18 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
     // Fourth column: expenses and the net profit, from the other two pipelines.
     double x = 3 * column + 1.5;
     AddLabel(b, "ppLabelTotalDespesas", "TOTAL DESPESAS", x, 2.5, 40, Font(7, true));
-    AddLabel(b, "ppLabelConforme", "(Conforme demonstrativo de despesas)", x, 6.1, 44,
-             Font(6.5, false, true));
-    AddField(b, "ppDBTextTotalDespesas", "VALOR_TOTAL", x + 44.5, 2.5, 19, Font(7, true), kMoney)
-        .SetPipeline(&ppBDEPipeline_DespesaContabil);
+    AddLabel(b, "ppLabelConforme", "(Conforme demonstrativo de despesas)", x, 6.1, 44, Font(7, false, true));
+    // An empty expense list totals zero, as the figures handed to the host say.
+    auto& totalDespesas =
+        AddField(b, "ppDBTextTotalDespesas", "VALOR_TOTAL", x + 44.5, 2.5, 19, Font(7, true), kMoney);
+    totalDespesas.SetPipeline(&ppBDEPipeline_DespesaContabil);
+    totalDespesas.SetNullPrintsZero(true);
     AddLabel(b, "ppLabelLucroLiquido", "LUCRO LIQUIDO", x, results, 38, Font(7, true));
     AddField(b, "ppDBTextLucroLiquido", "LUCRO_LIQUIDO", x + 44.5, results, 19, Font(7, true), kMoney)
         .SetPipeline(&ppBDEPipeline_LucroLiquido);
-    AddLabel(b, "ppLabelPercentual", "% sobre Faturamento", x, results + 3.8, 38, Font(7));
+    AddLabel(b, "ppLabelPercentual", "% sobre Faturamento", x, results + 3.8, 38, Font(7, true));
     AddField(b, "ppDBTextPercentualFaturamento", "PERC_SOBRE_FATURAMENTO", x + 44.5, results + 3.8, 19,
-             Font(7), kMoney)
+             Font(7, true), kMoney)
         .SetPipeline(&ppBDEPipeline_LucroLiquido);
 
     for (int c = 1; c < 4; ++c)
@@ -355,16 +364,17 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
                  true);
         AddField(d, QString("ppDBText%1").arg(f.value), f.value, x + qtd + peso, 0.3, valor - 0.5, Font(7),
                  kMoney, true);
-        // Totals of a year run to many digits: a slightly smaller type keeps the columns apart.
-        AddSum(s, QString("ppDBCalc%1").arg(f.quantity), f.quantity, x, 1, qtd - 0.5, "#,0;-#,0", 6.5);
-        AddSum(s, QString("ppDBCalc%1").arg(f.weight), f.weight, x + qtd, 1, peso - 0.5, kWeight, 6.5);
-        AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney, 6.5);
+        AddSum(s, QString("ppDBCalc%1").arg(f.quantity), f.quantity, x, 1, qtd - 0.5, "#,0;-#,0");
+        AddSum(s, QString("ppDBCalc%1").arg(f.weight), f.weight, x + qtd, 1, peso - 0.5, kWeight);
+        AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney);
     }
 }
 
 void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
     child.Settings().units = report::Units::Inches;
     child.SetPipeline(&ppBDEPipeline_DespesaContabil);
+    // No expenses: no list at all, rather than a closing total under no heading.
+    child.SetPrintWhenEmpty(false);
     report::Group& ppGroup1 = child.AddGroup("ppGroup1", {});
     ppGroup1.SetReprintHeaderOnNewPage(true);
     report::Group& ppGroup3 = child.AddGroup("ppGroup3", "CODIGO_OBJETO_CUSTO");
@@ -443,6 +453,31 @@ void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
     AddSum(s, "ppDBCalcValor", "SALDO", 218.02, 1, 24, kMoney);
     AddSum(s, "ppDBCalcPercentual", "PERCENTUAL", 243.95, 1, 22.75, kWeight);
     AddRule(s, "ppLineTotalDespesasBase", 0, 4.6, kWidth);
+}
+
+void IncomeStatementLayout::ShowCostObjects(bool byCostObject) {
+    for (report::Element* e :
+         std::initializer_list<report::Element*>{pplblCodigoObjetoCusto, pplblDescricaoObjetoCusto,
+                                                 ppDBTextCodigoObjetoCusto, ppDBTextDescricaoObjetoCusto})
+        e->SetVisible(byCostObject);
+    ppGroupFooterBand3->SetVisible(byCostObject);
+    ppLblCodigoConta->SetLeft(byCostObject ? kCodigoContaComObjeto : kCodigoContaSemObjeto);
+    ppLblDescricaoConta->SetLeft(byCostObject ? kDescricaoContaComObjeto : kDescricaoContaSemObjeto);
+    ppDBTextDescricaoConta->SetLeft(ppLblDescricaoConta->Left());
+    ppDBTextCodigoConta->SetLeft(ppLblCodigoConta->Left());
+    myCheckBoxQuebrarObjetoCusto->SetChecked(byCostObject);
+}
+
+void IncomeStatementLayout::ShowCostObjectSubtotal(bool subtotal) {
+    for (report::Element* e : std::initializer_list<report::Element*>{
+             ppDBCalcValorObjetoCusto, ppLineValor, ppDBCalcPercentualObjetoCusto, ppLinePercentual,
+             ppLineCredito, ppLineDebito, ppDBCalcCreditoObjetoCusto, ppDBCalcDebitoObjetoCusto})
+        e->SetVisible(subtotal);
+    ppGroupFooterBand3->SetHeight(In(subtotal ? kSubtotalHeight : kNoSubtotalGap));
+}
+
+void IncomeStatementLayout::SetClosingGap() {
+    ppGroupFooterBand1->SetHeight(In(kClosingGap));
 }
 
 } // namespace reports

@@ -73,6 +73,15 @@ public:
     static constexpr double kCodigoContaSemObjeto = 0.0937;
     static constexpr double kDescricaoContaSemObjeto = 0.5226;
 
+    // The expense list with or without its cost-object columns and subtotals; the account columns move
+    // into the space of the hidden ones. The header check box shows the choice.
+    void ShowCostObjects(bool byCostObject);
+    // A cost object's subtotal line, or only a small gap where it would stand (a one-line cost object,
+    // whose subtotal would repeat its line).
+    void ShowCostObjectSubtotal(bool subtotal);
+    // The gap between the last cost object and the list's closing total.
+    void SetClosingGap();
+
 private:
     void BuildSettings();
     void BuildPageHeader();

@@ -45,8 +45,6 @@ db::DateTime ToDateTime(const QDate& date) {
     return db::EncodeDateTime(date.year(), date.month(), date.day());
 }
 
-const double kMillimetresPerInch = 25.4;
-
 } // namespace
 
 RunClocks RunClocks::System() {
@@ -204,7 +202,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         ui::Abort();
     }
 
-    AdaptExpenseList(ChkBxQuebrarObjetoCusto->isChecked());
+    layout_->ShowCostObjects(ChkBxQuebrarObjetoCusto->isChecked());
     layout_->ppGroupHeaderBand2->SetVisible(true);
 
     report::Report& ppReport = layout_->ppReport;
@@ -224,22 +222,6 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     }
     }
     return true;
-}
-
-void TF_RDemonstrativoResultadoExercicio::AdaptExpenseList(bool byCostObject) {
-    IncomeStatementLayout& l = *layout_;
-    for (report::Element* e :
-         std::initializer_list<report::Element*>{l.pplblCodigoObjetoCusto, l.pplblDescricaoObjetoCusto,
-                                                 l.ppDBTextCodigoObjetoCusto, l.ppDBTextDescricaoObjetoCusto})
-        e->SetVisible(byCostObject);
-    l.ppGroupFooterBand3->SetVisible(byCostObject);
-    l.ppLblCodigoConta->SetLeft(byCostObject ? IncomeStatementLayout::kCodigoContaComObjeto
-                                             : IncomeStatementLayout::kCodigoContaSemObjeto);
-    l.ppLblDescricaoConta->SetLeft(byCostObject ? IncomeStatementLayout::kDescricaoContaComObjeto
-                                                : IncomeStatementLayout::kDescricaoContaSemObjeto);
-    l.ppDBTextDescricaoConta->SetLeft(l.ppLblDescricaoConta->Left());
-    l.ppDBTextCodigoConta->SetLeft(l.ppLblCodigoConta->Left());
-    l.myCheckBoxQuebrarObjetoCusto->SetChecked(byCostObject);
 }
 
 void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {
@@ -278,17 +260,12 @@ void TF_RDemonstrativoResultadoExercicio::CountCostObjectLines() {
 void TF_RDemonstrativoResultadoExercicio::ppGroupFooterBand3BeforePrint() {
     IncomeStatementLayout& l = *layout_;
     QString code = l.ppBDEPipeline_DespesaContabil.FieldAsString("CODIGO_OBJETO_CUSTO");
-    bool subtotal = linesPerCostObject_.value(code, 0) > 1;
-    for (report::Element* e : std::initializer_list<report::Element*>{
-             l.ppDBCalcValorObjetoCusto, l.ppLineValor, l.ppDBCalcPercentualObjetoCusto, l.ppLinePercentual,
-             l.ppLineCredito, l.ppLineDebito, l.ppDBCalcCreditoObjetoCusto, l.ppDBCalcDebitoObjetoCusto})
-        e->SetVisible(subtotal);
-    l.ppGroupFooterBand3->SetHeight(subtotal ? 4.233 / kMillimetresPerInch : 1.68 / kMillimetresPerInch);
+    l.ShowCostObjectSubtotal(linesPerCostObject_.value(code, 0) > 1);
 }
 
 // The gap between the last cost object and the closing total.
 void TF_RDemonstrativoResultadoExercicio::ppGroupFooterBand1BeforePrint() {
-    layout_->ppGroupFooterBand1->SetHeight(0.065966666);
+    layout_->SetClosingGap();
 }
 
 IncomeStatementFigures TF_RDemonstrativoResultadoExercicio::Figures() {

@@ -95,7 +95,6 @@ public:
     static const char* const kNoDataMessage;
 
 private:
-    void AdaptExpenseList(bool byCostObject);
     void CompanyChosen(int row);
     void CountCostObjectLines();
 

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "erp_session.h"
 #include "fixture.h"
@@ -26,6 +31,7 @@
 #include "platform/report/db_calc.h"
 #include "platform/report/db_text.h"
 #include "platform/report/label.h"
+#include "platform/report/page_list.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
@@ -87,6 +93,26 @@ void LoadManyGroups(db::Connection& c) {
     c.ExecuteScript("commit");
 }
 
+// July 2024: bank charges of company 1 booked to 90 accounts of cost object 1, 3 of cost object 2 and 3
+// without one, so that the expense list runs over more than a page.
+void LoadManyExpenses(db::Connection& c) {
+    using V = std::vector<db::Value>;
+    const db::Value null;
+    c.ExecuteScript("begin");
+    for (int i = 0; i < 96; ++i) {
+        const int account = 2000 + i;
+        ctbtest::Put(c, "orbis_fis.conta_contabil", "conta, descricao",
+                     V{account, "DESPESA " + std::to_string(account)});
+        const db::Value object = i < 90 ? db::Value(1) : i < 93 ? db::Value(2) : null;
+        ctbtest::Put(
+            c, "orbis_fin.movimento_bancario",
+            "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, codigo_historico, "
+            "data, valor, codigo_empenho, codigo_objeto_custo, origem",
+            V{100 + i, 10, 2, 1, ctbtest::D(2024, 7, 10), 10.0 + i, account, object, "M"});
+    }
+    c.ExecuteScript("commit");
+}
+
 // The texts of a page list's page (1-based), in the order they were placed.
 QStringList TextsOnPage(const report::PageList& pages, int page) {
     QStringList texts;
@@ -103,6 +129,7 @@ protected:
         auto admin = db::OpenConnection(erpDb->admin());
         ctbtest::LoadIncomeStatementFixture(*admin);
         LoadManyGroups(*admin);
+        LoadManyExpenses(*admin);
     }
     static void TearDownTestSuite() { erpDb.reset(); }
 
@@ -277,6 +304,197 @@ TEST_F(IncomeStatementWindow, NoDataEndsWithTheMessageOnly) {
     EXPECT_TRUE(errors.empty()); // ended silently
     EXPECT_FALSE(window->Queries().Qr_DespesaContabil.Active());
     EXPECT_FALSE(window->BotaoClicado());
+}
+
+// Every page of a production, with its texts in the order they stand (top to bottom).
+std::vector<QStringList> PagesOf(report::Report& r) {
+    report::PageList pages;
+    r.Print(pages);
+    std::vector<QStringList> texts;
+    for (int p = 1; p <= pages.Count(); ++p)
+        texts.push_back(TextsOnPage(pages, p));
+    return texts;
+}
+
+// The expense list by cost object over two pages: a cost object's code and name print on its first line
+// and again on the first line of the next page, nowhere else; "SEM OBJETO DE CUSTO" comes after every
+// coded cost object.
+TEST_F(IncomeStatementWindow, ExpenseListPrintsCostObjectsWhereTheyChangeAndOnANewPage) {
+    TypePeriod("01072024", "31072024");
+    window->ChkBxQuebrarObjetoCusto->setChecked(true);
+    ASSERT_TRUE(
+        window->RunReport(TF_RDemonstrativoResultadoExercicio::Output::PdfFile, dir.filePath("x.pdf")));
+    const std::vector<QStringList> pages = PagesOf(window->Layout().ppReport);
+    int pagesOfObject1 = 0, lastCoded = -1, sem = -1, position = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList& page = pages[p];
+        bool object1 = false;
+        for (int account = 2000; account < 2090 && !object1; ++account)
+            object1 = page.contains(QString("DESPESA %1").arg(account));
+        pagesOfObject1 += object1;
+        // Once on each page its lines reach, on the first of them: code, name, then that line's account.
+        EXPECT_EQ(page.count("ADMINISTRATIVO"), object1 ? 1 : 0);
+        if (const qsizetype name = page.indexOf("ADMINISTRATIVO"); name > 0 && name + 2 < page.size()) {
+            EXPECT_EQ(page[name - 1], "1");
+            EXPECT_EQ("DESPESA " + page[name + 1], page[name + 2]);
+        }
+        for (const QString& text : page) {
+            ++position;
+            if (text == "ADMINISTRATIVO" || text == "COMERCIAL")
+                lastCoded = position;
+            if (text == "SEM OBJETO DE CUSTO")
+                sem = position;
+        }
+    }
+    ASSERT_GE(pagesOfObject1, 2) << "the fixture must make cost object 1 run over a page break";
+    EXPECT_EQ(std::count_if(pages.begin(), pages.end(),
+                            [](const QStringList& p) { return p.contains("COMERCIAL"); }),
+              1);
+    EXPECT_GT(sem, lastCoded);
+}
+
+// The stock list: "TITULOS AVULSOS" with blank codes after every coded family, and zeros left blank.
+TEST_F(IncomeStatementWindow, StockListLeavesZerosBlankAndLooseTitlesLast) {
+    TypePeriod("01032024", "31032024");
+    QString text = RunToPdf();
+    const QStringList lines = text.split('\n');
+    qsizetype loose = -1, lastCoded = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith("TITULOS AVULSOS"))
+            loose = i;
+        else if (QRegularExpression("^\\d+\\s+\\d+\\s+[A-Z]").match(line).hasMatch())
+            lastCoded = i;
+    }
+    ASSERT_GE(loose, 0) << text.toStdString();
+    EXPECT_GT(loose, lastCoded);
+    // Only the sales of the loose titles print on their line: no zero of the other columns.
+    const QStringList values = lines[loose].trimmed().split(QRegularExpression("\\s{2,}"));
+    EXPECT_EQ(values.size(), 4) << lines[loose].toStdString(); // name, quantity, weight, value of the sales
+    EXPECT_FALSE(lines[loose].contains(QRegularExpression("(^|\\s)0(,0+)?(\\s|$)")))
+        << lines[loose].toStdString();
+}
+
+// An empty expense list prints nothing, and the summary's "TOTAL DESPESAS" reads 0,00.
+TEST_F(IncomeStatementWindow, NoExpensesPrintNoListAndAZeroTotal) {
+    TypePeriod("01062024", "30062024");
+    QString text = RunToPdf();
+    EXPECT_TRUE(LineWith(text, "TOTAL DESPESAS").contains("0,00"))
+        << LineWith(text, "TOTAL DESPESAS").toStdString();
+    EXPECT_FALSE(text.contains("DEMONSTRATIVO DE DESPESAS"));
+    const QStringList lines = text.split('\n');
+    int totals = 0;
+    for (const QString& line : lines)
+        if (line.trimmed().startsWith("TOTAL") && !line.contains("TOTAL DESPESAS"))
+            ++totals;
+    EXPECT_EQ(totals, 1) << "only the stock list's total";
+}
+
+// Fonts as the layout gives them, read off the produced page: result lines bold, totals 7 pt bold, the
+// note under the expenses 7 pt italic, and the longest label of the summary whole in its column.
+TEST_F(IncomeStatementWindow, SummaryAndTotalsPrintInTheirFonts) {
+    TypePeriod("01032024", "31032024");
+    ASSERT_TRUE(
+        window->RunReport(TF_RDemonstrativoResultadoExercicio::Output::PdfFile, dir.filePath("f.pdf")));
+    report::PageList pages;
+    window->Layout().ppReport.Print(pages);
+    auto fontOf = [&pages](const QString& text) -> std::optional<report::FontSpec> {
+        for (const report::PageItem& item : pages.At(0).items)
+            if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == text)
+                return pages.Fonts().At(t->font);
+        return std::nullopt;
+    };
+    struct Case {
+        QString text;
+        double points;
+        bool bold, italic;
+    };
+    const Case cases[] = {
+        {"LUCRO LIQUIDO", 7, true, false},
+        {"% sobre Faturamento", 7, true, false},
+        {"-125,20", 7, true, false}, // its value
+        {"(Conforme demonstrativo de despesas)", 7, false, true},
+        {"Descontos Obtidos de Fornecedores", 7, false, false},
+        {"TOTAL", 7, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::optional<report::FontSpec> font = fontOf(c.text);
+        ASSERT_TRUE(font.has_value()) << "not printed whole";
+        EXPECT_EQ(font->pointSize, c.points);
+        EXPECT_EQ(font->bold, c.bold);
+        EXPECT_EQ(font->italic, c.italic);
+    }
+    // Every sum on the stock list's closing line (the first "TOTAL" of the page) in 7 pt bold.
+    std::optional<double> totalLine;
+    int sums = 0;
+    for (const report::PageItem& item : pages.At(0).items) {
+        const auto* t = std::get_if<report::TextItem>(&item);
+        if (!t)
+            continue;
+        if (!totalLine && t->text == "TOTAL")
+            totalLine = t->origin.y();
+        else if (totalLine && std::abs(t->origin.y() - *totalLine) < 0.01) {
+            ++sums;
+            EXPECT_EQ(pages.Fonts().At(t->font).pointSize, 7) << t->text.toStdString();
+            EXPECT_TRUE(pages.Fonts().At(t->font).bold) << t->text.toStdString();
+        }
+    }
+    EXPECT_GE(sums, 6);
+}
+
+// The logo is fetched once in the window's life: producing again, or printing, shows the first one even
+// after the company changed its logo.
+TEST_F(IncomeStatementWindow, LogoIsFetchedOnceAcrossProductionsAndPrinting) {
+    TypePeriod("01032024", "31032024");
+    auto logoOf = [](report::Report& r) {
+        report::PageList pages;
+        r.Print(pages);
+        for (const report::PageItem& item : pages.At(0).items)
+            if (const auto* image = std::get_if<report::ImageItem>(&item))
+                return image->image ? image->image->size() : QSize();
+        return QSize();
+    };
+    ASSERT_TRUE(
+        window->RunReport(TF_RDemonstrativoResultadoExercicio::Output::PdfFile, dir.filePath("1.pdf")));
+    const QSize first = logoOf(window->Layout().ppReport);
+    ASSERT_TRUE(first.isValid() && !first.isEmpty());
+    {
+        // Another logo for the company, of another size.
+        QImage other(33, 17, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        other.save(&buffer, "BMP");
+        auto admin = db::OpenConnection(erpDb->admin());
+        admin->Execute("update orbis_fis.empresa set logotipo = :logo where codigo_empresa = 1",
+                       {db::Value(db::Bytes(bmp.begin(), bmp.end()))});
+    }
+    EXPECT_EQ(logoOf(window->Layout().ppReport), first);
+    const QString printed = dir.filePath("printed.pdf");
+    ctbtest::WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("filename")->setText(printed);
+        dialog->accept();
+    });
+    window->B_Imprime->click();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(QFileInfo::exists(printed));
+    EXPECT_EQ(logoOf(window->Layout().ppReport), first);
+
+    // A new window fetches the new one.
+    auto* fresh =
+        new TF_RDemonstrativoResultadoExercicio(module::ModuleApplication::Instance().ApplicationWindow());
+    fresh->show();
+    fresh->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
+    fresh->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+    ASSERT_TRUE(
+        fresh->RunReport(TF_RDemonstrativoResultadoExercicio::Output::PdfFile, dir.filePath("2.pdf")));
+    EXPECT_EQ(logoOf(fresh->Layout().ppReport), QSize(33, 17));
+    delete fresh;
 }
 
 // Both buttons run the same queries and layout and produce the report: the preview shows it, the print
