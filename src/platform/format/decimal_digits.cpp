@@ -15,14 +15,16 @@ DecimalDigits::DecimalDigits(double value, int significantDigits) {
     }
     negative_ = value < 0;
     // text: d.ddddde±xx
-    const std::string text = plain_number::Scientific(std::fabs(value), kDoublePrecision - 1);
+    const std::string text = plain_number::Scientific(
+        std::fabs(value), std::clamp(significantDigits, kDoublePrecision, kMaxPrecision) - 1);
     const auto e = text.find('e');
     digits_ = text.substr(0, 1) + (e > 2 ? text.substr(2, e - 2) : std::string());
     exponent_ =
         static_cast<int>(plain_number::ParseInteger(std::string_view(text).substr(e + 1)).value_or(0)) + 1;
     Trim();
     // Fewer digits are rounded from the 15 (half away from zero), never by the C library's ties rule.
-    RoundToSignificant(std::clamp(significantDigits, 1, kDoublePrecision));
+    if (significantDigits <= kDoublePrecision)
+        RoundToSignificant(std::max(significantDigits, 1));
 }
 
 void DecimalDigits::Trim() {

@@ -6,10 +6,13 @@ namespace format {
 
 // A double as decimal digits, the way the platform's float formatting sees it: at most 15 significant
 // digits, then rounded half away from zero at the place a format asks for. Working on the decimal digits
-// (not on the binary value) is what makes 1.005 round to 1.01.
+// (not on the binary value) is what makes 1.005 round to 1.01. Asked for more than 15, it takes that many
+// digits of the double's exact value (at most 20), so that a value written in a fixed format reads back
+// as the same double.
 class DecimalDigits {
 public:
     static constexpr int kDoublePrecision = 15;
+    static constexpr int kMaxPrecision = 20;
 
     explicit DecimalDigits(double value, int significantDigits = kDoublePrecision);
 

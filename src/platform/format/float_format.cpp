@@ -258,7 +258,10 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
     if (std::isinf(value)) {
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     }
-    precision = std::clamp(precision, 1, DecimalDigits::kDoublePrecision);
+    // Fixed and number formats take up to 20 significant digits, which keeps every digit of a double; the
+    // others show at most the 15 a double holds for sure.
+    const int fixedPrecision = std::clamp(precision, 1, DecimalDigits::kMaxPrecision);
+    precision = std::min(fixedPrecision, DecimalDigits::kDoublePrecision);
     switch (format) {
     case FloatFormat::General:
         return GeneralText(value, precision, digits, settings);
@@ -274,8 +277,8 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
     }
     case FloatFormat::Fixed:
     case FloatFormat::Number: {
-        DecimalDigits d(value, precision);
-        if (d.exponent() > precision) {
+        DecimalDigits d(value, fixedPrecision);
+        if (d.exponent() > fixedPrecision) {
             return GeneralText(value, precision, 0, settings);
         }
         digits = std::clamp(digits, 0, 18);

@@ -197,6 +197,41 @@ TEST_F(NumEdit, ValueIsReadFromTheText) {
     EXPECT_FALSE(std::signbit(edit->Value()));
 }
 
+// A value written into the control reads back as the same double over its whole range, in plain digits
+// (never an exponent, whose letter the text-to-value rule would drop), and paints grouped.
+TEST_F(NumEdit, ValuesRoundTripExactlyOverTheWholeRange) {
+    const struct {
+        double value;
+        int decimals;
+        QString text;
+    } cases[] = {
+        {1e-6, 6, "0,000001"},
+        {0.1, 2, "0,10"},
+        {1.5, 1, "1,5"},
+        {123456.78, 2, "123456,78"},
+        {999999999999999.0, 0, "999999999999999"},
+        {1e15, 2, "1000000000000000,00"},
+        {1e15 + 0.25, 2, "1000000000000000,25"},
+        {123456789012345678.0, 0, "123456789012345680"},
+        {1e18, 2, "1000000000000000000,00"},
+    };
+    TextRecorder screen;
+    for (const auto& c : cases) {
+        for (double sign : {1.0, -1.0}) {
+            const double value = sign * c.value;
+            SCOPED_TRACE(testing::Message() << value);
+            edit->SetDecimals(static_cast<std::uint8_t>(c.decimals));
+            edit->SetValue(value);
+            EXPECT_EQ(edit->text(), (sign < 0 ? "-" : "") + c.text);
+            EXPECT_EQ(edit->Value(), value);
+        }
+    }
+    edit->SetDecimals(2);
+    edit->SetShowSeparator(true);
+    edit->SetValue(1e15);
+    EXPECT_EQ(screen.Paint(edit), QStringList{"1.000.000.000.000.000,00"});
+}
+
 TEST_F(NumEdit, PropertiesRewriteTheText) {
     const TNumEdit fresh;
     EXPECT_EQ(fresh.Decimals(), 2);
