@@ -10,6 +10,7 @@
 #include "platform/config/settings.h"
 #include "platform/db/query.h"
 #include "platform/text/plain_number.h"
+#include "platform/ui/standard_texts.h"
 
 namespace session {
 
@@ -37,6 +38,18 @@ double CompanyFromParam(const std::optional<std::string>& text) {
 void ExecuteOn(db::Query& q, const std::string& sql) {
     q.SetSQL(sql);
     q.ExecSQL();
+}
+
+// The toolkit's locale for a language of the dispatcher (1 Portuguese, 2 Spanish, 3 English).
+QString StandardTextsLocale(int language) {
+    switch (language) {
+    case 2:
+        return "es";
+    case 3:
+        return "en";
+    default:
+        return "pt_BR";
+    }
 }
 
 } // namespace
@@ -75,6 +88,10 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
     setObjectName("DataModule_Library");
     siLangDispatcher_Main = new i18n::LanguageDispatcher({"Portuguese", "Spanish", "English"}, this);
     siLangDispatcher_Main->setObjectName("siLangDispatcher_Main");
+    // Message boxes and dialogs of the toolkit speak the module's language too.
+    ui::SetStandardTextsLanguage(StandardTextsLocale(siLangDispatcher_Main->ActiveLanguage()));
+    connect(siLangDispatcher_Main, &i18n::LanguageDispatcher::ActiveLanguageChanged, this,
+            [](int language) { ui::SetStandardTextsLanguage(StandardTextsLocale(language)); });
     Database1 = std::make_unique<db::Database>("Data_Base");
     Database1->SetDriverName("ORACLE");
     Database1->SetParams(StoredParams());

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -153,6 +155,12 @@ void TF_Print_Form5::GuardedDispatch(QObject* sender, const std::function<void(Q
 }
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {
+    if (!event->spontaneous() && !centred_) {
+        // Centred on the screen it opens on, once: a window the user moved stays where it was put.
+        centred_ = true;
+        if (QScreen* s = screen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
     QDialog::showEvent(event);
     ui::RunGuarded(this, [this] { FormShow(); });
 }

@@ -77,6 +77,7 @@ private:
     QToolButton* MakeButton(const char* name, int left, const QString& caption, const QString& hint);
 
     bool botaoClicado_ = false;
+    bool centred_ = false;
     i18n::TranslationTable translations_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<QWidget> preview_;

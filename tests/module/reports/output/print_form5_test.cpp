@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -10,9 +13,11 @@
 
 #include <stdexcept>
 
+#include "modal_helpers.h"
 #include "module/reports/output/print_form5.h"
 #include "module/session/data_module_library.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/message_dialogs.h"
 
 namespace {
 
@@ -111,6 +116,40 @@ TEST_F(PrintForm5, EnterActsAsTabExceptInGridsAndMemos) {
     QTest::keyClick(w.grid, Qt::Key_Enter);
     EXPECT_EQ(w.grid->currentIndex().column(), 1);
     EXPECT_EQ(w.focusWidget(), w.grid);
+}
+
+// The window opens centred on the screen, and message boxes answer in the module's language.
+TEST_F(PrintForm5, CentredOnTheScreenWithMessagesInTheModulesLanguage) {
+    {
+        SampleReportWindow w;
+        w.show();
+        const QPoint centre = w.screen()->availableGeometry().center();
+        // Within the window frame's margins, which the platform adds around the client area.
+        EXPECT_LE((w.geometry().center() - centre).manhattanLength(), 6);
+    }
+    session::DataModule_Library = new session::TDataModule_Library();
+    const struct {
+        int language;
+        QString yes, no;
+    } cases[] = {{1, "&Sim", "&Não"}, {2, "&Sí", "&No"}, {3, "&Yes", "&No"}, {1, "&Sim", "&Não"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        session::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(c.language);
+        QString yes, no;
+        ctbtest::WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            yes = box->button(QMessageBox::Yes)->text();
+            no = box->button(QMessageBox::No)->text();
+            box->done(QMessageBox::No);
+        });
+        EXPECT_EQ(
+            ui::MessageDlg("Continuar?", ui::MessageType::Confirmation, QMessageBox::Yes | QMessageBox::No),
+            QMessageBox::No);
+        EXPECT_EQ(yes, c.yes);
+        EXPECT_EQ(no, c.no);
+    }
+    delete session::DataModule_Library.data();
 }
 
 TEST_F(PrintForm5, ToolbarAndLanguages) {
