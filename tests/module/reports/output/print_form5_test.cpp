@@ -26,7 +26,7 @@ using reports::TF_Print_Form5;
 // A report window as a derived class writes it: one handler for both buttons.
 class SampleReportWindow : public TF_Print_Form5 {
 public:
-    SampleReportWindow() {
+    explicit SampleReportWindow(QWidget* owner = nullptr) : TF_Print_Form5(owner) {
         EventoImprimeFilho = [this](QObject* sender) { B_VisualizaClick(sender); };
         first = new QLineEdit(this);
         first->setGeometry(10, 50, 100, 20);
@@ -121,7 +121,11 @@ TEST_F(PrintForm5, EnterActsAsTabExceptInGridsAndMemos) {
 // The window opens centred on the screen, and message boxes answer in the module's language.
 TEST_F(PrintForm5, CentredOnTheScreenWithMessagesInTheModulesLanguage) {
     {
-        SampleReportWindow w;
+        // Owned by a window in a corner of the screen, as the module's windows are by its hidden one.
+        QWidget owner(nullptr, Qt::Window);
+        owner.setGeometry(0, 0, 120, 80);
+        owner.setAttribute(Qt::WA_DontShowOnScreen);
+        SampleReportWindow w(&owner);
         w.show();
         const QPoint centre = w.screen()->availableGeometry().center();
         // Within the window frame's margins, which the platform adds around the client area.
