@@ -130,8 +130,11 @@ struct Movement {
 DemoScale DemoScaleNamed(const std::string& name) {
     if (name == "demo")
         return {"demo", 2024, 1, 400, 8000, 3000, 2000, 1500};
+    // Each year of "large" is the demo's year about 167 times over, in every count that drives the
+    // figures (sales, purchases and expenses, bank movements, materials and their stock), so the company
+    // makes the same kind of margin and the benchmark measures realistic plans.
     if (name == "large")
-        return {"large", 2023, 2, 50000, 2000000, 1000000, 1000000, 500000};
+        return {"large", 2023, 2, 66667, 2666667, 1000000, 666667, 500000};
     throw db::Error("Unknown demo scale '" + name + "' (demo or large)");
 }
 

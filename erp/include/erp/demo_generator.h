@@ -21,8 +21,9 @@ struct DemoScale {
 };
 
 // "demo": a year of a small business, fast enough for tests and the demo run.
-// "large": about 50,000 materials, 2,000,000 stock movements, 1,000,000 receivable titles, 1,000,000
-// payable titles and 500,000 bank movements over two years, for the benchmark.
+// "large": about 66,667 materials, 2,666,667 stock movements, 1,000,000 receivable titles, 666,667
+// payable titles and 500,000 bank movements over two years, for the benchmark: each year the demo's
+// proportions, so that the company makes a margin of a few per cent as in the demo.
 // Throws db::Error for any other name.
 DemoScale DemoScaleNamed(const std::string& name);
 
