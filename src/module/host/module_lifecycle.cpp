@@ -133,13 +133,13 @@ int LanguageFromParam(const char* text, bool present) {
 }
 
 void OpenIncomeStatement(bool modal) {
-    OpenIncomeStatement(modal, reports::RunClocks::System());
+    OpenIncomeStatement(modal, report_windows::RunClocks::System());
 }
 
-void OpenIncomeStatement(bool modal, const reports::RunClocks& clocks) {
-    auto* window = new reports::TF_RDemonstrativoResultadoExercicio(
+void OpenIncomeStatement(bool modal, const report_windows::RunClocks& clocks) {
+    auto* window = new report_windows::TF_RDemonstrativoResultadoExercicio(
         ModuleApplication::Instance().ApplicationWindow(), clocks);
-    reports::F_RDemonstrativoResultadoExercicio = window;
+    report_windows::F_RDemonstrativoResultadoExercicio = window;
     window->Executar(modal);
 }
 
@@ -178,20 +178,20 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
         return CTB003_ERRO;
     }
     try {
-        auto window = std::make_unique<reports::TF_RDemonstrativoResultadoExercicio>(
+        auto window = std::make_unique<report_windows::TF_RDemonstrativoResultadoExercicio>(
             ModuleApplication::Instance().ApplicationWindow());
-        reports::TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
+        report_windows::TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
         request.codigoEmpresa = pedido.codigoEmpresa;
         request.dataInicial = DateOfDays(pedido.dataInicial);
         request.dataFinal = DateOfDays(pedido.dataFinal);
         request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
         request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
         if (!window->RunUnattended(request)) {
-            message = reports::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
+            message = report_windows::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
             return CTB003_SEM_DADOS;
         }
         if (resultado) {
-            reports::IncomeStatementFigures f = window->Figures();
+            report_windows::IncomeStatementFigures f = window->Figures();
             *resultado = {f.receitaLiquida, f.cmv,          f.lucroBruto,           f.lucroBrutoAtualizado,
                           f.totalDespesas,  f.lucroLiquido, f.percSobreFaturamento, window->PagesWritten()};
         }

@@ -8,9 +8,9 @@
 #include "platform/db/session.h"
 #include "unattended_run.h"
 
-namespace reports {
+namespace report_windows {
 struct RunClocks;
-} // namespace reports
+} // namespace report_windows
 
 namespace module {
 
@@ -24,7 +24,7 @@ void SyncWithHost(db::Handle handle);
 // Body of the report export; `modal` is the low byte of the flag argument. The window compares the
 // system's clocks, or the ones given.
 void OpenIncomeStatement(bool modal);
-void OpenIncomeStatement(bool modal, const reports::RunClocks& clocks);
+void OpenIncomeStatement(bool modal, const report_windows::RunClocks& clocks);
 // Body of the unattended PDF export: the same window and run, never shown; errors come back as the
 // user's message and, for the log, the raw text behind it.
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,

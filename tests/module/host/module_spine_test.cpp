@@ -25,7 +25,7 @@
 
 namespace {
 
-using reports::TF_RDemonstrativoResultadoExercicio;
+using report_windows::TF_RDemonstrativoResultadoExercicio;
 
 class ModuleSpine : public ::testing::Test {
 protected:
@@ -215,7 +215,7 @@ TEST_F(ModuleSpine, ContextRoutines) {
     EXPECT_EQ(session::UsuarioBanco().toLower().toStdString(), erpDb->erpUser().name);
 
     admin->Execute("update orbis.ajuste_relogio set horas = 5", {});
-    double local = reports::RunClocks::System().local();
+    double local = report_windows::RunClocks::System().local();
     double server = session::DataHoraServidor().days;
     EXPECT_NEAR(server - local, 5.0 / 24, 2.0 / 1440);
     EXPECT_NE(server, std::floor(server)); // the time of day, not only the date
@@ -236,15 +236,15 @@ TEST_F(ModuleSpine, ClockCheckBounds) {
     const Case cases[] = {
         {0, false}, {0.125, false}, {-0.125, false}, {0.125 + eps, true}, {-0.125 - eps, true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(reports::ClocksTooFarApart(46000.5 + c.offset, 46000.5), c.refused) << c.offset;
-        EXPECT_EQ(reports::ClocksTooFarApart(46000.5, 46000.5 + c.offset), c.refused) << c.offset;
+        EXPECT_EQ(report_windows::ClocksTooFarApart(46000.5 + c.offset, 46000.5), c.refused) << c.offset;
+        EXPECT_EQ(report_windows::ClocksTooFarApart(46000.5, 46000.5 + c.offset), c.refused) << c.offset;
     }
 }
 
 TEST_F(ModuleSpine, ModalRunChecksTheClocksModelessDoesNot) {
     module::SyncWithHost(hostSession->handle());
     auto clocks = [](double server, double local) {
-        return reports::RunClocks{[local] { return local; }, [server] { return server; }};
+        return report_windows::RunClocks{[local] { return local; }, [server] { return server; }};
     };
 
     // Exactly three hours apart: the window opens, and is freed after it closes.
@@ -252,20 +252,20 @@ TEST_F(ModuleSpine, ModalRunChecksTheClocksModelessDoesNot) {
     ctbtest::CloseNextModal(&seen, &seenClass);
     module::OpenIncomeStatement(true, clocks(46000.5, 46000.5 - 0.125));
     EXPECT_EQ(seen, "Demonstrativo do Resultado do Exercício");
-    EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull());
+    EXPECT_TRUE(report_windows::F_RDemonstrativoResultadoExercicio.isNull());
 
     // A hair more: only the warning, the window never shows.
     ctbtest::CloseNextModal(&seen, &seenClass);
     module::OpenIncomeStatement(true, clocks(46000.5, 46000.5 - 0.125 - 1e-9));
     EXPECT_EQ(seen, "Data/hora do servidor é muito diferente do computador local.");
     EXPECT_EQ(seenClass, "QMessageBox");
-    EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull());
+    EXPECT_TRUE(report_windows::F_RDemonstrativoResultadoExercicio.isNull());
 
     // Modeless: days apart and still opened; two calls leave two windows, the variable on the second.
     module::OpenIncomeStatement(false, clocks(46000.5, 46010.0));
-    QPointer<TF_RDemonstrativoResultadoExercicio> first = reports::F_RDemonstrativoResultadoExercicio;
+    QPointer<TF_RDemonstrativoResultadoExercicio> first = report_windows::F_RDemonstrativoResultadoExercicio;
     module::OpenIncomeStatement(false, clocks(46000.5, 46010.0));
-    QPointer<TF_RDemonstrativoResultadoExercicio> second = reports::F_RDemonstrativoResultadoExercicio;
+    QPointer<TF_RDemonstrativoResultadoExercicio> second = report_windows::F_RDemonstrativoResultadoExercicio;
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.data(), second.data());
     EXPECT_TRUE(first->isVisible());
@@ -290,10 +290,10 @@ TEST_F(ModuleSpine, ModalRunChecksTheClocksModelessDoesNot) {
 TEST_F(ModuleSpine, WindowIsFreedWhenTheServerClockCannotBeRead) {
     module::SyncWithHost(hostSession->handle());
     for (bool modal : {true, false}) {
-        reports::RunClocks broken{[] { return 46000.5; },
-                                  []() -> double { throw db::Error("connection lost"); }};
+        report_windows::RunClocks broken{[] { return 46000.5; },
+                                         []() -> double { throw db::Error("connection lost"); }};
         EXPECT_THROW(module::OpenIncomeStatement(modal, broken), db::Error) << modal;
-        EXPECT_TRUE(reports::F_RDemonstrativoResultadoExercicio.isNull()) << modal;
+        EXPECT_TRUE(report_windows::F_RDemonstrativoResultadoExercicio.isNull()) << modal;
     }
 }
 

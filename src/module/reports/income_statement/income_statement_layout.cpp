@@ -11,7 +11,7 @@
 #include "platform/report/sub_report.h"
 #include "platform/report/system_variable.h"
 
-namespace reports {
+namespace report_windows {
 
 using report::Alignment;
 using report::Band;
@@ -480,4 +480,4 @@ void IncomeStatementLayout::SetClosingGap() {
     ppGroupFooterBand1->SetHeight(In(kClosingGap));
 }
 
-} // namespace reports
+} // namespace report_windows

@@ -16,7 +16,7 @@ class Line;
 class SubReport;
 } // namespace report
 
-namespace reports {
+namespace report_windows {
 
 // The income statement as a banded report: page header with logo, company and period; the summary
 // block; the stock list by family and group; the expense list by account and cost object. Element
@@ -91,4 +91,4 @@ private:
     void BuildExpenseList(report::Report& child);
 };
 
-} // namespace reports
+} // namespace report_windows

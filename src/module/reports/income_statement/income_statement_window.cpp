@@ -25,7 +25,7 @@
 #include "platform/ui/message_dialogs.h"
 #include "platform/ui/silent_abort.h"
 
-namespace reports {
+namespace report_windows {
 
 QPointer<TF_RDemonstrativoResultadoExercicio> F_RDemonstrativoResultadoExercicio;
 
@@ -286,4 +286,4 @@ IncomeStatementFigures TF_RDemonstrativoResultadoExercicio::Figures() {
     return f;
 }
 
-} // namespace reports
+} // namespace report_windows

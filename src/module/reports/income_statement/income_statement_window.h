@@ -20,7 +20,7 @@ class DateEdit;
 class LookupComboBox;
 } // namespace ui
 
-namespace reports {
+namespace report_windows {
 
 class IncomeStatementLayout;
 
@@ -110,4 +110,4 @@ extern QPointer<TF_RDemonstrativoResultadoExercicio> F_RDemonstrativoResultadoEx
 // True when the server and local clocks differ by more than three hours (0.125 day).
 bool ClocksTooFarApart(double server, double local);
 
-} // namespace reports
+} // namespace report_windows

@@ -9,7 +9,7 @@
 
 #include "platform/format/float_format.h"
 
-namespace reports {
+namespace report_windows {
 
 namespace {
 
@@ -389,4 +389,4 @@ QChar TNumEdit::FilterKey(QChar c) {
     return c;
 }
 
-} // namespace reports
+} // namespace report_windows

@@ -21,7 +21,7 @@
 #include "platform/report/report_viewer.h"
 #include "platform/ui/exception_routing.h"
 
-namespace reports {
+namespace report_windows {
 
 QPointer<TF_Preview> F_Preview;
 
@@ -471,4 +471,4 @@ void TF_Preview::Sair1Click(QObject*) {
     B_Sair->click();
 }
 
-} // namespace reports
+} // namespace report_windows

@@ -15,7 +15,7 @@ class Report;
 class ReportViewer;
 } // namespace report
 
-namespace reports {
+namespace report_windows {
 
 class TNumEdit;
 
@@ -97,4 +97,4 @@ private:
 // The preview window being shown, if any.
 extern QPointer<TF_Preview> F_Preview;
 
-} // namespace reports
+} // namespace report_windows

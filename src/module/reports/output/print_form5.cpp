@@ -18,7 +18,7 @@
 #include "platform/ui/silent_abort.h"
 #include "preview_window.h"
 
-namespace reports {
+namespace report_windows {
 
 namespace {
 
@@ -259,4 +259,4 @@ void TF_Print_Form5::ApplyLanguage(int language) {
     }
 }
 
-} // namespace reports
+} // namespace report_windows

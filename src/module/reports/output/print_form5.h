@@ -17,7 +17,7 @@ namespace report {
 class Report;
 } // namespace report
 
-namespace reports {
+namespace report_windows {
 
 // Base of the report parameter windows: toolbar (Visualiza, Imprime, Sair and two hidden buttons), a
 // guard that keeps the two report buttons from running inside each other, Enter as Tab, the window's
@@ -83,4 +83,4 @@ private:
     QPointer<QWidget> preview_;
 };
 
-} // namespace reports
+} // namespace report_windows

@@ -41,8 +41,8 @@
 
 namespace {
 
-using reports::IncomeStatementLayout;
-using reports::TF_RDemonstrativoResultadoExercicio;
+using report_windows::IncomeStatementLayout;
+using report_windows::TF_RDemonstrativoResultadoExercicio;
 
 QString PdfText(const QString& file) {
     QProcess p;
@@ -216,7 +216,7 @@ TEST_F(IncomeStatementWindow, UserRunsThePreviewAndPagesThrough) {
         QStringList firstPage, lastPage;
     } seen;
     ctbtest::WhenModal([&](QWidget*) {
-        reports::TF_Preview* preview = reports::F_Preview;
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
         ASSERT_NE(preview, nullptr);
         report::ReportViewer& viewer = *preview->ppViewer1;
         preview->NumEdit1->setFocus(); // produces the report
@@ -243,7 +243,7 @@ TEST_F(IncomeStatementWindow, UserRunsThePreviewAndPagesThrough) {
     EXPECT_EQ(seen.afterHome, 1);
     EXPECT_EQ(seen.afterNext, 2);
     EXPECT_TRUE(seen.focusStayed);
-    EXPECT_TRUE(reports::F_Preview.isNull()); // released after the preview
+    EXPECT_TRUE(report_windows::F_Preview.isNull()); // released after the preview
 
     // The pages the user saw carry the choices of the window.
     EXPECT_TRUE(seen.firstPage.contains("( 02) Distribuidora Serra Azul S.A."))
@@ -513,7 +513,7 @@ TEST_F(IncomeStatementWindow, BothButtonsRunTheSameQueriesAndLayout) {
                 if (auto* name = dialog->findChild<QLineEdit*>("filename"))
                     name->setText(printed);
                 dialog->accept();
-            } else if (auto* preview = qobject_cast<reports::TF_Preview*>(modal)) {
+            } else if (auto* preview = qobject_cast<report_windows::TF_Preview*>(modal)) {
                 preview->NumEdit1->setFocus();
                 if (preview->ppViewer1->PageCount() > 0)
                     produced = TextsOnPage(preview->ppViewer1->Pages(), 1).join('\n');
@@ -537,10 +537,10 @@ TEST_F(IncomeStatementWindow, BothButtonsRunTheSameQueriesAndLayout) {
 // the window once each, and every frame still running them unwinds without touching them.
 TEST_F(IncomeStatementWindow, LibExitWithAPreviewOpenFreesItOnce) {
     TypePeriod("01032024", "31032024");
-    QPointer<reports::TF_Preview> preview;
+    QPointer<report_windows::TF_Preview> preview;
     bool previewWasOpen = false;
     ctbtest::WhenModal([&](QWidget* modal) {
-        preview = reports::F_Preview;
+        preview = report_windows::F_Preview;
         previewWasOpen = preview && modal == preview.data();
         module::Finish();
     });
@@ -548,7 +548,7 @@ TEST_F(IncomeStatementWindow, LibExitWithAPreviewOpenFreesItOnce) {
     EXPECT_TRUE(previewWasOpen);
     EXPECT_TRUE(preview.isNull());
     EXPECT_TRUE(window.isNull());
-    EXPECT_TRUE(reports::F_Preview.isNull());
+    EXPECT_TRUE(report_windows::F_Preview.isNull());
     EXPECT_TRUE(errors.empty()) << errors.front();
     module::StartUp(); // for the fixture's own tear-down
 }

@@ -15,7 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-using reports::TNumEdit;
+using report_windows::TNumEdit;
 
 // A window with the control and a plain edit after it to take the focus away.
 class NumEdit : public ::testing::Test {

@@ -27,7 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-using reports::TF_Preview;
+using report_windows::TF_Preview;
 using Zoom = report::ReportViewer::ZoomSetting;
 
 // Calls `then` once from the event loop as soon as `ready` holds.
@@ -49,10 +49,10 @@ protected:
     void SetUp() override {
         sample.report->beforePrint = [this](report::Report&) { ++productions; };
         ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
-        reports::TNumEdit::SetBeepHook([this] { ++beeps; });
+        report_windows::TNumEdit::SetBeepHook([this] { ++beeps; });
     }
     void TearDown() override {
-        reports::TNumEdit::SetBeepHook(nullptr);
+        report_windows::TNumEdit::SetBeepHook(nullptr);
         ui::ClearExceptionHandler();
     }
 
@@ -76,32 +76,36 @@ protected:
 };
 
 TEST_F(Preview, TypedPageNumberAndEnterJumpThereKeepingTheFocus) {
-    reports::TF_Print_Form5 form;
+    report_windows::TF_Print_Form5 form;
     form.show();
     bool checked = false;
-    When([] { return reports::F_Preview && QApplication::focusWidget() == reports::F_Preview->NumEdit1; },
-         [&] {
-             TF_Preview& w = *reports::F_Preview;
-             EXPECT_TRUE(w.isModal());
-             EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-             EXPECT_GE(w.ppViewer1->PageCount(), 4);
-             EXPECT_EQ(w.ppViewer1->AbsolutePageNo(), 1);
-             EXPECT_EQ(w.NumEdit1->text(), "1");
-             EXPECT_EQ(w.L_Status->text(), QString("Página 1 de %1").arg(w.ppViewer1->PageCount()));
+    When(
+        [] {
+            return report_windows::F_Preview &&
+                   QApplication::focusWidget() == report_windows::F_Preview->NumEdit1;
+        },
+        [&] {
+            TF_Preview& w = *report_windows::F_Preview;
+            EXPECT_TRUE(w.isModal());
+            EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+            EXPECT_GE(w.ppViewer1->PageCount(), 4);
+            EXPECT_EQ(w.ppViewer1->AbsolutePageNo(), 1);
+            EXPECT_EQ(w.NumEdit1->text(), "1");
+            EXPECT_EQ(w.L_Status->text(), QString("Página 1 de %1").arg(w.ppViewer1->PageCount()));
 
-             QTest::keyClick(w.NumEdit1, '3'); // replaces the selected "1"
-             QTest::keyClick(w.NumEdit1, Qt::Key_Return);
-             EXPECT_EQ(w.ppViewer1->AbsolutePageNo(), 3);
-             EXPECT_EQ(QApplication::focusWidget(), w.NumEdit1);
-             EXPECT_EQ(w.NumEdit1->text(), "3");
-             EXPECT_EQ(w.L_Status->text(), QString("Página 3 de %1").arg(w.ppViewer1->PageCount()));
-             EXPECT_EQ(beeps, 1) << "the field refuses the carriage return itself";
-             checked = true;
-             QTest::keyClick(w.NumEdit1, Qt::Key_Escape);
-         });
+            QTest::keyClick(w.NumEdit1, '3'); // replaces the selected "1"
+            QTest::keyClick(w.NumEdit1, Qt::Key_Return);
+            EXPECT_EQ(w.ppViewer1->AbsolutePageNo(), 3);
+            EXPECT_EQ(QApplication::focusWidget(), w.NumEdit1);
+            EXPECT_EQ(w.NumEdit1->text(), "3");
+            EXPECT_EQ(w.L_Status->text(), QString("Página 3 de %1").arg(w.ppViewer1->PageCount()));
+            EXPECT_EQ(beeps, 1) << "the field refuses the carriage return itself";
+            checked = true;
+            QTest::keyClick(w.NumEdit1, Qt::Key_Escape);
+        });
     form.Preview(&form, *sample.report);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(reports::F_Preview.isNull()) << "the window is freed when it closes";
+    EXPECT_TRUE(report_windows::F_Preview.isNull()) << "the window is freed when it closes";
     EXPECT_EQ(productions, 1);
     EXPECT_TRUE(errors.empty());
 }

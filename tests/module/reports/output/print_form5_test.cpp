@@ -21,7 +21,7 @@
 
 namespace {
 
-using reports::TF_Print_Form5;
+using report_windows::TF_Print_Form5;
 
 // A report window as a derived class writes it: one handler for both buttons.
 class SampleReportWindow : public TF_Print_Form5 {
