@@ -28,7 +28,11 @@ struct ResultSet {
 // appearance (see sql_tokenizer.h); the connection rewrites them into its own placeholders.
 class CTBDB_EXPORT Connection {
 public:
+    Connection() = default;
     virtual ~Connection() = default;
+    // A connection owns its engine's handle: a copy would close it twice.
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     virtual Engine engine() const = 0;
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
     // Runs a script of several statements without parameters (schema creation).

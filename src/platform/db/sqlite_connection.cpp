@@ -108,6 +108,8 @@ public:
                 throw Error("Only one SQL statement may be executed at a time");
     }
     ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     sqlite3_stmt* get() const { return stmt_; }
     [[noreturn]] void Fail() const { throw Error(sqlite3_errmsg(db_)); }
 
