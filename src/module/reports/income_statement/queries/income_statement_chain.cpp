@@ -1,10 +1,9 @@
 #include "income_statement_chain.h"
 
-#include <future>
-
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/fetch_ahead.h"
 #include "platform/db/session.h"
 
 namespace ctb::income_statement {
@@ -86,53 +85,26 @@ void IncomeStatementQueries::OpenLucroLiquido() {
     Qr_LucroLiquido.Open();
 }
 
-// The expense list needs nothing from the stock movement, so it runs on a second connection while the
-// stock movement runs on the first: on an engine that runs a statement on one core, that is the other
-// core's share of the run. The results and the errors come out as if the queries had opened one after
-// the other: a fault of the stock movement is the one reported, and when the stock movement has no row
-// the expense list is dropped unseen (and its query keeps the previous run's rows).
-//
-// The second connection cannot see an open transaction's changes, so inside one, or when no second
-// connection can be had, the queries simply run in order on the one connection.
+// The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
+// while the stock movement runs on the first: on an engine that runs a statement on one core, that is
+// the other core's share of the run. The results and the errors come out as if the queries had opened
+// one after the other: a fault of the stock movement is the one reported, and when the stock movement
+// has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
 bool IncomeStatementQueries::Run(const RunParameters& p) {
-    std::unique_ptr<db::Connection> sibling = OpenSibling();
-    // Declared after the connection it uses, so that it is waited for before that connection closes.
-    std::future<db::ResultSet> expenseRows;
-    if (sibling) {
-        // Bound on a query of its own, so that the window's query is not touched before its turn.
-        db::Query expenses(Qr_DespesaContabil.DatabaseName());
-        expenses.SetSQL(StatementSql(Statement::Qr_DespesaContabil, sibling->engine()));
-        BindDespesaContabil(expenses, p);
-        expenseRows = std::async(std::launch::async, [connection = sibling.get(), text = expenses.Text(),
-                                                      values = expenses.ParamValues()] {
-            return connection->Execute(text, values);
-        });
-    }
+    // Bound on a query of its own, so that the window's query is not touched before its turn.
+    db::Query expenses(Qr_DespesaContabil.DatabaseName());
+    Prepare(expenses, Statement::Qr_DespesaContabil);
+    BindDespesaContabil(expenses, p);
+    db::FetchAhead expensesAhead(expenses);
 
     if (!OpenRelatorio(p))
         return false;
-    if (expenseRows.valid()) {
-        Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
-        BindDespesaContabil(Qr_DespesaContabil, p);
-        Qr_DespesaContabil.OpenWith(expenseRows.get());
-    } else {
-        OpenDespesaContabil(p);
-    }
+    Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
+    BindDespesaContabil(Qr_DespesaContabil, p);
+    expensesAhead.OpenInto(Qr_DespesaContabil);
     OpenLucroBrutoAtualizado(p);
     OpenLucroLiquido();
     return true;
-}
-
-std::unique_ptr<db::Connection> IncomeStatementQueries::OpenSibling() {
-    db::Database* database = db::Session::Default().FindDatabase(Qr_DespesaContabil.DatabaseName());
-    if (!database || database->GetConnection().InTransaction())
-        return nullptr;
-    try {
-        return database->GetConnection().OpenSibling();
-    } catch (const db::Error&) {
-        // Too many sessions, say: the run goes on without a second one.
-        return nullptr;
-    }
 }
 
 } // namespace ctb::income_statement

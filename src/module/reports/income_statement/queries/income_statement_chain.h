@@ -35,7 +35,7 @@ public:
     // The whole run: Qr_Relatorio, and when it has a row, Qr_DespesaContabil, Qr_LucroBrutoAtualizado
     // and Qr_LucroLiquido. Returns false when Qr_Relatorio has no row; the later queries then keep the
     // state of the previous run. A database error leaves at the query that raised it. The expense list
-    // may be fetched on a second connection of the same login while Qr_Relatorio runs.
+    // is fetched ahead (on a second connection of the same login) while Qr_Relatorio runs.
     bool Run(const RunParameters& parameters);
 
     // The steps of Run, for a caller that must act between them.
@@ -54,8 +54,6 @@ private:
     void Prepare(db::Query& query, Statement statement);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
-    // A second connection for the expense list, or none (then the queries run in order).
-    std::unique_ptr<db::Connection> OpenSibling();
 };
 
 } // namespace ctb::income_statement
