@@ -9,7 +9,7 @@ function(ctb_add_test name)
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} ctbqttestmain GTest::gtest)
   else()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ctblocaletestmain GTest::gtest)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen")
   # A test stuck in a modal loop fails after this long instead of holding the run.
