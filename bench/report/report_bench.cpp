@@ -50,10 +50,15 @@ public:
     int pages = 0;
 };
 
-int RunEngine(int rows, const QString& file, bool layoutOnly = false) {
+int RunEngine(int rows, const QString& file, bool layoutOnly = false, bool keptTogether = false) {
     GeneratedRows data(rows);
     Report r;
     r.SetPipeline(&data);
+    if (keptTogether) {
+        // One group over the whole list that asks to be kept together, as the income statement's main
+        // group does: it cannot be, so its pages must flow out as they fill instead of being held.
+        r.AddGroup("Whole", {}).SetKeepTogether(true);
+    }
     r.Settings().units = Units::Millimetres;
     r.Settings().margins = {kMargin, kMargin, kMargin, kMargin};
     r.PageHeader().SetHeight(kHeaderHeight);
@@ -139,6 +144,7 @@ int Measure(const QString& mode, int rows, const QString& file) {
     timer.start();
     const int pages = mode == u"engine"   ? RunEngine(rows, file)
                       : mode == u"layout" ? RunEngine(rows, file, true)
+                      : mode == u"kept"   ? RunEngine(rows, file, false, true)
                                           : RunBaseline(rows, file);
     std::printf("%.3f %d %ld\n", timer.elapsed() / 1000.0, pages, PeakKilobytes());
     return 0;
@@ -174,15 +180,17 @@ int main(int argc, char** argv) {
         sizes = {args[1].toInt()};
     }
     QTemporaryDir dir;
-    std::printf("%8s %7s %12s %12s %7s %14s %14s\n", "rows", "pages", "engine s", "baseline s", "ratio",
-                "engine peak", "baseline peak");
+    std::printf("%8s %7s %12s %12s %7s %14s %14s %14s\n", "rows", "pages", "engine s", "baseline s", "ratio",
+                "engine peak", "baseline peak", "kept peak");
     for (const int rows : sizes) {
         const Result engine = RunChild(app.applicationFilePath(), "engine", rows, dir.filePath("engine.pdf"));
         const Result baseline =
             RunChild(app.applicationFilePath(), "baseline", rows, dir.filePath("baseline.pdf"));
-        std::printf("%8d %7d %12.3f %12.3f %7.2f %11ld kB %11ld kB\n", rows, engine.pages, engine.seconds,
-                    baseline.seconds, baseline.seconds > 0 ? engine.seconds / baseline.seconds : 0.0,
-                    engine.peakKb, baseline.peakKb);
+        const Result kept = RunChild(app.applicationFilePath(), "kept", rows, dir.filePath("kept.pdf"));
+        std::printf("%8d %7d %12.3f %12.3f %7.2f %11ld kB %11ld kB %11ld kB\n", rows, engine.pages,
+                    engine.seconds, baseline.seconds,
+                    baseline.seconds > 0 ? engine.seconds / baseline.seconds : 0.0, engine.peakKb,
+                    baseline.peakKb, kept.peakKb);
         std::fflush(stdout);
         if (engine.pages != baseline.pages) {
             std::printf("  (page counts differ: baseline %d)\n", baseline.pages);

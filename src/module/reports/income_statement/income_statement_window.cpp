@@ -151,14 +151,6 @@ void TF_RDemonstrativoResultadoExercicio::FormShow() {
 bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
     FormShow();
     cbxEmpresa->SetKeyValue(request.codigoEmpresa);
-    int row = cbxEmpresa->RowOfKey();
-    // The list holds the companies the user may see: any other would print its figures under the name
-    // of the session's company.
-    if (row < 0)
-        throw std::runtime_error(QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
-                                     .arg(QString::number(request.codigoEmpresa, 'g', 15))
-                                     .toStdString());
-    queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
     auto date = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
     Edt_DataInicial->SetDate(date(request.dataInicial));
     Edt_DataFinal->SetDate(date(request.dataFinal));
@@ -181,6 +173,16 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     QVariant key = cbxEmpresa->KeyValue();
     if (!key.isValid() || key.isNull())
         throw std::runtime_error("Nenhuma empresa selecionada: selecione a empresa do relatório.");
+    // The list holds the companies the user may see. Any other key (the session's company when the user
+    // may not see it, a company asked for by an unattended run) would print figures the user may not
+    // see, under the name of the company the list happens to stand on.
+    const int row = cbxEmpresa->RowOfKey();
+    if (row < 0 || row >= queries_->Q_Empresa.RecordCount())
+        throw std::runtime_error(QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
+                                     .arg(QString::number(key.toDouble(), 'g', 15))
+                                     .toStdString());
+    // The header names the company whose figures are printed.
+    queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
     std::optional<QDate> first = Edt_DataInicial->Date();
     std::optional<QDate> last = Edt_DataFinal->Date();
     if (!first || !last) {

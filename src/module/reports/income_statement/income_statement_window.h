@@ -80,9 +80,9 @@ public:
         bool listarObjetoCusto = false;
         QString pdfFile;
     };
-    // The window filled in as a person would fill it, never shown, and run into a PDF file. The company
-    // must be one of the window's list for the user; any other is refused with an error. Returns false
-    // when there was nothing to print.
+    // The window filled in as a person would fill it, never shown, and run into a PDF file. As in every
+    // run, the company must be one of the window's list for the user; any other is refused with an
+    // error. Returns false when there was nothing to print.
     bool RunUnattended(const UnattendedRequest& request);
     IncomeStatementFigures Figures();
     int PagesWritten() const { return pagesWritten_; }

@@ -196,6 +196,13 @@ TEST_F(IncomeStatementWindow, ShowsTheCompaniesAndPreselectsTheCurrentOne) {
     other->show();
     EXPECT_EQ(other->cbxEmpresa->currentText(), "");
     EXPECT_EQ(other->cbxEmpresa->KeyValue().toDouble(), 3.0);
+    // Running it would print that company's figures under another's name: refused, nothing opened.
+    other->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
+    other->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+    other->B_Visualiza->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "A empresa 3 não existe ou o usuário não tem permissão para vê-la.");
+    EXPECT_FALSE(other->Queries().Qr_Relatorio.Active());
     delete other;
 }
 
