@@ -19,6 +19,7 @@
 #include "platform/report/pdf_device.h"
 #include "platform/report/report.h"
 #include "platform/report/system_variable.h"
+#include "platform/text/plain_number.h"
 
 using namespace report;
 
@@ -146,7 +147,8 @@ int Measure(const QString& mode, int rows, const QString& file) {
                       : mode == u"layout" ? RunEngine(rows, file, true)
                       : mode == u"kept"   ? RunEngine(rows, file, false, true)
                                           : RunBaseline(rows, file);
-    std::printf("%.3f %d %ld\n", timer.elapsed() / 1000.0, pages, PeakKilobytes());
+    // Read back by the parent process: the seconds in the one form that does not depend on the locale.
+    std::printf("%s %d %ld\n", plain_number::Fixed(timer.elapsed() / 1000.0, 3).c_str(), pages, PeakKilobytes());
     return 0;
 }
 
