@@ -101,6 +101,7 @@ std::vector<Param>& Query::Params() {
 }
 
 Param* Query::FindParam(const std::string& name) {
+    ParseParams();
     for (Param& p : params_)
         if (EqualsNoCase(p.Name(), name))
             return &p;
@@ -271,6 +272,12 @@ Field Query::FieldByName(const std::string& name) {
 
 const Column& Query::ColumnAt(std::size_t index) const {
     return result_.columns.at(index);
+}
+
+const Value& Query::CellAt(std::size_t row, std::size_t column) const {
+    if (editing_ && row == row_)
+        return editBuffer_.at(column);
+    return result_.rows.at(row).at(column);
 }
 
 const Value& Query::ValueAt(std::size_t index) const {

@@ -132,6 +132,8 @@ public:
     // For Field.
     const Column& ColumnAt(std::size_t index) const;
     const Value& ValueAt(std::size_t index) const;
+    // A column of any row of the local copy, without moving to it (grids read rows as they paint).
+    const Value& CellAt(std::size_t row, std::size_t column) const;
     void SetValueAt(std::size_t index, Value v);
     const std::string& DisplayNameAt(std::size_t index) const;
     void SetDisplayNameAt(std::size_t index, std::string name);

@@ -168,6 +168,9 @@ public:
         }
         try {
             sqlite3_extended_result_codes(db_, 1);
+            // A double-quoted name is always a name, never a string literal when no column has it: a
+            // misspelt or empty column name is an error, as on the server engine.
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             sqlite3_busy_timeout(db_, 10000);
             // LIKE compares with case, as the server engine's does.
             ExecuteScript("PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;");
