@@ -1,0 +1,409 @@
+#include "pesquisa_global5.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <stdexcept>
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/session.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/exception_routing.h"
+#include "platform/ui/silent_abort.h"
+#include "search_filter.h"
+#include "sql_markers.h"
+
+namespace lookup {
+
+QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+
+namespace {
+
+// The hourglass for the length of a command, whichever way it ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool IsRowId(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper == "ROWID";
+}
+
+QToolButton* ToolButton(QWidget* parent, const char* name, int left, const QString& caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(left, 0, 65, 26);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
+    b->setPalette(p);
+    return b;
+}
+
+QVariant AsVariant(const db::Value& value) {
+    switch (value.Type()) {
+    case db::FieldType::Unknown:
+        return {};
+    case db::FieldType::Integer:
+        return QVariant::fromValue(static_cast<qlonglong>(value.AsInteger()));
+    case db::FieldType::Float:
+        return value.AsFloat();
+    case db::FieldType::DateTime: {
+        db::DateTimeParts p = db::DecodeDateTime(value.AsDateTime());
+        return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.millisecond));
+    }
+    case db::FieldType::String:
+        return QString::fromStdString(value.AsString());
+    case db::FieldType::Blob: {
+        db::Bytes bytes = value.AsBytes();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Query("Data_Base") {
+    setObjectName("F_PesquisaGlobal5");
+    setWindowTitle("Pesquisa ");
+    resize(540, 438);
+
+    Panel_ToolBar = new QFrame(this);
+    Panel_ToolBar->setObjectName("Panel_ToolBar");
+    Panel_ToolBar->setGeometry(0, 0, 540, 37);
+    Panel_ToolBar->setAutoFillBackground(true);
+    QPalette white = Panel_ToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel_ToolBar->setPalette(white);
+    auto* toolBar = new QWidget(Panel_ToolBar);
+    toolBar->setGeometry(0, 5, 540, 30);
+    B_OK = ToolButton(toolBar, "B_OK", 0, "&OK");
+    B_Cancela = ToolButton(toolBar, "B_Cancela", 65, "&Cancela");
+    B_Localiza = ToolButton(toolBar, "B_Localiza", 130, "&Localizar");
+    B_Localiza->setToolTip("Localiza um registro");
+    B_Localiza->setEnabled(false);
+    B_Tabela = ToolButton(toolBar, "B_Tabela", 195, "&Tabela");
+    B_Tabela->setVisible(false);
+    auto* bevel = new QFrame(Panel_ToolBar);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setGeometry(0, 34, 540, 3);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(0, 37, 540, 54);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setGeometry(5, 16, 145, 22);
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->setGeometry(155, 16, 81, 22);
+    for (const char* op : kOperators)
+        ComboBox2->addItem(op);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName("Word_Search");
+    Word_Search->setGeometry(241, 16, 196, 22);
+    RadioMaiuscula = new QRadioButton("&Maiúsculas", Panel1);
+    RadioMaiuscula->setObjectName("RadioMaiuscula");
+    RadioMaiuscula->setGeometry(442, 2, 95, 17);
+    RadioMaiuscula->setChecked(true);
+    RadioMinuscula = new QRadioButton("Mi&núsculas", Panel1);
+    RadioMinuscula->setObjectName("RadioMinuscula");
+    RadioMinuscula->setGeometry(442, 19, 95, 17);
+    RadioIdentico = new QRadioButton("&Idêntico", Panel1);
+    RadioIdentico->setObjectName("RadioIdentico");
+    RadioIdentico->setGeometry(442, 36, 95, 17);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, Word_Search);
+    setTabOrder(Word_Search, RadioMaiuscula);
+    setTabOrder(RadioMaiuscula, RadioMinuscula);
+    setTabOrder(RadioMinuscula, RadioIdentico);
+
+    DBGrid1 = new ui::DataGrid(this);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setGeometry(0, 91, 540, 438 - 91);
+    DBGrid1->SetQuery(&Query);
+
+    // Context menus. Their shortcuts are shown there; the keys themselves are routed by the window (see
+    // eventFilter), which resolves them as the focused control's menu first, then the window's.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Pesquisar1 = PopupMenu1->addAction("&Localizar");
+    Pesquisar1->setObjectName("Pesquisar1");
+    Pesquisar1->setShortcut(Qt::Key_F3);
+    PopupMenu1->addSeparator();
+    OK1 = PopupMenu1->addAction("OK");
+    OK1->setObjectName("OK1");
+    OK1->setShortcut(Qt::Key_Return);
+    Cancela1 = PopupMenu1->addAction("Cancela");
+    Cancela1->setObjectName("Cancela1");
+    Cancela1->setShortcut(Qt::Key_Escape);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    Localizar1 = PopupMenu2->addAction("Localizar");
+    Localizar1->setObjectName("Localizar1");
+    Localizar1->setShortcut(Qt::Key_Return);
+    for (QAction* a : {Pesquisar1, OK1, Cancela1, Localizar1})
+        a->setShortcutVisibleInContextMenu(true);
+
+    auto popup = [this](QWidget* w, QMenu* menu) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [w, menu](const QPoint& at) { menu->exec(w->mapToGlobal(at)); });
+    };
+    popup(this, PopupMenu1);
+    popup(DBGrid1, PopupMenu1);
+    popup(Word_Search, PopupMenu2);
+
+    auto guarded = [this](void (TF_PesquisaGlobal5::*handler)()) {
+        return ui::Guarded(this, [this, handler] { (this->*handler)(); });
+    };
+    connect(B_OK, &QToolButton::clicked, this, guarded(&TF_PesquisaGlobal5::B_OKClick));
+    connect(B_Cancela, &QToolButton::clicked, this, guarded(&TF_PesquisaGlobal5::B_CancelaClick));
+    connect(B_Localiza, &QToolButton::clicked, this, guarded(&TF_PesquisaGlobal5::B_LocalizaClick));
+    connect(Pesquisar1, &QAction::triggered, this, guarded(&TF_PesquisaGlobal5::Pesquisar1Click));
+    connect(OK1, &QAction::triggered, this, guarded(&TF_PesquisaGlobal5::OK1Click));
+    connect(Cancela1, &QAction::triggered, this, guarded(&TF_PesquisaGlobal5::Cancela1Click));
+    connect(Localizar1, &QAction::triggered, this, guarded(&TF_PesquisaGlobal5::Localizar1Click));
+    connect(Word_Search, &QLineEdit::textChanged, this, guarded(&TF_PesquisaGlobal5::Word_SearchChange));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded(&TF_PesquisaGlobal5::DBGrid1DblClick));
+    connect(DBGrid1, &ui::DataGrid::TitleClicked, this,
+            [this](int column) { ui::RunGuarded(this, [this, column] { DBGrid1TitleClick(column); }); });
+    Query.AfterOpen = [this](db::Query&) { QueryAfterOpen(); };
+}
+
+TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
+    qApp->removeEventFilter(this);
+    Query.AfterOpen = nullptr;
+}
+
+QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int defaultField,
+                                  int defaultOperator, pgStyle style, const std::string& orderField) {
+    Query.Close();
+    Query.ClearSQL();
+    filterValue_.reset();
+    Query.SetSQL(WrappedStatement(sql, orderField, Engine()));
+    Query.Open();
+    if (style == pgWordSearch) {
+        B_Localiza->setVisible(true);
+        Panel1->setVisible(true);
+        Pesquisar1->setEnabled(true);
+        ComboBox1->clear();
+        int rowId = -1;
+        for (std::size_t i = 0; i < Query.FieldCount(); ++i) {
+            const std::string& name = Query.ColumnAt(i).name;
+            ComboBox1->addItem(QString::fromStdString(name));
+            if (IsRowId(name))
+                rowId = static_cast<int>(i);
+        }
+        ComboBox1->setCurrentIndex(defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1
+                                                                                           : -1);
+        if (rowId >= 0) {
+            const bool rowIdChosen = ComboBox1->currentIndex() == rowId;
+            ComboBox1->removeItem(rowId);
+            if (rowIdChosen)
+                ComboBox1->setCurrentIndex(-1);
+        }
+        ComboBox2->setCurrentIndex(
+            defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1 : -1);
+        Tag = 1;
+    } else {
+        B_Localiza->setVisible(false);
+        Panel1->setVisible(false);
+        Pesquisar1->setEnabled(false);
+        Tag = 0;
+    }
+    QVariant result;
+    try {
+        if (exec() == QDialog::Accepted)
+            result = ResultValue(resultField);
+    } catch (...) {
+        Query.Close();
+        DBGrid1->Reload();
+        throw;
+    }
+    Query.Close();
+    DBGrid1->Reload();
+    return result;
+}
+
+db::Engine TF_PesquisaGlobal5::Engine() {
+    db::Database* database = db::Session::Default().FindDatabase(Query.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + Query.DatabaseName() + "' not found");
+    return database->GetConnection().engine();
+}
+
+QVariant TF_PesquisaGlobal5::ResultValue(int resultField) {
+    if (!Query.Active() || resultField < 1 || resultField > static_cast<int>(Query.FieldCount()))
+        throw std::out_of_range("List index out of bounds (" + std::to_string(resultField - 1) + ")");
+    if (Query.IsEmpty())
+        return {};
+    return AsVariant(Query.ValueAt(static_cast<std::size_t>(resultField - 1)));
+}
+
+void TF_PesquisaGlobal5::Reopen(std::vector<std::string> lines) {
+    Query.SetSQL(std::move(lines));
+    if (filterValue_)
+        if (db::Param* value = Query.FindParam(kSearchParameter))
+            value->SetValue(*filterValue_);
+    try {
+        Query.Open();
+    } catch (...) {
+        // The lines keep the new filter or order; the grid shows the closed query as empty.
+        DBGrid1->Reload();
+        throw;
+    }
+}
+
+void TF_PesquisaGlobal5::B_OKClick() {
+    done(QDialog::Accepted);
+}
+
+void TF_PesquisaGlobal5::B_CancelaClick() {
+    done(QDialog::Rejected);
+}
+
+void TF_PesquisaGlobal5::B_LocalizaClick() {
+    {
+        WaitCursor wait;
+        const CaseOption option = RadioMaiuscula->isChecked()   ? CaseOption::Upper
+                                  : RadioMinuscula->isChecked() ? CaseOption::Lower
+                                                                : CaseOption::AsTyped;
+        const Filter filter =
+            SearchFilter(Engine(), ComboBox1->currentText().toStdString(),
+                         ComboBox2->currentText().toStdString(), Word_Search->text().toStdString(), option);
+        std::vector<std::string> lines = Query.SQL();
+        ReplaceFilter(lines, filter.line);
+        filterValue_ = filter.value;
+        Reopen(std::move(lines));
+    }
+    if (Query.IsEmpty())
+        return;
+    // At most two rows are read: one row picks it, two or more leave the user to choose.
+    Query.First();
+    Query.Next();
+    if (!Query.Eof()) {
+        Query.First();
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 0));
+        ui::Abort();
+    }
+    Query.First();
+    B_OKClick();
+}
+
+void TF_PesquisaGlobal5::DBGrid1DblClick() {
+    B_OKClick();
+}
+
+void TF_PesquisaGlobal5::OK1Click() {
+    B_OKClick();
+}
+
+void TF_PesquisaGlobal5::Cancela1Click() {
+    B_CancelaClick();
+}
+
+void TF_PesquisaGlobal5::Pesquisar1Click() {
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5::Localizar1Click() {
+    B_LocalizaClick();
+    DBGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5::Word_SearchChange() {
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
+    WaitCursor wait;
+    const std::string field = DBGrid1->FieldName(column).toStdString();
+    std::vector<std::string> lines = Query.SQL();
+    ReplaceOrder(lines, field);
+    Reopen(std::move(lines));
+}
+
+void TF_PesquisaGlobal5::QueryAfterOpen() {
+    DBGrid1->Reload();
+    for (std::size_t i = 0; i < Query.FieldCount(); ++i)
+        if (IsRowId(Query.ColumnAt(i).name))
+            DBGrid1->setColumnHidden(static_cast<int>(i), true);
+}
+
+void TF_PesquisaGlobal5::FormShow() {
+    if (Tag == 1) {
+        Word_Search->setFocus(Qt::OtherFocusReason);
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TF_PesquisaGlobal5::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window sees its keys before its controls while it is shown.
+    qApp->installEventFilter(this);
+    ui::RunGuarded(this, [this] { FormShow(); });
+}
+
+void TF_PesquisaGlobal5::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+// The keys of the two context menus: Enter in the search box searches (and moves to the grid), Enter
+// anywhere else confirms, Esc cancels, F3 searches in search style, also with "&Localizar" disabled.
+bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || QApplication::activePopupWidget())
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return QDialog::eventFilter(watched, event);
+    QAction* action = nullptr;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        action = widget == Word_Search ? Localizar1 : OK1;
+        break;
+    case Qt::Key_Escape:
+        action = Cancela1;
+        break;
+    case Qt::Key_F3:
+        action = Pesquisar1;
+        break;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+    if (!action->isEnabled())
+        return QDialog::eventFilter(watched, event);
+    action->trigger();
+    return true;
+}
+
+} // namespace lookup

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QVariant>
+
+#include <optional>
+#include <string>
+
+#include "platform/db/query.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+
+namespace ui {
+class DataGrid;
+} // namespace ui
+
+namespace lookup {
+
+// Display styles of the lookup dialogs: the grid only, or the grid with the search line.
+enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
+// The module's general lookup dialog: a caller's SELECT shown in a read-only grid; in search style a
+// search line filters it on the server, and a click on a column title orders it. One instance serves
+// every caller in turn (F_PesquisaGlobal5).
+class TF_PesquisaGlobal5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5(QWidget* owner = nullptr);
+    ~TF_PesquisaGlobal5() override;
+
+    // Shows `sql` and returns the value of column `resultField` (from 1, every column counted) of the
+    // row the user confirmed, or null when the user cancelled. A database error of the statement
+    // leaves at once, before the window shows.
+    QVariant Open(const std::string& sql, int resultField, int defaultField, int defaultOperator,
+                  pgStyle style, const std::string& orderField);
+
+    QFrame* Panel_ToolBar;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Localiza;
+    QToolButton* B_Tabela;
+    QFrame* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+    ui::DataGrid* DBGrid1;
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar1;
+    db::Query Query;
+
+    // 1 while in search style, 0 in single style.
+    int Tag = 0;
+
+    // Handlers, as their components call them.
+    void B_OKClick();
+    void B_CancelaClick();
+    void B_LocalizaClick();
+    void DBGrid1DblClick();
+    void OK1Click();
+    void Cancela1Click();
+    void Pesquisar1Click();
+    void Localizar1Click();
+    void Word_SearchChange();
+    void DBGrid1TitleClick(int column);
+    void QueryAfterOpen();
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Sets new statement lines, keeping the search value bound, and opens them.
+    void Reopen(std::vector<std::string> lines);
+    QVariant ResultValue(int resultField);
+    // The engine behind the query's alias: the statement texts differ where the engines do.
+    db::Engine Engine();
+
+    // The value bound to the filter line's parameter, when a search wrote one.
+    std::optional<db::Value> filterValue_;
+};
+
+extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+
+} // namespace lookup

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace db {
+class Query;
+} // namespace db
+
+namespace ui {
+
+// The rows of an open query as a read-only table: one column per result column, titled with its display
+// name, in statement order. Rows reach the view in batches as it scrolls to them, so a large result
+// does not build a view row for every record at once. Numbers and dates are shown with the module's
+// format settings. Call Reload after every open or close of the query.
+class QueryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryTableModel(QObject* parent = nullptr);
+
+    // Not owned; null shows nothing.
+    void SetQuery(db::Query* query);
+    db::Query* Query() const { return query_; }
+    void Reload();
+    // The row the query stands on, marked in the row indicator.
+    void SetCurrentRow(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    static constexpr int kBatch = 256;
+
+private:
+    int Total() const;
+
+    db::Query* query_ = nullptr;
+    int columns_ = 0;
+    int loaded_ = 0;
+    int current_ = -1;
+};
+
+} // namespace ui
