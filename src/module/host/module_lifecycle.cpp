@@ -13,6 +13,7 @@
 #include <string>
 
 #include "component_pack.h"
+#include "module/lookup/pesquisa_global5.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/session/context_routines.h"
 #include "module/session/data_module_library.h"
@@ -57,8 +58,17 @@ void FreeOpenWindows() {
         delete w.data();
 }
 
-// Module-wide objects, in creation order; LibExit frees them in the same order.
+// Empties the variable first, then frees what it held.
+template <class T> void Free(QPointer<T>& variable) {
+    T* object = variable.data();
+    variable = nullptr;
+    delete object;
+}
+
+// Module-wide objects, in creation order; LibExit frees them in the same order. Windows the user left
+// open go before the data module they use.
 void FreeModuleWideObjects() {
+    Free(lookup::F_PesquisaGlobal5);
     FreeOpenWindows();
     if (session::TDataModule_Library* dm = session::DataModule_Library) {
         session::DataModule_Library = nullptr;
@@ -90,6 +100,8 @@ void StartUp() {
     EnsureQtApplication();
     ComponentPack::Initialize();
     ModuleApplication& app = ModuleApplication::Instance();
+    // The lookup dialogs, created once, hidden, and reused by every caller.
+    lookup::F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(app.ApplicationWindow());
     session::DataModule_Library = new session::TDataModule_Library(&app);
     // The module's own settings; the host's and the system's stay as they are.
     format::ModuleSettings().shortDateFormat = "dd/mm/yyyy";

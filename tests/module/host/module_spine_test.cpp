@@ -12,8 +12,10 @@
 
 #include "erp_session.h"
 #include "modal_helpers.h"
+#include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
 #include "module/host/session_handover.h"
+#include "module/lookup/pesquisa_global5.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/session/context_routines.h"
 #include "module/session/data_module_library.h"
@@ -295,6 +297,22 @@ TEST_F(ModuleSpine, WindowIsFreedWhenTheServerClockCannotBeRead) {
         EXPECT_THROW(module::OpenIncomeStatement(modal, broken), db::Error) << modal;
         EXPECT_TRUE(report_windows::F_RDemonstrativoResultadoExercicio.isNull()) << modal;
     }
+}
+
+// The lookup dialogs exist from load, hidden under the module's application window, until LibExit, which
+// empties each variable before freeing its window.
+TEST_F(ModuleSpine, LookupDialogsLiveFromLoadToLibExit) {
+    QPointer<lookup::TF_PesquisaGlobal5> pesquisa = lookup::F_PesquisaGlobal5;
+    ASSERT_FALSE(pesquisa.isNull());
+    EXPECT_FALSE(pesquisa->isVisible());
+    EXPECT_EQ(pesquisa->parentWidget(), module::ModuleApplication::Instance().ApplicationWindow());
+    bool emptiedFirst = false;
+    QObject::connect(pesquisa.data(), &QObject::destroyed,
+                     [&emptiedFirst] { emptiedFirst = lookup::F_PesquisaGlobal5.isNull(); });
+    module::Finish();
+    EXPECT_TRUE(pesquisa.isNull());
+    EXPECT_TRUE(emptiedFirst);
+    module::StartUp(); // for the fixture's own tear-down
 }
 
 // After a start-up that left no data module, the host's DBSync gets an error, not a crash.
