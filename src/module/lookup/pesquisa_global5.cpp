@@ -37,27 +37,7 @@ struct WaitCursor {
 };
 
 bool IsRowId(const std::string& name) {
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper == "ROWID";
-}
-
-QToolButton* ToolButton(QWidget* parent, const char* name, int left, const QString& caption) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(left, 0, 65, 26);
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
-    b->setPalette(p);
-    return b;
+    return UpperAscii(QString::fromStdString(name)) == "ROWID";
 }
 
 QVariant AsVariant(const db::Value& value) {
@@ -90,91 +70,33 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     setWindowTitle("Pesquisa ");
     resize(540, 438);
 
-    Panel_ToolBar = new QFrame(this);
-    Panel_ToolBar->setObjectName("Panel_ToolBar");
-    Panel_ToolBar->setGeometry(0, 0, 540, 37);
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
-    auto* toolBar = new QWidget(Panel_ToolBar);
-    toolBar->setGeometry(0, 5, 540, 30);
-    B_OK = ToolButton(toolBar, "B_OK", 0, "&OK");
-    B_Cancela = ToolButton(toolBar, "B_Cancela", 65, "&Cancela");
-    B_Localiza = ToolButton(toolBar, "B_Localiza", 130, "&Localizar");
-    B_Localiza->setToolTip("Localiza um registro");
-    B_Localiza->setEnabled(false);
-    B_Tabela = ToolButton(toolBar, "B_Tabela", 195, "&Tabela");
-    B_Tabela->setVisible(false);
-    auto* bevel = new QFrame(Panel_ToolBar);
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setGeometry(0, 34, 540, 3);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(0, 37, 540, 54);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(5, 16, 145, 22);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName("ComboBox2");
-    ComboBox2->setGeometry(155, 16, 81, 22);
-    for (const char* op : kOperators)
-        ComboBox2->addItem(op);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName("Word_Search");
-    Word_Search->setGeometry(241, 16, 196, 22);
-    RadioMaiuscula = new QRadioButton("&Maiúsculas", Panel1);
-    RadioMaiuscula->setObjectName("RadioMaiuscula");
-    RadioMaiuscula->setGeometry(442, 2, 95, 17);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton("Mi&núsculas", Panel1);
-    RadioMinuscula->setObjectName("RadioMinuscula");
-    RadioMinuscula->setGeometry(442, 19, 95, 17);
-    RadioIdentico = new QRadioButton("&Idêntico", Panel1);
-    RadioIdentico->setObjectName("RadioIdentico");
-    RadioIdentico->setGeometry(442, 36, 95, 17);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, RadioMinuscula);
-    setTabOrder(RadioMinuscula, RadioIdentico);
+    const LookupToolbar toolbar = BuildToolbar(this, 540);
+    Panel_ToolBar = toolbar.Panel_ToolBar;
+    B_OK = toolbar.B_OK;
+    B_Cancela = toolbar.B_Cancela;
+    B_Localiza = toolbar.B_Localiza;
+    B_Tabela = toolbar.B_Tabela;
+    searchLine_ = BuildSearchLine(this, 37, 540);
+    Panel1 = searchLine_.Panel1;
+    ComboBox1 = searchLine_.ComboBox1;
+    ComboBox2 = searchLine_.ComboBox2;
+    Word_Search = searchLine_.Word_Search;
+    RadioMaiuscula = searchLine_.RadioMaiuscula;
+    RadioMinuscula = searchLine_.RadioMinuscula;
+    RadioIdentico = searchLine_.RadioIdentico;
 
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setGeometry(0, 91, 540, 438 - 91);
     DBGrid1->SetQuery(&Query);
 
-    // Context menus. Their shortcuts are shown there; the keys themselves are routed by the window (see
-    // eventFilter), which resolves them as the focused control's menu first, then the window's.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Pesquisar1 = PopupMenu1->addAction("&Localizar");
-    Pesquisar1->setObjectName("Pesquisar1");
-    Pesquisar1->setShortcut(Qt::Key_F3);
-    PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addAction("OK");
-    OK1->setObjectName("OK1");
-    OK1->setShortcut(Qt::Key_Return);
-    Cancela1 = PopupMenu1->addAction("Cancela");
-    Cancela1->setObjectName("Cancela1");
-    Cancela1->setShortcut(Qt::Key_Escape);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
-    Localizar1 = PopupMenu2->addAction("Localizar");
-    Localizar1->setObjectName("Localizar1");
-    Localizar1->setShortcut(Qt::Key_Return);
-    for (QAction* a : {Pesquisar1, OK1, Cancela1, Localizar1})
-        a->setShortcutVisibleInContextMenu(true);
-
-    auto popup = [this](QWidget* w, QMenu* menu) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [w, menu](const QPoint& at) { menu->exec(w->mapToGlobal(at)); });
-    };
-    popup(this, PopupMenu1);
-    popup(DBGrid1, PopupMenu1);
-    popup(Word_Search, PopupMenu2);
+    menus_ = BuildMenus(this, DBGrid1, Word_Search);
+    PopupMenu1 = menus_.PopupMenu1;
+    Pesquisar1 = menus_.Pesquisar1;
+    OK1 = menus_.OK1;
+    Cancela1 = menus_.Cancela1;
+    PopupMenu2 = menus_.PopupMenu2;
+    Localizar1 = menus_.Localizar1;
 
     auto guarded = [this](void (TF_PesquisaGlobal5::*handler)()) {
         return ui::Guarded(this, [this, handler] { (this->*handler)(); });
@@ -288,9 +210,7 @@ void TF_PesquisaGlobal5::B_CancelaClick() {
 void TF_PesquisaGlobal5::B_LocalizaClick() {
     {
         WaitCursor wait;
-        const CaseOption option = RadioMaiuscula->isChecked()   ? CaseOption::Upper
-                                  : RadioMinuscula->isChecked() ? CaseOption::Lower
-                                                                : CaseOption::AsTyped;
+        const CaseOption option = searchLine_.Option();
         const Filter filter =
             SearchFilter(Engine(), ComboBox1->currentText().toStdString(),
                          ComboBox2->currentText().toStdString(), Word_Search->text().toStdString(), option);
@@ -299,18 +219,8 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
         filterValue_ = filter.value;
         Reopen(std::move(lines));
     }
-    if (Query.IsEmpty())
-        return;
-    // At most two rows are read: one row picks it, two or more leave the user to choose.
-    Query.First();
-    Query.Next();
-    if (!Query.Eof()) {
-        Query.First();
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 0));
-        ui::Abort();
-    }
-    Query.First();
-    B_OKClick();
+    if (SingleRowPicked(Query))
+        B_OKClick();
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick() {
@@ -377,33 +287,16 @@ void TF_PesquisaGlobal5::hideEvent(QHideEvent* event) {
 // The keys of the two context menus: Enter in the search box searches (and moves to the grid), Enter
 // anywhere else confirms, Esc cancels, F3 searches in search style, also with "&Localizar" disabled.
 bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || QApplication::activePopupWidget())
-        return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
-        return QDialog::eventFilter(watched, event);
-    QAction* action = nullptr;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        action = widget == Word_Search ? Localizar1 : OK1;
-        break;
-    case Qt::Key_Escape:
-        action = Cancela1;
-        break;
-    case Qt::Key_F3:
-        action = Pesquisar1;
-        break;
-    default:
-        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == this)
+            if (QAction* command = CommandForKey(menus_, widget, Word_Search, key->key(), key->modifiers())) {
+                command->trigger();
+                return true;
+            }
     }
-    if (!action->isEnabled())
-        return QDialog::eventFilter(watched, event);
-    action->trigger();
-    return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace lookup

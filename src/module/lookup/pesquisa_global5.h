@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "lookup_parts.h"
 #include "platform/db/query.h"
 
 class QAction;
@@ -91,6 +92,8 @@ private:
     // The engine behind the query's alias: the statement texts differ where the engines do.
     db::Engine Engine();
 
+    SearchLine searchLine_;
+    LookupMenus menus_;
     // The value bound to the filter line's parameter, when a search wrote one.
     std::optional<db::Value> filterValue_;
 };

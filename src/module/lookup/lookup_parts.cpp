@@ -1,0 +1,178 @@
+#include "lookup_parts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "platform/db/query.h"
+#include "platform/ui/silent_abort.h"
+
+namespace lookup {
+
+namespace {
+
+QToolButton* ToolButton(QWidget* parent, const char* name, int left, const QString& caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(left, 0, 65, 26);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
+    b->setPalette(p);
+    return b;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    r->setGeometry(left, top, 95, 17);
+    return r;
+}
+
+QAction* Command(QMenu* menu, const char* name, const QString& caption, int key) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    // Shown in the menu; the window routes the key itself (CommandForKey), so no shortcut competes.
+    a->setShortcut(key);
+    a->setShortcutVisibleInContextMenu(true);
+    return a;
+}
+
+void UseMenu(QWidget* owner, QWidget* widget, QMenu* menu) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, owner,
+                     [widget, menu](const QPoint& at) { menu->exec(widget->mapToGlobal(at)); });
+}
+
+} // namespace
+
+LookupToolbar BuildToolbar(QWidget* window, int width) {
+    LookupToolbar t{};
+    t.Panel_ToolBar = new QFrame(window);
+    t.Panel_ToolBar->setObjectName("Panel_ToolBar");
+    t.Panel_ToolBar->setGeometry(0, 0, width, 37);
+    t.Panel_ToolBar->setAutoFillBackground(true);
+    QPalette white = t.Panel_ToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    t.Panel_ToolBar->setPalette(white);
+    auto* strip = new QWidget(t.Panel_ToolBar);
+    strip->setGeometry(0, 5, width, 30);
+    t.B_OK = ToolButton(strip, "B_OK", 0, "&OK");
+    t.B_Cancela = ToolButton(strip, "B_Cancela", 65, "&Cancela");
+    t.B_Localiza = ToolButton(strip, "B_Localiza", 130, "&Localizar");
+    t.B_Localiza->setToolTip("Localiza um registro");
+    t.B_Localiza->setEnabled(false);
+    t.B_Tabela = ToolButton(strip, "B_Tabela", 195, "&Tabela");
+    t.B_Tabela->setVisible(false);
+    auto* bevel = new QFrame(t.Panel_ToolBar);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setGeometry(0, 34, width, 3);
+    return t;
+}
+
+SearchLine BuildSearchLine(QWidget* window, int top, int width) {
+    SearchLine s{};
+    s.Panel1 = new QFrame(window);
+    s.Panel1->setObjectName("Panel1");
+    s.Panel1->setGeometry(0, top, width, 54);
+    s.ComboBox1 = new QComboBox(s.Panel1);
+    s.ComboBox1->setObjectName("ComboBox1");
+    s.ComboBox1->setGeometry(5, 16, 145, 22);
+    s.ComboBox2 = new QComboBox(s.Panel1);
+    s.ComboBox2->setObjectName("ComboBox2");
+    s.ComboBox2->setGeometry(155, 16, 81, 22);
+    for (const char* op : kOperators)
+        s.ComboBox2->addItem(op);
+    s.Word_Search = new QLineEdit(s.Panel1);
+    s.Word_Search->setObjectName("Word_Search");
+    s.Word_Search->setGeometry(241, 16, 196, 22);
+    const int radios = width - 98;
+    s.RadioMaiuscula = Radio(s.Panel1, "RadioMaiuscula", "&Maiúsculas", radios, 2);
+    s.RadioMaiuscula->setChecked(true);
+    s.RadioMinuscula = Radio(s.Panel1, "RadioMinuscula", "Mi&núsculas", radios, 19);
+    s.RadioIdentico = Radio(s.Panel1, "RadioIdentico", "&Idêntico", radios, 36);
+    QWidget::setTabOrder(s.ComboBox1, s.ComboBox2);
+    QWidget::setTabOrder(s.ComboBox2, s.Word_Search);
+    QWidget::setTabOrder(s.Word_Search, s.RadioMaiuscula);
+    QWidget::setTabOrder(s.RadioMaiuscula, s.RadioMinuscula);
+    QWidget::setTabOrder(s.RadioMinuscula, s.RadioIdentico);
+    return s;
+}
+
+CaseOption SearchLine::Option() const {
+    return RadioMaiuscula->isChecked()   ? CaseOption::Upper
+           : RadioMinuscula->isChecked() ? CaseOption::Lower
+                                         : CaseOption::AsTyped;
+}
+
+LookupMenus BuildMenus(QWidget* window, QWidget* grid, QWidget* searchBox) {
+    LookupMenus m{};
+    m.PopupMenu1 = new QMenu(window);
+    m.PopupMenu1->setObjectName("PopupMenu1");
+    m.Pesquisar1 = Command(m.PopupMenu1, "Pesquisar1", "&Localizar", Qt::Key_F3);
+    m.PopupMenu1->addSeparator();
+    m.OK1 = Command(m.PopupMenu1, "OK1", "OK", Qt::Key_Return);
+    m.Cancela1 = Command(m.PopupMenu1, "Cancela1", "Cancela", Qt::Key_Escape);
+    m.PopupMenu2 = new QMenu(window);
+    m.PopupMenu2->setObjectName("PopupMenu2");
+    m.Localizar1 = Command(m.PopupMenu2, "Localizar1", "Localizar", Qt::Key_Return);
+    UseMenu(window, window, m.PopupMenu1);
+    if (grid)
+        UseMenu(window, grid, m.PopupMenu1);
+    UseMenu(window, searchBox, m.PopupMenu2);
+    return m;
+}
+
+QAction* CommandForKey(const LookupMenus& menus, const QWidget* focused, const QWidget* searchBox, int key,
+                       int modifiers) {
+    if (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return nullptr;
+    QAction* action = nullptr;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        action = focused == searchBox ? menus.Localizar1 : menus.OK1;
+        break;
+    case Qt::Key_Escape:
+        action = menus.Cancela1;
+        break;
+    case Qt::Key_F3:
+        action = menus.Pesquisar1;
+        break;
+    default:
+        return nullptr;
+    }
+    return action->isEnabled() ? action : nullptr;
+}
+
+bool SingleRowPicked(db::Query& query) {
+    if (query.IsEmpty())
+        return false;
+    // At most two rows are read: one row picks it, two or more leave the user to choose.
+    query.First();
+    query.Next();
+    const bool more = !query.Eof();
+    query.First();
+    if (more)
+        ui::Abort();
+    return true;
+}
+
+QString UpperAscii(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= QChar('a') && c <= QChar('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+} // namespace lookup

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include "search_filter.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+namespace db {
+class Query;
+} // namespace db
+
+// The parts every lookup dialog is built of: the toolbar, the search line, the two context menus and
+// the way keys reach them, and the single-row pick after a search.
+namespace lookup {
+
+struct LookupToolbar {
+    QFrame* Panel_ToolBar;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QToolButton* B_Localiza;
+    QToolButton* B_Tabela;
+};
+// The white strip across the top with "&OK", "&Cancela", "&Localizar" (disabled) and the hidden "&Tabela".
+LookupToolbar BuildToolbar(QWidget* window, int width);
+
+struct SearchLine {
+    QFrame* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    QRadioButton* RadioMaiuscula;
+    QRadioButton* RadioMinuscula;
+    QRadioButton* RadioIdentico;
+
+    CaseOption Option() const;
+};
+// Column list, operator list, search box and the three case options, 54 pixels high at `top`.
+SearchLine BuildSearchLine(QWidget* window, int top, int width);
+
+struct LookupMenus {
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+    QAction* Localizar1;
+};
+// "&Localizar" (F3), "OK" (Enter) and "Cancela" (Esc) of the window and its grid; "Localizar" (Enter) of
+// the search box.
+LookupMenus BuildMenus(QWidget* window, QWidget* grid, QWidget* searchBox);
+
+// The menu command a key runs, as the focused control's menu first and then the window's resolve it:
+// Enter in the search box searches, Enter elsewhere confirms, Esc cancels, F3 searches; null for any
+// other key or a disabled command.
+QAction* CommandForKey(const LookupMenus& menus, const QWidget* focused, const QWidget* searchBox, int key,
+                       int modifiers);
+
+// After a search: true when the result has exactly one row (the caller confirms it); with two or more the
+// query is left on its first row and the command ends silently; with none, false.
+bool SingleRowPicked(db::Query& query);
+
+// "ROWID", "rowid", ...: compared with a-z raised.
+QString UpperAscii(const QString& text);
+
+} // namespace lookup
