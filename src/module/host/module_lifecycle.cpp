@@ -14,6 +14,7 @@
 
 #include "component_pack.h"
 #include "module/lookup/pesquisa_global5.h"
+#include "module/lookup/pesquisa_global5_report.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/session/context_routines.h"
 #include "module/session/data_module_library.h"
@@ -69,6 +70,7 @@ template <class T> void Free(QPointer<T>& variable) {
 // open go before the data module they use.
 void FreeModuleWideObjects() {
     Free(lookup::F_PesquisaGlobal5);
+    Free(lookup::F_PesquisaGlobal5Report);
     FreeOpenWindows();
     if (session::TDataModule_Library* dm = session::DataModule_Library) {
         session::DataModule_Library = nullptr;
@@ -102,6 +104,7 @@ void StartUp() {
     ModuleApplication& app = ModuleApplication::Instance();
     // The lookup dialogs, created once, hidden, and reused by every caller.
     lookup::F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(app.ApplicationWindow());
+    lookup::F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(app.ApplicationWindow());
     session::DataModule_Library = new session::TDataModule_Library(&app);
     // The module's own settings; the host's and the system's stay as they are.
     format::ModuleSettings().shortDateFormat = "dd/mm/yyyy";

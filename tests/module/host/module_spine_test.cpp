@@ -16,6 +16,7 @@
 #include "module/host/module_lifecycle.h"
 #include "module/host/session_handover.h"
 #include "module/lookup/pesquisa_global5.h"
+#include "module/lookup/pesquisa_global5_report.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/session/context_routines.h"
 #include "module/session/data_module_library.h"
@@ -303,15 +304,27 @@ TEST_F(ModuleSpine, WindowIsFreedWhenTheServerClockCannotBeRead) {
 // empties each variable before freeing its window.
 TEST_F(ModuleSpine, LookupDialogsLiveFromLoadToLibExit) {
     QPointer<lookup::TF_PesquisaGlobal5> pesquisa = lookup::F_PesquisaGlobal5;
+    QPointer<lookup::TF_PesquisaGlobal5Report> report = lookup::F_PesquisaGlobal5Report;
     ASSERT_FALSE(pesquisa.isNull());
-    EXPECT_FALSE(pesquisa->isVisible());
-    EXPECT_EQ(pesquisa->parentWidget(), module::ModuleApplication::Instance().ApplicationWindow());
-    bool emptiedFirst = false;
-    QObject::connect(pesquisa.data(), &QObject::destroyed,
-                     [&emptiedFirst] { emptiedFirst = lookup::F_PesquisaGlobal5.isNull(); });
+    ASSERT_FALSE(report.isNull());
+    for (QWidget* w : std::initializer_list<QWidget*>{pesquisa.data(), report.data()}) {
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->parentWidget(), module::ModuleApplication::Instance().ApplicationWindow());
+    }
+    // Freed in creation order, each variable emptied before its window goes.
+    std::vector<std::string> freed;
+    QObject::connect(pesquisa.data(), &QObject::destroyed, [&freed] {
+        freed.push_back(lookup::F_PesquisaGlobal5.isNull() && !lookup::F_PesquisaGlobal5Report.isNull()
+                            ? "F_PesquisaGlobal5 emptied"
+                            : "F_PesquisaGlobal5 out of order");
+    });
+    QObject::connect(report.data(), &QObject::destroyed, [&freed] {
+        freed.push_back(lookup::F_PesquisaGlobal5Report.isNull() ? "F_PesquisaGlobal5Report emptied"
+                                                                 : "F_PesquisaGlobal5Report not emptied");
+    });
     module::Finish();
-    EXPECT_TRUE(pesquisa.isNull());
-    EXPECT_TRUE(emptiedFirst);
+    EXPECT_EQ(freed,
+              (std::vector<std::string>{"F_PesquisaGlobal5 emptied", "F_PesquisaGlobal5Report emptied"}));
     module::StartUp(); // for the fixture's own tear-down
 }
 

@@ -1,0 +1,192 @@
+#include "query_slot_view.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+#include "platform/db/query.h"
+#include "platform/format/float_format.h"
+
+namespace ui {
+
+QuerySlotModel::QuerySlotModel(int slotCount, QObject* parent)
+    : QAbstractTableModel(parent), slots_(static_cast<std::size_t>(slotCount)) {}
+
+void QuerySlotModel::SetQuery(db::Query* query) {
+    query_ = query;
+    Reload();
+}
+
+int QuerySlotModel::Total() const {
+    return query_ && query_->Active() ? static_cast<int>(query_->RecordCount()) : 0;
+}
+
+void QuerySlotModel::Reload() {
+    beginResetModel();
+    loaded_ = std::min(Total(), kBatch);
+    endResetModel();
+}
+
+void QuerySlotModel::BindSlot(int slot, int field) {
+    SlotAt(slot).field = field;
+    emit headerDataChanged(Qt::Horizontal, slot, slot);
+    if (loaded_ > 0)
+        emit dataChanged(index(0, slot), index(loaded_ - 1, slot));
+}
+
+QString QuerySlotModel::SlotText(int row, int slot) const {
+    const Slot& s = slots_.at(static_cast<std::size_t>(slot));
+    if (!query_ || !query_->Active() || s.field < 0 || s.field >= static_cast<int>(query_->FieldCount()) ||
+        row < 0 || row >= Total())
+        return {};
+    const db::Value& value = query_->CellAt(static_cast<std::size_t>(row), static_cast<std::size_t>(s.field));
+    if (value.Type() == db::FieldType::Integer || value.Type() == db::FieldType::Float)
+        return format::FloatToStr(value.AsFloat());
+    return QString::fromStdString(value.AsString());
+}
+
+int QuerySlotModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : loaded_;
+}
+
+int QuerySlotModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(slots_.size());
+}
+
+QVariant QuerySlotModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= loaded_)
+        return {};
+    const Slot& s = slots_.at(static_cast<std::size_t>(index.column()));
+    switch (role) {
+    case Qt::DisplayRole:
+        return s.checkBox ? QVariant() : QVariant(SlotText(index.row(), index.column()));
+    case Qt::CheckStateRole:
+        return s.checkBox ? QVariant(Checked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked)
+                          : QVariant();
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        if (!colours_)
+            return {};
+        QColor text, background;
+        colours_(index.row(), index.column(), text, background);
+        const QColor& chosen = role == Qt::ForegroundRole ? text : background;
+        return chosen.isValid() ? QVariant(chosen) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+bool QuerySlotModel::Checked(int row, int slot) const {
+    return SlotText(row, slot) == QStringLiteral("1");
+}
+
+void QuerySlotModel::SetChecked(int row, int slot, bool checked) {
+    const Slot& s = slots_.at(static_cast<std::size_t>(slot));
+    query_->MoveTo(static_cast<std::size_t>(row));
+    query_->Edit();
+    query_->Fields(static_cast<std::size_t>(s.field))
+        .SetValue(db::Value(static_cast<std::int64_t>(checked ? 1 : 0)));
+    query_->Post();
+    if (row < loaded_)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool QuerySlotModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::CheckStateRole ||
+        !slots_.at(static_cast<std::size_t>(index.column())).checkBox)
+        return false;
+    SetChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags QuerySlotModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (slots_.at(static_cast<std::size_t>(index.column())).checkBox)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant QuerySlotModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const Slot& s = slots_.at(static_cast<std::size_t>(section));
+    if (s.ownHeader)
+        return s.header;
+    if (!query_ || !query_->Active() || s.field < 0 || s.field >= static_cast<int>(query_->FieldCount()))
+        return {};
+    return QString::fromStdString(query_->DisplayNameAt(static_cast<std::size_t>(s.field)));
+}
+
+bool QuerySlotModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && loaded_ < Total();
+}
+
+void QuerySlotModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid())
+        return;
+    const int more = std::min(kBatch, Total() - loaded_);
+    if (more <= 0)
+        return;
+    beginInsertRows({}, loaded_, loaded_ + more - 1);
+    loaded_ += more;
+    endInsertRows();
+}
+
+QuerySlotView::QuerySlotView(int slotCount, QWidget* parent)
+    : QTableView(parent), model_(new QuerySlotModel(slotCount, this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                db::Query* query = model_->Query();
+                if (query && query->Active() && current.isValid() && current.row() < query->RecordCount())
+                    query->MoveTo(static_cast<std::size_t>(current.row()));
+            });
+}
+
+void QuerySlotView::SetQuery(db::Query* query) {
+    model_->SetQuery(query);
+}
+
+void QuerySlotView::Reload() {
+    model_->Reload();
+    if (model_->rowCount() > 0)
+        SetCurrentRow(0);
+}
+
+void QuerySlotView::SetSlotVisible(int slot, bool visible) {
+    setColumnHidden(slot, !visible);
+}
+
+void QuerySlotView::SetAutoWidth(bool on) {
+    if (on) {
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    } else {
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        resizeColumnsToContents();
+    }
+}
+
+int QuerySlotView::CurrentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void QuerySlotView::SetCurrentRow(int row) {
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(model_->index(row, column));
+}
+
+} // namespace ui

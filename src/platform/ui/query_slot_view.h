@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class Query;
+} // namespace db
+
+namespace ui {
+
+// A table view over an open query with a fixed number of column slots, each bound to a result column or
+// to none: a slot may be a check box edited into the query's local copy of the rows (the marks never
+// reach the database), may be hidden, and takes its header from the bound column. A handler may choose
+// each cell's text and background colours. Rows reach the view in batches as it scrolls.
+class QuerySlotModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Slot {
+        int field = -1; // result column, or -1 for none
+        bool checkBox = false;
+        QString header; // empty: the bound column's name
+        bool ownHeader = false;
+    };
+    // Text and background of a cell (row, slot); leave them as they are for the view's own.
+    using CellColours = std::function<void(int row, int slot, QColor& text, QColor& background)>;
+
+    QuerySlotModel(int slotCount, QObject* parent = nullptr);
+
+    void SetQuery(db::Query* query);
+    db::Query* Query() const { return query_; }
+    void Reload();
+    Slot& SlotAt(int slot) { return slots_.at(static_cast<std::size_t>(slot)); }
+    void BindSlot(int slot, int field);
+    void SetCellColours(CellColours colours) { colours_ = std::move(colours); }
+    // The text a slot shows for a row ("" for an unbound slot).
+    QString SlotText(int row, int slot) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // Writes a check-box slot's value ("1" or "0") into the row's local copy.
+    void SetChecked(int row, int slot, bool checked);
+    bool Checked(int row, int slot) const;
+
+    static constexpr int kBatch = 256;
+
+private:
+    int Total() const;
+
+    db::Query* query_ = nullptr;
+    std::vector<Slot> slots_;
+    int loaded_ = 0;
+    CellColours colours_;
+};
+
+class QuerySlotView : public QTableView {
+    Q_OBJECT
+public:
+    QuerySlotView(int slotCount, QWidget* parent = nullptr);
+
+    QuerySlotModel& Model() { return *model_; }
+    void SetQuery(db::Query* query);
+    void Reload();
+    void SetSlotVisible(int slot, bool visible);
+    // On: the columns share the view's width; off: each column as wide as its contents.
+    void SetAutoWidth(bool on);
+    // The view's current row, -1 when none.
+    int CurrentRow() const;
+    void SetCurrentRow(int row);
+
+private:
+    QuerySlotModel* model_;
+};
+
+} // namespace ui

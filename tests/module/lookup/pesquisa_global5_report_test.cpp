@@ -1,0 +1,192 @@
+// The report parameters' lookup as a person uses it, on both engines.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modal_helpers.h"
+#include "module/lookup/pesquisa_global5_report.h"
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/ui/exception_routing.h"
+#include "platform/ui/query_slot_view.h"
+#include "test_database.h"
+
+namespace {
+
+using lookup::TF_PesquisaGlobal5Report;
+
+class PesquisaGlobal5Report : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
+    }
+    static void TearDownTestSuite() { erpDb.reset(); }
+
+    void SetUp() override {
+        handle = db::Session::Default().Connect(erpDb->admin());
+        database = std::make_unique<db::Database>("Data_Base");
+        database->AttachHandle(handle);
+        errors.clear();
+        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
+        dialog = std::make_unique<TF_PesquisaGlobal5Report>();
+    }
+    void TearDown() override {
+        dialog.reset();
+        ui::ClearExceptionHandler();
+        database.reset();
+        db::Session::Default().Disconnect(handle);
+    }
+
+    // The defaults every use leaves behind.
+    void ExpectDefaults() {
+        const lookup::TParametrosPesquisa& p = dialog->parametrosPesquisa;
+        EXPECT_EQ(p.Sql, "");
+        EXPECT_EQ(p.ResultField.toInt(), 1);
+        EXPECT_EQ(p.DefaultField.toInt(), 2);
+        EXPECT_EQ(p.DefaultOperator.toInt(), 3);
+        EXPECT_EQ(p.nomeCampoAtivo, "");
+        EXPECT_FALSE(p.utilizaMultiplasSelecao);
+        EXPECT_FALSE(p.EscondeCheckAtivoInativo);
+    }
+
+    // Ticks the mark of a row as a person does: the row's check box, then Space.
+    void Mark(int row) {
+        ui::QuerySlotView* view = dialog->cxGrid1DBTableView1;
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(row, TF_PesquisaGlobal5Report::kSelectionSlot));
+        QTest::keyClick(view->viewport(), Qt::Key_Space);
+    }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    db::Handle handle = 0;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<TF_PesquisaGlobal5Report> dialog;
+    std::vector<std::string> errors;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> PesquisaGlobal5Report::erpDb;
+
+const char* const kMarkable =
+    "select 0 as \"SEL\", codigo_empresa as \"CODIGO\", razao_social as \"NOME\" from orbis_fis.empresa";
+
+// Two rows marked in multi-pick: their codes come back in the order of the result; no mark, no code.
+TEST_F(PesquisaGlobal5Report, MultiPickReturnsTheMarkedCodesInResultOrder) {
+    for (const std::vector<int>& marks : {std::vector<int>{2, 0}, std::vector<int>{}}) {
+        dialog->parametrosPesquisa.Sql = std::string(kMarkable) + " order by codigo_empresa";
+        dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        QStringList offered;
+        int rows = 0;
+        ctbtest::WhenModal([&](QWidget*) {
+            rows = static_cast<int>(dialog->Query.RecordCount());
+            for (int i = 0; i < dialog->ComboBox1->count(); ++i)
+                offered << dialog->ComboBox1->itemText(i);
+            for (int row : marks)
+                Mark(row);
+            QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
+        });
+        std::optional<QStringList> result = dialog->Open();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(offered, QStringList({"CODIGO", "NOME"}));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, marks.empty() ? QStringList() : QStringList({"1", "3"}));
+        ExpectDefaults();
+    }
+}
+
+// The three marking buttons, and the current row kept; a double click marks its row and confirms.
+TEST_F(PesquisaGlobal5Report, MarkingButtonsAndDoubleClick) {
+    dialog->parametrosPesquisa.Sql = std::string(kMarkable) + " order by codigo_empresa";
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    std::vector<QStringList> seen;
+    auto marks = [this] {
+        QStringList m;
+        for (int row = 0; row < dialog->cxGrid1DBTableView1->model()->rowCount(); ++row)
+            m << dialog->cxGrid1DBTableView1->Model().SlotText(row, TF_PesquisaGlobal5Report::kSelectionSlot);
+        return m;
+    };
+    ctbtest::WhenModal([&](QWidget*) {
+        Mark(0);
+        dialog->cxGrid1DBTableView1->SetCurrentRow(1);
+        dialog->b_InverterSelecao->click();
+        seen.push_back(marks());
+        EXPECT_EQ(dialog->cxGrid1DBTableView1->CurrentRow(), 1);
+        dialog->b_InverterSelecao->click();
+        seen.push_back(marks());
+        dialog->b_SelecionarTodos->click();
+        seen.push_back(marks());
+        dialog->b_DesmarcarTodos->click();
+        seen.push_back(marks());
+        const QRect cell =
+            dialog->cxGrid1DBTableView1->visualRect(dialog->cxGrid1DBTableView1->model()->index(1, 2));
+        // A double click as the toolkit receives it: the press of the first click, then the second.
+        QTest::mouseClick(dialog->cxGrid1DBTableView1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(dialog->cxGrid1DBTableView1->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    std::optional<QStringList> result = dialog->Open();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], QStringList({"0", "1", "1"}));
+    EXPECT_EQ(seen[1], QStringList({"1", "0", "0"}));
+    EXPECT_EQ(seen[2], QStringList({"1", "1", "1"}));
+    EXPECT_EQ(seen[3], QStringList({"0", "0", "0"}));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, QStringList({"2"}));
+}
+
+// Single pick with an active flag: the flag column is neither shown nor offered, inactive rows are red,
+// "Inativos" alone lists only them, and the confirmed row comes back whole, flag last.
+TEST_F(PesquisaGlobal5Report, SinglePickWithTheActiveFlag) {
+    dialog->parametrosPesquisa.Sql = "select codigo_empresa as \"CODIGO\", razao_social as \"NOME\", "
+                                     "case when codigo_empresa = 3 then 0 else 1 end as \"ATIVO\" "
+                                     "from orbis_fis.empresa order by codigo_empresa";
+    QStringList offered;
+    int activeRows = 0, inactiveRows = 0;
+    QColor activeText, inactiveText;
+    ctbtest::WhenModal([&](QWidget*) {
+        for (int i = 0; i < dialog->ComboBox1->count(); ++i)
+            offered << dialog->ComboBox1->itemText(i);
+        activeRows = static_cast<int>(dialog->Query.RecordCount());
+        QTest::mouseClick(dialog->chkInativos, Qt::LeftButton); // both: every row, the inactive one red
+        QAbstractItemModel* rows = dialog->cxGrid1DBTableView1->model();
+        activeText = rows->data(rows->index(0, 1), Qt::ForegroundRole).value<QColor>();
+        inactiveText = rows->data(rows->index(2, 1), Qt::ForegroundRole).value<QColor>();
+        QTest::mouseClick(dialog->chkAtivos, Qt::LeftButton); // only "Inativos": one row, picked at once
+        inactiveRows = dialog->isVisible() ? static_cast<int>(dialog->Query.RecordCount()) : 1;
+    });
+    std::optional<QStringList> result = dialog->Open();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(offered, QStringList({"CODIGO", "NOME"}));
+    EXPECT_EQ(activeRows, 2);
+    EXPECT_EQ(inactiveRows, 1);
+    EXPECT_EQ(activeText, QColor(Qt::black));
+    EXPECT_EQ(inactiveText, QColor(255, 0, 0));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, QStringList({"3", "Padaria São José Ltda", "0"}));
+    ExpectDefaults();
+}
+
+// A statement the database refuses, or one with more columns than the view has slots: no list, no
+// message, the defaults back.
+TEST_F(PesquisaGlobal5Report, BadStatementsReturnNoListSilently) {
+    for (const char* sql :
+         {"select nada from lugar_nenhum",
+          "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from orbis_fis.empresa"}) {
+        SCOPED_TRACE(sql);
+        dialog->parametrosPesquisa.Sql = sql;
+        EXPECT_FALSE(dialog->Open().has_value());
+        EXPECT_TRUE(errors.empty());
+        EXPECT_FALSE(dialog->isVisible());
+        ExpectDefaults();
+    }
+}
+
+} // namespace
