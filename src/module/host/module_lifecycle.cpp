@@ -13,6 +13,7 @@
 #include <string>
 
 #include "component_pack.h"
+#include "module/lookup/pesquisa_global.h"
 #include "module/lookup/pesquisa_global5.h"
 #include "module/lookup/pesquisa_global5_report.h"
 #include "module/reports/income_statement/income_statement_window.h"
@@ -69,6 +70,7 @@ template <class T> void Free(QPointer<T>& variable) {
 // Module-wide objects, in creation order; LibExit frees them in the same order. Windows the user left
 // open go before the data module they use.
 void FreeModuleWideObjects() {
+    Free(lookup::F_PesquisaGlobal);
     Free(lookup::F_PesquisaGlobal5);
     Free(lookup::F_PesquisaGlobal5Report);
     FreeOpenWindows();
@@ -103,6 +105,7 @@ void StartUp() {
     ComponentPack::Initialize();
     ModuleApplication& app = ModuleApplication::Instance();
     // The lookup dialogs, created once, hidden, and reused by every caller.
+    lookup::F_PesquisaGlobal = new lookup::TF_PesquisaGlobal(app.ApplicationWindow());
     lookup::F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(app.ApplicationWindow());
     lookup::F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(app.ApplicationWindow());
     session::DataModule_Library = new session::TDataModule_Library(&app);

@@ -306,8 +306,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         if (pnlAtivo->isVisible()) {
             // The name as the spec's database reads an unquoted one, raised to upper case; quoted, so that
             // PostgreSQL, which would lower it, finds the same column.
-            const std::string flag =
-                QuotedName(UpperAscii(QString::fromStdString(parametrosPesquisa.nomeCampoAtivo)).toStdString());
+            const std::string flag = QuotedName(
+                UpperAscii(QString::fromStdString(parametrosPesquisa.nomeCampoAtivo)).toStdString());
             if (chkAtivos->isChecked() && chkInativos->isChecked())
                 lines.emplace_back();
             else

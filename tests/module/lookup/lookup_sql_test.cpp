@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "module/lookup/ordena_grid.h"
 #include "module/lookup/search_filter.h"
 #include "module/lookup/sql_markers.h"
 
@@ -119,6 +120,42 @@ TEST(SearchFilter, OperatorsCaseOptionsAndBoundValues) {
         EXPECT_EQ(f.line, c.line);
         EXPECT_EQ(f.value.IsNull(), c.value.IsNull());
         EXPECT_EQ(f.value.AsString(), c.value.AsString());
+    }
+}
+
+// The first generation's title sort: split at the first "where" and "order by", condition kept,
+// ascending then descending by the clicked column.
+TEST(OrdenaGrid, SplitsAtTheFirstWhereAndOrderAndTogglesTheDirection) {
+    const std::string crlf = "\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string column;
+        std::string expected;
+    } cases[] = {
+        {"a condition and no ordering", "select * from t where CODIGO > 1" + crlf, "NOME",
+         "select * from t  where CODIGO > 1 order by \"NOME\" ASC /* ORDER ASC */"},
+        {"the same column again turns descending",
+         "select * from t  where CODIGO > 1 order by \"NOME\" ASC /* ORDER ASC */" + crlf, "NOME",
+         // the blank before "where" stays with the text before it: one more at each rewrite
+         "select * from t   where CODIGO > 1 order by \"NOME\" DESC /* ORDER DESC */"},
+        {"another column starts ascending",
+         "select * from t  where CODIGO > 1 order by \"NOME\" DESC /* ORDER DESC */" + crlf, "CODIGO",
+         "select * from t   where CODIGO > 1 order by \"CODIGO\" ASC /* ORDER ASC */"},
+        {"no condition, an ordering", "select * from t order by X" + crlf, "NOME",
+         "select * from t  order by \"NOME\" ASC /* ORDER ASC */"},
+        {"an ordering exactly on the column is dropped", "select * from t order by \"NOME\"" + crlf, "NOME",
+         "select * from t "},
+        {"neither", "select * from t" + crlf, "A", "select * from t\r\n order by \"A\" ASC /* ORDER ASC */"},
+        {"the first where lies in a subquery",
+         "select * from (select a from u where b = 1) x where a > 2" + crlf, "A",
+         "select * from (select a from u  where b = 1) x where a > 2 order by \"A\" ASC /* ORDER ASC */"},
+        {"upper-case keywords and parameters", "SELECT * FROM T WHERE NOME LIKE :WordSearch" + crlf, "NOME",
+         "SELECT * FROM T  where NOME LIKE :WordSearch order by \"NOME\" ASC /* ORDER ASC */"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OrdenaGridText(c.text, c.column), c.expected);
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F(PesquisaGlobal5, EnterOnATextOfOneRowReturnsItsRowId) {
         for (int c = 0; c < dialog->DBGrid1->model()->columnCount(); ++c)
             if (!dialog->DBGrid1->isColumnHidden(c))
                 shown << dialog->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
-        EXPECT_EQ(QApplication::focusWidget(), dialog->Word_Search);
+        EXPECT_EQ(dialog->focusWidget(), dialog->Word_Search); // the window may not be active yet
         dialog->ComboBox1->setCurrentText("NOME");
         dialog->ComboBox2->setCurrentText("Contendo");
         QTest::keyClicks(dialog->Word_Search, "serra");
