@@ -1,14 +1,19 @@
 #include "lookup_parts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/ui/silent_abort.h"
 
 namespace lookup {
@@ -164,6 +169,36 @@ bool SingleRowPicked(db::Query& query) {
     query.First();
     if (more)
         ui::Abort();
+    return true;
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+db::Engine EngineOf(const db::Query& query) {
+    db::Database* database = db::Session::Default().FindDatabase(query.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + query.DatabaseName() + "' not found");
+    return database->GetConnection().engine();
+}
+
+bool RouteKey(QWidget* window, QObject* watched, QEvent* event, const LookupMenus& menus,
+              const QWidget* searchBox) {
+    if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget())
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QAction* command = CommandForKey(menus, widget, searchBox, key->key(), key->modifiers());
+    if (!command)
+        return false;
+    command->trigger();
     return true;
 }
 

@@ -11,6 +11,8 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QToolButton;
+class QEvent;
+class QObject;
 class QWidget;
 
 namespace db {
@@ -69,5 +71,21 @@ bool SingleRowPicked(db::Query& query);
 
 // "ROWID", "rowid", ...: compared with a-z raised.
 QString UpperAscii(const QString& text);
+
+// The hourglass for the length of a command, whichever way it ends.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The engine behind a query's alias: statement texts differ where the engines do.
+db::Engine EngineOf(const db::Query& query);
+
+// A key pressed in `window` (seen by an application-wide filter) run as the menu command the dialog's
+// routing gives; true when it was.
+bool RouteKey(QWidget* window, QObject* watched, QEvent* event, const LookupMenus& menus,
+              const QWidget* searchBox);
 
 } // namespace lookup

@@ -29,13 +29,6 @@ QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 QRadioButton* Mode(QWidget* parent, const char* name, const QString& caption, const QString& hint, int left) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);

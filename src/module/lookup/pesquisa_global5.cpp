@@ -28,14 +28,6 @@ QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
 
 namespace {
 
-// The hourglass for the length of a command, whichever way it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 bool IsRowId(const std::string& name) {
     return UpperAscii(QString::fromStdString(name)) == "ROWID";
 }
@@ -125,7 +117,7 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
     Query.Close();
     Query.ClearSQL();
     filterValue_.reset();
-    Query.SetSQL(WrappedStatement(sql, orderField, Engine()));
+    Query.SetSQL(WrappedStatement(sql, orderField, EngineOf(Query)));
     Query.Open();
     if (style == pgWordSearch) {
         B_Localiza->setVisible(true);
@@ -170,13 +162,6 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
     return result;
 }
 
-db::Engine TF_PesquisaGlobal5::Engine() {
-    db::Database* database = db::Session::Default().FindDatabase(Query.DatabaseName());
-    if (!database)
-        throw db::Error("Database alias '" + Query.DatabaseName() + "' not found");
-    return database->GetConnection().engine();
-}
-
 QVariant TF_PesquisaGlobal5::ResultValue(int resultField) {
     if (!Query.Active() || resultField < 1 || resultField > static_cast<int>(Query.FieldCount()))
         throw std::out_of_range("List index out of bounds (" + std::to_string(resultField - 1) + ")");
@@ -212,7 +197,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
         WaitCursor wait;
         const CaseOption option = searchLine_.Option();
         const Filter filter =
-            SearchFilter(Engine(), ComboBox1->currentText().toStdString(),
+            SearchFilter(EngineOf(Query), ComboBox1->currentText().toStdString(),
                          ComboBox2->currentText().toStdString(), Word_Search->text().toStdString(), option);
         std::vector<std::string> lines = Query.SQL();
         ReplaceFilter(lines, filter.line);
@@ -287,16 +272,7 @@ void TF_PesquisaGlobal5::hideEvent(QHideEvent* event) {
 // The keys of the two context menus: Enter in the search box searches (and moves to the grid), Enter
 // anywhere else confirms, Esc cancels, F3 searches in search style, also with "&Localizar" disabled.
 bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (widget && widget->window() == this)
-            if (QAction* command = CommandForKey(menus_, widget, Word_Search, key->key(), key->modifiers())) {
-                command->trigger();
-                return true;
-            }
-    }
-    return QDialog::eventFilter(watched, event);
+    return RouteKey(this, watched, event, menus_, Word_Search) || QDialog::eventFilter(watched, event);
 }
 
 } // namespace lookup

@@ -89,8 +89,6 @@ private:
     // Sets new statement lines, keeping the search value bound, and opens them.
     void Reopen(std::vector<std::string> lines);
     QVariant ResultValue(int resultField);
-    // The engine behind the query's alias: the statement texts differ where the engines do.
-    db::Engine Engine();
 
     SearchLine searchLine_;
     LookupMenus menus_;

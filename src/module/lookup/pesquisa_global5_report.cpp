@@ -34,13 +34,6 @@ namespace {
 constexpr int kWidth = 526;
 constexpr int kHeight = 380;
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // A value as the caller reads it back: numbers and dates with the module's format settings, null empty.
 QString ValueText(const db::Value& value) {
     switch (value.Type()) {
@@ -295,12 +288,9 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     MontaConsulta();
     {
         WaitCursor wait;
-        db::Database* database = db::Session::Default().FindDatabase(Query.DatabaseName());
-        if (!database)
-            throw db::Error("Database alias '" + Query.DatabaseName() + "' not found");
-        const Filter filter = SearchFilter(
-            database->GetConnection().engine(), ComboBox1->currentText().toStdString(),
-            ComboBox2->currentText().toStdString(), Word_Search->text().toStdString(), searchLine_.Option());
+        const Filter filter = SearchFilter(EngineOf(Query), ComboBox1->currentText().toStdString(),
+                                           ComboBox2->currentText().toStdString(),
+                                           Word_Search->text().toStdString(), searchLine_.Option());
         std::vector<std::string> lines = Query.SQL();
         ReplaceFilter(lines, filter.line);
         if (pnlAtivo->isVisible()) {
@@ -422,16 +412,7 @@ void TF_PesquisaGlobal5Report::hideEvent(QHideEvent* event) {
 }
 
 bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (widget && widget->window() == this)
-            if (QAction* command = CommandForKey(menus_, widget, Word_Search, key->key(), key->modifiers())) {
-                command->trigger();
-                return true;
-            }
-    }
-    return QDialog::eventFilter(watched, event);
+    return RouteKey(this, watched, event, menus_, Word_Search) || QDialog::eventFilter(watched, event);
 }
 
 } // namespace lookup

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup_test_base.h"
 #include "modal_helpers.h"
 #include "module/lookup/pesquisa_global5_report.h"
 #include "platform/db/database.h"
@@ -23,26 +24,15 @@ namespace {
 
 using lookup::TF_PesquisaGlobal5Report;
 
-class PesquisaGlobal5Report : public ::testing::Test {
+class PesquisaGlobal5Report : public lookuptest::LookupTest {
 protected:
-    static void SetUpTestSuite() {
-        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
-    }
-    static void TearDownTestSuite() { erpDb.reset(); }
-
     void SetUp() override {
-        handle = db::Session::Default().Connect(erpDb->admin());
-        database = std::make_unique<db::Database>("Data_Base");
-        database->AttachHandle(handle);
-        errors.clear();
-        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
+        LookupTest::SetUp();
         dialog = std::make_unique<TF_PesquisaGlobal5Report>();
     }
     void TearDown() override {
         dialog.reset();
-        ui::ClearExceptionHandler();
-        database.reset();
-        db::Session::Default().Disconnect(handle);
+        LookupTest::TearDown();
     }
 
     // The defaults every use leaves behind.
@@ -65,14 +55,8 @@ protected:
         QTest::keyClick(view->viewport(), Qt::Key_Space);
     }
 
-    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
-    db::Handle handle = 0;
-    std::unique_ptr<db::Database> database;
     std::unique_ptr<TF_PesquisaGlobal5Report> dialog;
-    std::vector<std::string> errors;
 };
-
-std::unique_ptr<ctbtest::TestDatabase> PesquisaGlobal5Report::erpDb;
 
 const char* const kMarkable =
     "select 0 as \"SEL\", codigo_empresa as \"CODIGO\", razao_social as \"NOME\" from orbis_fis.empresa";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup_test_base.h"
 #include "modal_helpers.h"
 #include "module/lookup/pesquisa_global5.h"
 #include "module/lookup/search_filter.h"
@@ -28,29 +29,16 @@ using lookup::pgStyle;
 using lookup::pgWordSearch;
 using lookup::TF_PesquisaGlobal5;
 
-class PesquisaGlobal5 : public ::testing::Test {
+class PesquisaGlobal5 : public lookuptest::LookupTest {
 protected:
-    static void SetUpTestSuite() {
-        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
-    }
-    static void TearDownTestSuite() { erpDb.reset(); }
-
     void SetUp() override {
-        handle = db::Session::Default().Connect(erpDb->admin());
-        database = std::make_unique<db::Database>("Data_Base");
-        database->AttachHandle(handle);
-        errors.clear();
-        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
+        LookupTest::SetUp();
         dialog = std::make_unique<TF_PesquisaGlobal5>();
     }
     void TearDown() override {
         dialog.reset();
-        ui::ClearExceptionHandler();
-        database.reset();
-        db::Session::Default().Disconnect(handle);
+        LookupTest::TearDown();
     }
-
-    bool Postgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
 
     // Companies with their row identity: SQLite's rowid, PostgreSQL's row address as text.
     std::string Companies() const {
@@ -67,14 +55,8 @@ protected:
     }
     std::string FilterLine() const { return dialog->Query.SQL().size() > 4 ? dialog->Query.SQL()[4] : ""; }
 
-    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
-    db::Handle handle = 0;
-    std::unique_ptr<db::Database> database;
     std::unique_ptr<TF_PesquisaGlobal5> dialog;
-    std::vector<std::string> errors;
 };
-
-std::unique_ptr<ctbtest::TestDatabase> PesquisaGlobal5::erpDb;
 
 // A text that matches one row, then Enter in the search box: the window closes with that row's ROWID.
 TEST_F(PesquisaGlobal5, EnterOnATextOfOneRowReturnsItsRowId) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup_test_base.h"
 #include "modal_helpers.h"
 #include "module/lookup/pesquisa_global.h"
 #include "platform/db/database.h"
@@ -23,19 +24,10 @@ namespace {
 
 using lookup::TF_PesquisaGlobal;
 
-class PesquisaGlobal : public ::testing::Test {
+class PesquisaGlobal : public lookuptest::LookupTest {
 protected:
-    static void SetUpTestSuite() {
-        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
-    }
-    static void TearDownTestSuite() { erpDb.reset(); }
-
     void SetUp() override {
-        handle = db::Session::Default().Connect(erpDb->admin());
-        database = std::make_unique<db::Database>("Data_Base");
-        database->AttachHandle(handle);
-        errors.clear();
-        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
+        LookupTest::SetUp();
         dialog = std::make_unique<TF_PesquisaGlobal>();
         dialog->Query.SetSQL(
             "select codigo_empresa as \"CODIGO\", razao_social as \"NOME\" from orbis_fis.empresa "
@@ -45,19 +37,11 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        ui::ClearExceptionHandler();
-        database.reset();
-        db::Session::Default().Disconnect(handle);
+        LookupTest::TearDown();
     }
 
-    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
-    db::Handle handle = 0;
-    std::unique_ptr<db::Database> database;
     std::unique_ptr<TF_PesquisaGlobal> dialog;
-    std::vector<std::string> errors;
 };
-
-std::unique_ptr<ctbtest::TestDatabase> PesquisaGlobal::erpDb;
 
 // Shown, every row; a search by Enter on the panel, then Enter in the grid confirms; the other columns of
 // the confirmed row stay readable, also after a later cancel.
