@@ -14,6 +14,7 @@
 
 #include "component_pack.h"
 #include "module/lookup/pesquisa_global.h"
+#include "module/lookup/pesquisa_global2.h"
 #include "module/lookup/pesquisa_global5.h"
 #include "module/lookup/pesquisa_global5_report.h"
 #include "module/reports/income_statement/income_statement_window.h"
@@ -71,6 +72,7 @@ template <class T> void Free(QPointer<T>& variable) {
 // open go before the data module they use.
 void FreeModuleWideObjects() {
     Free(lookup::F_PesquisaGlobal);
+    Free(lookup::F_PesquisaGlobal2);
     Free(lookup::F_PesquisaGlobal5);
     Free(lookup::F_PesquisaGlobal5Report);
     FreeOpenWindows();
@@ -106,6 +108,7 @@ void StartUp() {
     ModuleApplication& app = ModuleApplication::Instance();
     // The lookup dialogs, created once, hidden, and reused by every caller.
     lookup::F_PesquisaGlobal = new lookup::TF_PesquisaGlobal(app.ApplicationWindow());
+    lookup::F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2(app.ApplicationWindow());
     lookup::F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(app.ApplicationWindow());
     lookup::F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(app.ApplicationWindow());
     session::DataModule_Library = new session::TDataModule_Library(&app);

@@ -120,7 +120,7 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
     Query.SetSQL(WrappedStatement(sql, orderField, EngineOf(Query)));
     Query.Open();
     if (style == pgWordSearch) {
-        B_Localiza->setVisible(true);
+        SearchButton()->setVisible(true);
         Panel1->setVisible(true);
         Pesquisar1->setEnabled(true);
         ComboBox1->clear();
@@ -128,7 +128,7 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
         for (std::size_t i = 0; i < Query.FieldCount(); ++i) {
             const std::string& name = Query.ColumnAt(i).name;
             ComboBox1->addItem(QString::fromStdString(name));
-            if (IsRowId(name))
+            if (IsRowId(name) && TreatsRowIdApart())
                 rowId = static_cast<int>(i);
         }
         ComboBox1->setCurrentIndex(defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1
@@ -143,7 +143,7 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
             defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1 : -1);
         Tag = 1;
     } else {
-        B_Localiza->setVisible(false);
+        SearchButton()->setVisible(false);
         Panel1->setVisible(false);
         Pesquisar1->setEnabled(false);
         Tag = 0;
@@ -204,7 +204,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
         filterValue_ = filter.value;
         Reopen(std::move(lines));
     }
-    if (SingleRowPicked(Query))
+    if (PicksSingleRow() && SingleRowPicked(Query))
         B_OKClick();
 }
 
@@ -244,8 +244,16 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
 void TF_PesquisaGlobal5::QueryAfterOpen() {
     DBGrid1->Reload();
     for (std::size_t i = 0; i < Query.FieldCount(); ++i)
-        if (IsRowId(Query.ColumnAt(i).name))
+        if (TreatsRowIdApart() && IsRowId(Query.ColumnAt(i).name))
             DBGrid1->setColumnHidden(static_cast<int>(i), true);
+}
+
+QToolButton* TF_PesquisaGlobal5::SearchButton() const {
+    return B_Localiza;
+}
+
+bool TF_PesquisaGlobal5::EnterSearches(const QWidget* focused) const {
+    return focused == Word_Search;
 }
 
 void TF_PesquisaGlobal5::FormShow() {
@@ -272,7 +280,9 @@ void TF_PesquisaGlobal5::hideEvent(QHideEvent* event) {
 // The keys of the two context menus: Enter in the search box searches (and moves to the grid), Enter
 // anywhere else confirms, Esc cancels, F3 searches in search style, also with "&Localizar" disabled.
 bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event) {
-    return RouteKey(this, watched, event, menus_, Word_Search) || QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return RouteKey(this, watched, event, menus_, widget && EnterSearches(widget) ? widget : nullptr) ||
+           QDialog::eventFilter(watched, event);
 }
 
 } // namespace lookup

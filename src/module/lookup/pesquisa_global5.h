@@ -78,9 +78,17 @@ public:
     void Word_SearchChange();
     void DBGrid1TitleClick(int column);
     void QueryAfterOpen();
-    void FormShow();
+    virtual void FormShow();
 
 protected:
+    // Where the generations of the dialog differ.
+    virtual bool TreatsRowIdApart() const { return true; } // hidden in the grid, left out of the list
+    virtual bool PicksSingleRow() const { return true; }   // a search of one row confirms it
+    virtual QToolButton* SearchButton() const;             // shown in search style only
+    virtual bool EnterSearches(const QWidget* focused) const;
+    SearchLine& Line() { return searchLine_; }
+    LookupMenus& Menus() { return menus_; }
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "module/host/module_lifecycle.h"
 #include "module/host/session_handover.h"
 #include "module/lookup/pesquisa_global.h"
+#include "module/lookup/pesquisa_global2.h"
 #include "module/lookup/pesquisa_global5.h"
 #include "module/lookup/pesquisa_global5_report.h"
 #include "module/reports/income_statement/income_statement_window.h"
@@ -305,21 +306,29 @@ TEST_F(ModuleSpine, WindowIsFreedWhenTheServerClockCannotBeRead) {
 // empties each variable before freeing its window.
 TEST_F(ModuleSpine, LookupDialogsLiveFromLoadToLibExit) {
     QPointer<lookup::TF_PesquisaGlobal> first = lookup::F_PesquisaGlobal;
+    QPointer<lookup::TF_PesquisaGlobal2> second = lookup::F_PesquisaGlobal2;
     QPointer<lookup::TF_PesquisaGlobal5> pesquisa = lookup::F_PesquisaGlobal5;
     QPointer<lookup::TF_PesquisaGlobal5Report> report = lookup::F_PesquisaGlobal5Report;
     ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
     ASSERT_FALSE(pesquisa.isNull());
     ASSERT_FALSE(report.isNull());
-    for (QWidget* w : std::initializer_list<QWidget*>{first.data(), pesquisa.data(), report.data()}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{first.data(), second.data(), pesquisa.data(), report.data()}) {
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(w->parentWidget(), module::ModuleApplication::Instance().ApplicationWindow());
     }
     // Freed in creation order, each variable emptied before its window goes.
     std::vector<std::string> freed;
     QObject::connect(first.data(), &QObject::destroyed, [&freed] {
-        freed.push_back(lookup::F_PesquisaGlobal.isNull() && !lookup::F_PesquisaGlobal5.isNull()
+        freed.push_back(lookup::F_PesquisaGlobal.isNull() && !lookup::F_PesquisaGlobal2.isNull()
                             ? "F_PesquisaGlobal emptied"
                             : "F_PesquisaGlobal out of order");
+    });
+    QObject::connect(second.data(), &QObject::destroyed, [&freed] {
+        freed.push_back(lookup::F_PesquisaGlobal2.isNull() && !lookup::F_PesquisaGlobal5.isNull()
+                            ? "F_PesquisaGlobal2 emptied"
+                            : "F_PesquisaGlobal2 out of order");
     });
     QObject::connect(pesquisa.data(), &QObject::destroyed, [&freed] {
         freed.push_back(lookup::F_PesquisaGlobal5.isNull() && !lookup::F_PesquisaGlobal5Report.isNull()
@@ -331,8 +340,9 @@ TEST_F(ModuleSpine, LookupDialogsLiveFromLoadToLibExit) {
                                                                  : "F_PesquisaGlobal5Report not emptied");
     });
     module::Finish();
-    EXPECT_EQ(freed, (std::vector<std::string>{"F_PesquisaGlobal emptied", "F_PesquisaGlobal5 emptied",
-                                               "F_PesquisaGlobal5Report emptied"}));
+    EXPECT_EQ(freed,
+              (std::vector<std::string>{"F_PesquisaGlobal emptied", "F_PesquisaGlobal2 emptied",
+                                        "F_PesquisaGlobal5 emptied", "F_PesquisaGlobal5Report emptied"}));
     module::StartUp(); // for the fixture's own tear-down
 }
 
