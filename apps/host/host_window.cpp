@@ -11,6 +11,7 @@
 
 #include "erp_session.h"
 #include "host_settings.h"
+#include "lookup_menu.h"
 #include "module_loader.h"
 
 namespace host {
@@ -45,6 +46,12 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
     layout->addWidget(modeless);
     QObject::connect(modal, &QPushButton::clicked, this, [this] { OpenReport(true); });
     QObject::connect(modeless, &QPushButton::clicked, this, [this] { OpenReport(false); });
+    // The module's lookup dialogs, over demo statements, once the module is open.
+    auto* lookups = new QPushButton("&Pesquisas", this);
+    lookups->setMenu(BuildLookupMenu(
+        this, [this] { return SyncModule(); }, [this] { return server_->text().startsWith("sqlite:"); },
+        [this](const QString& text) { status_->setText(text); }));
+    layout->addWidget(lookups);
     status_ = new QLabel(this);
     layout->addWidget(status_);
     QObject::connect(connect, &QPushButton::clicked, this, [this] { Connect(); });
@@ -53,10 +60,10 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
 
 HostWindow::~HostWindow() = default;
 
-void HostWindow::OpenReport(bool modal) {
+bool HostWindow::SyncModule() {
     if (!session_) {
         status_->setText("Conecte-se primeiro.");
-        return;
+        return false;
     }
     try {
         if (!module_) {
@@ -67,6 +74,17 @@ void HostWindow::OpenReport(bool modal) {
         WriteHandOver(session_->connection(), {server_->text().toStdString(), user_->text().toStdString(),
                                                language_->currentIndex() + 1, company});
         module_->DBSync(session_->handle());
+        return true;
+    } catch (const std::exception& e) {
+        status_->setText(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void HostWindow::OpenReport(bool modal) {
+    if (!SyncModule())
+        return;
+    try {
         module_->OpenIncomeStatement(modal);
     } catch (const std::exception& e) {
         status_->setText(QString::fromUtf8(e.what()));

@@ -24,6 +24,8 @@ public:
 private:
     void Connect();
     void CompanyChosen(int index);
+    // Loads the module when it is not yet, and hands it the connection, the company and the language.
+    bool SyncModule();
     void OpenReport(bool modal);
     void closeEvent(QCloseEvent* event) override;
 

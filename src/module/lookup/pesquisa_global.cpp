@@ -169,6 +169,17 @@ QVariant TF_PesquisaGlobal::Open() {
     return result;
 }
 
+QVariant TF_PesquisaGlobal::OpenFromHost(const QString& sql, int resultField, bool wordSearch) {
+    QVariant result;
+    ui::RunGuarded(this, [&] {
+        Query.SetSQL(sql.toStdString());
+        ResultField = resultField;
+        WordSearch = wordSearch;
+        result = Open();
+    });
+    return result;
+}
+
 QVariant TF_PesquisaGlobal::GetResults(int index) const {
     if (index < 1 || index > Results.size())
         throw std::out_of_range("List index out of bounds (" + std::to_string(index - 1) + ")");

@@ -31,6 +31,8 @@ public:
     ~TF_PesquisaGlobal() override;
 
     QVariant Open();
+    // Open for a caller in another library: the statement, the result column and the search panel.
+    Q_INVOKABLE QVariant OpenFromHost(const QString& sql, int resultField, bool wordSearch);
     // Column `index` (from 1) of the last row confirmed with OK; an error outside the row's columns.
     QVariant GetResults(int index) const;
 

@@ -72,6 +72,16 @@ QVariant TF_PesquisaGlobal2::Open(const std::string& sql, int resultField, int d
     return result;
 }
 
+QVariant TF_PesquisaGlobal2::OpenFromHost(const QString& sql, int resultField, int defaultField,
+                                          int defaultOperator, int style) {
+    QVariant result;
+    ui::RunGuarded(this, [&] {
+        result = Open(sql.toStdString(), resultField, defaultField, defaultOperator,
+                      style == pgSingle ? pgSingle : pgWordSearch);
+    });
+    return result;
+}
+
 void TF_PesquisaGlobal2::B_PesquisaClick() {
     B_LocalizaClick();
 }

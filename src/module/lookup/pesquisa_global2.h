@@ -18,6 +18,8 @@ public:
 
     QVariant Open(const std::string& sql, int resultField, int defaultField, int defaultOperator,
                   pgStyle style);
+    Q_INVOKABLE QVariant OpenFromHost(const QString& sql, int resultField, int defaultField,
+                                      int defaultOperator, int style);
 
     QToolButton* B_Pesquisa;
 

@@ -162,6 +162,16 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
     return result;
 }
 
+QVariant TF_PesquisaGlobal5::OpenFromHost(const QString& sql, int resultField, int defaultField,
+                                          int defaultOperator, int style, const QString& orderField) {
+    QVariant result;
+    ui::RunGuarded(this, [&] {
+        result = Open(sql.toStdString(), resultField, defaultField, defaultOperator,
+                      style == pgSingle ? pgSingle : pgWordSearch, orderField.toStdString());
+    });
+    return result;
+}
+
 QVariant TF_PesquisaGlobal5::ResultValue(int resultField) {
     if (!Query.Active() || resultField < 1 || resultField > static_cast<int>(Query.FieldCount()))
         throw std::out_of_range("List index out of bounds (" + std::to_string(resultField - 1) + ")");

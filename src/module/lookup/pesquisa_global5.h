@@ -41,6 +41,10 @@ public:
     // leaves at once, before the window shows.
     QVariant Open(const std::string& sql, int resultField, int defaultField, int defaultOperator,
                   pgStyle style, const std::string& orderField);
+    // Open for a caller in another library, found by the window's name and reached through Qt's
+    // meta-object system (the host's "Pesquisas" menu does so); errors go to the application's handler.
+    Q_INVOKABLE QVariant OpenFromHost(const QString& sql, int resultField, int defaultField,
+                                      int defaultOperator, int style, const QString& orderField);
 
     QFrame* Panel_ToolBar;
     QToolButton* B_OK;

@@ -264,6 +264,13 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     return result;
 }
 
+QVariant TF_PesquisaGlobal5Report::OpenFromHost(const QString& sql, bool multiplePick) {
+    parametrosPesquisa.Sql = sql.toStdString();
+    parametrosPesquisa.utilizaMultiplasSelecao = multiplePick;
+    std::optional<QStringList> list = Open();
+    return list ? QVariant(*list) : QVariant();
+}
+
 void TF_PesquisaGlobal5Report::done(int result) {
     // FormCloseQuery: a close other than OK resets the parameters; closing is never refused.
     if (result != QDialog::Accepted)

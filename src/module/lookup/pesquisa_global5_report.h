@@ -48,6 +48,8 @@ public:
     // Shows the window modally; the list of texts the outcome gives, or none (cancelled, or an error
     // while preparing: no message then).
     std::optional<QStringList> Open();
+    // Open for a caller in another library: the statement and the pick mode; a null variant for no list.
+    Q_INVOKABLE QVariant OpenFromHost(const QString& sql, bool multiplePick);
     void LimpaParametros();
 
     QFrame* Panel_ToolBar;

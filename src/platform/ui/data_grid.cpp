@@ -38,6 +38,8 @@ void DataGrid::Reload() {
     model_->Reload();
     for (int c = 0; c < model_->columnCount(); ++c)
         setColumnHidden(c, false);
+    // As wide as what the first rows show, so that names are not cut at the first look.
+    resizeColumnsToContents();
     if (model_->rowCount() > 0)
         setCurrentIndex(model_->index(0, 0));
 }
