@@ -1,6 +1,8 @@
 #include "query_slot_view.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -163,6 +165,7 @@ void QuerySlotView::SetQuery(db::Query* query) {
 
 void QuerySlotView::Reload() {
     model_->Reload();
+    UpdateFooters();
     if (model_->rowCount() > 0)
         SetCurrentRow(0);
 }
@@ -187,6 +190,71 @@ int QuerySlotView::CurrentRow() const {
 void QuerySlotView::SetCurrentRow(int row) {
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     setCurrentIndex(model_->index(row, column));
+}
+
+void QuerySlotView::SetFooterSummary(int slot, Summary kind, const QString& displayFormat) {
+    if (!footerBar_) {
+        footerBar_ = new QWidget(this);
+        footerBar_->setObjectName("FooterBar");
+        footerBar_->setAutoFillBackground(true);
+        const int height = fontMetrics().height() + 6;
+        setViewportMargins(0, 0, 0, height);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceFooters(); });
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { PlaceFooters(); });
+    }
+    auto* label = new QLabel(footerBar_);
+    label->setAlignment(Qt::AlignCenter);
+    footers_.push_back({slot, kind, displayFormat, label});
+    UpdateFooters();
+    PlaceFooters();
+}
+
+QString QuerySlotView::FooterText(int slot) const {
+    for (const Footer& f : footers_)
+        if (f.slot == slot)
+            return f.label->text();
+    return {};
+}
+
+void QuerySlotView::UpdateFooters() {
+    db::Query* query = model_->Query();
+    const bool open = query && query->Active();
+    for (Footer& f : footers_) {
+        double value = 0;
+        const int field = model_->SlotAt(f.slot).field;
+        if (open && f.kind == Summary::Count) {
+            value = static_cast<double>(query->RecordCount());
+        } else if (open && field >= 0 && field < static_cast<int>(query->FieldCount())) {
+            for (std::int64_t row = 0; row < query->RecordCount(); ++row)
+                value +=
+                    query->CellAt(static_cast<std::size_t>(row), static_cast<std::size_t>(field)).AsFloat();
+        }
+        f.label->setText(format::FormatFloat(f.format, value));
+    }
+}
+
+void QuerySlotView::PlaceFooters() {
+    if (!footerBar_)
+        return;
+    const QRect area = viewport()->geometry();
+    const int height = fontMetrics().height() + 6;
+    footerBar_->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+    for (Footer& f : footers_) {
+        const int x = columnViewportPosition(f.slot);
+        f.label->setGeometry(x, 0, columnWidth(f.slot), height);
+        f.label->setVisible(!isColumnHidden(f.slot));
+    }
+}
+
+void QuerySlotView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    PlaceFooters();
+}
+
+void QuerySlotView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        PlaceFooters();
 }
 
 } // namespace ui

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
+
 namespace db {
 class Query;
 } // namespace db
@@ -79,8 +81,30 @@ public:
     int CurrentRow() const;
     void SetCurrentRow(int row);
 
+    // A footer under a slot that summarises its column over every row of the result, in a display
+    // format such as "Total:,0"; a count of the rows, or the sum of the bound column's values.
+    enum class Summary { Count, Sum };
+    void SetFooterSummary(int slot, Summary kind, const QString& displayFormat);
+    // The footer's text under a slot as it stands ("" when the slot has none).
+    QString FooterText(int slot) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    struct Footer {
+        int slot;
+        Summary kind;
+        QString format;
+        QLabel* label;
+    };
+    void UpdateFooters();
+    void PlaceFooters();
+
     QuerySlotModel* model_;
+    QWidget* footerBar_ = nullptr;
+    std::vector<Footer> footers_;
 };
 
 } // namespace ui

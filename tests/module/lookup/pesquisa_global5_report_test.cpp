@@ -158,6 +158,24 @@ TEST_F(PesquisaGlobal5Report, SinglePickWithTheActiveFlag) {
     ExpectDefaults();
 }
 
+// A footer under a slot summarises its column over the whole result, in the display format given.
+TEST_F(PesquisaGlobal5Report, FooterSummariesCountAndSum) {
+    dialog->parametrosPesquisa.Sql = std::string(kMarkable) + " order by codigo_empresa";
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    QString count, sum;
+    ctbtest::WhenModal([&](QWidget*) {
+        ui::QuerySlotView* view = dialog->cxGrid1DBTableView1;
+        view->SetFooterSummary(2, ui::QuerySlotView::Summary::Count, "Total:,0");
+        view->SetFooterSummary(1, ui::QuerySlotView::Summary::Sum, "Soma:,0");
+        count = view->FooterText(2);
+        sum = view->FooterText(1);
+        dialog->reject();
+    });
+    dialog->Open();
+    EXPECT_EQ(count, "Total:3");
+    EXPECT_EQ(sum, "Soma:6");
+}
+
 // A statement the database refuses, or one with more columns than the view has slots: no list, no
 // message, the defaults back.
 TEST_F(PesquisaGlobal5Report, BadStatementsReturnNoListSilently) {
