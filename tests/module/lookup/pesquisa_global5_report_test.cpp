@@ -135,22 +135,27 @@ TEST_F(PesquisaGlobal5Report, SinglePickWithTheActiveFlag) {
     QStringList offered;
     int activeRows = 0, inactiveRows = 0;
     QColor activeText, inactiveText;
+    std::vector<std::string> flagLines;
     ctbtest::WhenModal([&](QWidget*) {
         for (int i = 0; i < dialog->ComboBox1->count(); ++i)
             offered << dialog->ComboBox1->itemText(i);
         activeRows = static_cast<int>(dialog->Query.RecordCount());
+        flagLines.push_back(dialog->Query.SQL().back());
         QTest::mouseClick(dialog->chkInativos, Qt::LeftButton); // both: every row, the inactive one red
+        flagLines.push_back(dialog->Query.SQL().back());
         QAbstractItemModel* rows = dialog->cxGrid1DBTableView1->model();
         activeText = rows->data(rows->index(0, 1), Qt::ForegroundRole).value<QColor>();
         inactiveText = rows->data(rows->index(2, 1), Qt::ForegroundRole).value<QColor>();
         QTest::mouseClick(dialog->chkAtivos, Qt::LeftButton); // only "Inativos": one row, picked at once
         inactiveRows = dialog->isVisible() ? static_cast<int>(dialog->Query.RecordCount()) : 1;
+        flagLines.push_back(dialog->Query.SQL().back());
     });
     std::optional<QStringList> result = dialog->Open();
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(offered, QStringList({"CODIGO", "NOME"}));
     EXPECT_EQ(activeRows, 2);
     EXPECT_EQ(inactiveRows, 1);
+    EXPECT_EQ(flagLines, (std::vector<std::string>{" AND \"ATIVO\" = 1 ", "", " AND \"ATIVO\" = 0 "}));
     EXPECT_EQ(activeText, QColor(Qt::black));
     EXPECT_EQ(inactiveText, QColor(255, 0, 0));
     ASSERT_TRUE(result.has_value());
