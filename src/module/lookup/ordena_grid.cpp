@@ -13,15 +13,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Characters [from, to) of `text`, clipped to it.
 std::string Part(const std::string& text, std::size_t from, std::size_t to) {
     if (from >= text.size() || to <= from)

@@ -4,18 +4,7 @@
 
 namespace lookup {
 
-namespace {
-
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string ApplyCase(const std::string& text, CaseOption option) {
     std::string out = text;

@@ -2,8 +2,6 @@
 
 namespace lookup {
 
-namespace {
-
 std::string Trimmed(const std::string& text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
@@ -12,8 +10,6 @@ std::string Trimmed(const std::string& text) {
         --end;
     return text.substr(begin, end - begin);
 }
-
-} // namespace
 
 std::string QuotedName(const std::string& name) {
     std::string quoted = "\"";

@@ -35,4 +35,7 @@ void ReplaceOrder(std::vector<std::string>& lines, const std::string& column);
 // A column name as a quoted identifier: in double quotes, each double quote inside doubled.
 std::string QuotedName(const std::string& name);
 
+// `text` without the blanks and control characters (code 32 and below) at both ends.
+std::string Trimmed(const std::string& text);
+
 } // namespace lookup
