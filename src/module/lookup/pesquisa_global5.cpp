@@ -56,39 +56,12 @@ QVariant AsVariant(const db::Value& value) {
 
 } // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Query("Data_Base") {
-    setObjectName("F_PesquisaGlobal5");
-    setWindowTitle("Pesquisa ");
-    resize(540, 438);
-
-    const LookupToolbar toolbar = BuildToolbar(this, 540);
-    Panel_ToolBar = toolbar.Panel_ToolBar;
-    B_OK = toolbar.B_OK;
-    B_Cancela = toolbar.B_Cancela;
-    B_Localiza = toolbar.B_Localiza;
-    B_Tabela = toolbar.B_Tabela;
-    searchLine_ = BuildSearchLine(this, 37, 540);
-    Panel1 = searchLine_.Panel1;
-    ComboBox1 = searchLine_.ComboBox1;
-    ComboBox2 = searchLine_.ComboBox2;
-    Word_Search = searchLine_.Word_Search;
-    RadioMaiuscula = searchLine_.RadioMaiuscula;
-    RadioMinuscula = searchLine_.RadioMinuscula;
-    RadioIdentico = searchLine_.RadioIdentico;
-
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : LookupWindow(owner, "F_PesquisaGlobal5", 540, 438) {
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setGeometry(0, 91, 540, 438 - 91);
     DBGrid1->SetQuery(&Query);
-
-    menus_ = BuildMenus(this, DBGrid1, Word_Search);
-    PopupMenu1 = menus_.PopupMenu1;
-    Pesquisar1 = menus_.Pesquisar1;
-    OK1 = menus_.OK1;
-    Cancela1 = menus_.Cancela1;
-    PopupMenu2 = menus_.PopupMenu2;
-    Localizar1 = menus_.Localizar1;
+    AttachMenus(DBGrid1);
 
     auto guarded = [this](void (TF_PesquisaGlobal5::*handler)()) {
         return ui::Guarded(this, [this, handler] { (this->*handler)(); });
@@ -107,10 +80,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     Query.AfterOpen = [this](db::Query&) { QueryAfterOpen(); };
 }
 
-TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
-    qApp->removeEventFilter(this);
-    Query.AfterOpen = nullptr;
-}
+TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 
 QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int defaultField,
                                   int defaultOperator, pgStyle style, const std::string& orderField) {
@@ -262,10 +232,6 @@ QToolButton* TF_PesquisaGlobal5::SearchButton() const {
     return B_Localiza;
 }
 
-bool TF_PesquisaGlobal5::EnterSearches(const QWidget* focused) const {
-    return focused == Word_Search;
-}
-
 void TF_PesquisaGlobal5::FormShow() {
     if (Tag == 1) {
         Word_Search->setFocus(Qt::OtherFocusReason);
@@ -275,24 +241,8 @@ void TF_PesquisaGlobal5::FormShow() {
     }
 }
 
-void TF_PesquisaGlobal5::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The window sees its keys before its controls while it is shown.
-    qApp->installEventFilter(this);
+void TF_PesquisaGlobal5::Shown() {
     ui::RunGuarded(this, [this] { FormShow(); });
-}
-
-void TF_PesquisaGlobal5::hideEvent(QHideEvent* event) {
-    qApp->removeEventFilter(this);
-    QDialog::hideEvent(event);
-}
-
-// The keys of the two context menus: Enter in the search box searches (and moves to the grid), Enter
-// anywhere else confirms, Esc cancels, F3 searches in search style, also with "&Localizar" disabled.
-bool TF_PesquisaGlobal5::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    return RouteKey(this, watched, event, menus_, widget && EnterSearches(widget) ? widget : nullptr) ||
-           QDialog::eventFilter(watched, event);
 }
 
 } // namespace lookup

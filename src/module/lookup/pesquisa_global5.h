@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lookup_parts.h"
+#include "lookup_window.h"
 #include "platform/db/query.h"
 
 class QAction;
@@ -30,7 +30,7 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 // The module's general lookup dialog: a caller's SELECT shown in a read-only grid; in search style a
 // search line filters it on the server, and a click on a column title orders it. One instance serves
 // every caller in turn (F_PesquisaGlobal5).
-class TF_PesquisaGlobal5 : public QDialog {
+class TF_PesquisaGlobal5 : public LookupWindow {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* owner = nullptr);
@@ -46,30 +46,7 @@ public:
     Q_INVOKABLE QVariant OpenFromHost(const QString& sql, int resultField, int defaultField,
                                       int defaultOperator, int style, const QString& orderField);
 
-    QFrame* Panel_ToolBar;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Localiza;
-    QToolButton* B_Tabela;
-    QFrame* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
     ui::DataGrid* DBGrid1;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Localizar1;
-    db::Query Query;
-
-    // 1 while in search style, 0 in single style.
-    int Tag = 0;
-
     // Handlers, as their components call them.
     void B_OKClick();
     void B_CancelaClick();
@@ -89,23 +66,12 @@ protected:
     virtual bool TreatsRowIdApart() const { return true; } // hidden in the grid, left out of the list
     virtual bool PicksSingleRow() const { return true; }   // a search of one row confirms it
     virtual QToolButton* SearchButton() const;             // shown in search style only
-    virtual bool EnterSearches(const QWidget* focused) const;
-    SearchLine& Line() { return searchLine_; }
-    LookupMenus& Menus() { return menus_; }
-
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Shown() override;
 
 private:
     // Sets new statement lines, keeping the search value bound, and opens them.
     void Reopen(std::vector<std::string> lines);
     QVariant ResultValue(int resultField);
-
-    SearchLine searchLine_;
-    LookupMenus menus_;
-    // The value bound to the filter line's parameter, when a search wrote one.
-    std::optional<db::Value> filterValue_;
 };
 
 extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;

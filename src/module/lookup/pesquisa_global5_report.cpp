@@ -70,26 +70,7 @@ int AsInt(const QVariant& v, int fallback) {
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Query("Data_Base") {
-    setObjectName("F_PesquisaGlobal5Report");
-    setWindowTitle("Pesquisa ");
-    resize(kWidth, kHeight);
-
-    const LookupToolbar toolbar = BuildToolbar(this, kWidth);
-    Panel_ToolBar = toolbar.Panel_ToolBar;
-    B_OK = toolbar.B_OK;
-    B_Cancela = toolbar.B_Cancela;
-    B_Localiza = toolbar.B_Localiza;
-    B_Tabela = toolbar.B_Tabela;
-    searchLine_ = BuildSearchLine(this, 37, kWidth);
-    Panel1 = searchLine_.Panel1;
-    ComboBox1 = searchLine_.ComboBox1;
-    ComboBox2 = searchLine_.ComboBox2;
-    Word_Search = searchLine_.Word_Search;
-    RadioMaiuscula = searchLine_.RadioMaiuscula;
-    RadioMinuscula = searchLine_.RadioMinuscula;
-    RadioIdentico = searchLine_.RadioIdentico;
-
+    : LookupWindow(owner, "F_PesquisaGlobal5Report", kWidth, kHeight) {
     pnlAtivo = new QFrame(this);
     pnlAtivo->setObjectName("pnlAtivo");
     pnlAtivo->setGeometry(0, 91, kWidth, 22);
@@ -124,14 +105,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
         CellColours(row, slot, text, background);
     });
 
-    menus_ = BuildMenus(this, nullptr, Word_Search);
-    PopupMenu1 = menus_.PopupMenu1;
-    Pesquisar1 = menus_.Pesquisar1;
-    OK1 = menus_.OK1;
-    Cancela1 = menus_.Cancela1;
-    PopupMenu2 = menus_.PopupMenu2;
-    Localizar1 = menus_.Localizar1;
-
+    // The table view has no menu of its own: the window's reaches it.
+    AttachMenus(nullptr);
     auto guarded = [this](void (TF_PesquisaGlobal5Report::*handler)()) {
         return ui::Guarded(this, [this, handler] { (this->*handler)(); });
     };
@@ -158,10 +133,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     LimpaParametros(); // FormCreate
 }
 
-TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() {
-    qApp->removeEventFilter(this);
-    Query.AfterOpen = nullptr;
-}
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
 
 void TF_PesquisaGlobal5Report::LimpaParametros() {
     parametrosPesquisa = TParametrosPesquisa{};
@@ -395,11 +367,9 @@ void TF_PesquisaGlobal5Report::FormShow() {
     B_LocalizaClick();
 }
 
-void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+void TF_PesquisaGlobal5Report::Shown() {
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    qApp->installEventFilter(this);
     // The search of the show runs once the window is up: it may pick a row and close it at once. Its
     // errors end Open, which reports them by returning no list.
     QTimer::singleShot(0, this, [this] {
@@ -411,15 +381,6 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event) {
             QDialog::done(QDialog::Rejected);
         }
     });
-}
-
-void TF_PesquisaGlobal5Report::hideEvent(QHideEvent* event) {
-    qApp->removeEventFilter(this);
-    QDialog::hideEvent(event);
-}
-
-bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event) {
-    return RouteKey(this, watched, event, menus_, Word_Search) || QDialog::eventFilter(watched, event);
 }
 
 } // namespace lookup

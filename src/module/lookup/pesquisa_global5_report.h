@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lookup_parts.h"
+#include "lookup_window.h"
 #include "pesquisa_global5.h"
 #include "platform/db/query.h"
 
@@ -37,7 +37,7 @@ struct TParametrosPesquisa {
 // lookup; single pick returns the texts of the confirmed row, multi-pick the values of the marked rows;
 // rows can be filtered and coloured by an active flag. One instance serves every caller
 // (F_PesquisaGlobal5Report).
-class TF_PesquisaGlobal5Report : public QDialog {
+class TF_PesquisaGlobal5Report : public LookupWindow {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
@@ -52,18 +52,6 @@ public:
     Q_INVOKABLE QVariant OpenFromHost(const QString& sql, bool multiplePick);
     void LimpaParametros();
 
-    QFrame* Panel_ToolBar;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
-    QToolButton* B_Localiza;
-    QToolButton* B_Tabela;
-    QFrame* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
     QFrame* pnlAtivo;
     QCheckBox* chkAtivos;
     QCheckBox* chkInativos;
@@ -72,15 +60,6 @@ public:
     QToolButton* b_SelecionarTodos;
     QToolButton* b_DesmarcarTodos;
     QToolButton* b_InverterSelecao;
-    QMenu* PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* PopupMenu2;
-    QAction* Localizar1;
-    db::Query Query;
-    int Tag = 0;
-
     // Slots of the table view: 0 the marks, 1-9 data, 10 the (hidden) active flag.
     static constexpr int kSlots = 11;
     static constexpr int kSelectionSlot = 0;
@@ -100,9 +79,7 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Shown() override;
 
 private:
     enum class Mark { All, None, Invert };
@@ -112,9 +89,6 @@ private:
     QStringList Result();
     void CellColours(int row, int slot, QColor& text, QColor& background);
 
-    SearchLine searchLine_;
-    LookupMenus menus_;
-    std::optional<db::Value> filterValue_;
     // An error of the search that runs as the window shows: it ends Open.
     std::optional<std::string> showFailure_;
 };
