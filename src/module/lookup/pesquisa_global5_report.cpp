@@ -273,7 +273,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         std::vector<std::string> lines = Query.SQL();
         ReplaceFilter(lines, filter.line);
         if (pnlAtivo->isVisible()) {
-            // The name as the spec's database reads an unquoted one, raised to upper case; quoted, so that
+            // The name as the ERP's own server reads an unquoted one, raised to upper case; quoted, so that
             // PostgreSQL, which would lower it, finds the same column.
             const std::string flag = QuotedName(
                 UpperAscii(QString::fromStdString(parametrosPesquisa.nomeCampoAtivo)).toStdString());

@@ -26,7 +26,7 @@ Comparison Predicado(const std::string& operador, const std::string& valor) {
         return {"LIKE " + parameter, db::Value(v + "%"), true};
     if (operador == "Finalizado")
         return {"LIKE " + parameter, db::Value("%" + v), true};
-    // The spec's database reads an empty text literal as null: the comparison then matches nothing.
+    // The ERP's own server reads an empty text literal as null: the comparison then matches nothing.
     return {operador + " " + parameter, v.empty() ? db::Value() : db::Value(v), false};
 }
 

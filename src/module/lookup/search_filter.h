@@ -41,7 +41,7 @@ struct Filter {
 };
 
 // The filter line for `column` (a name of the result's own columns), the operator and the typed text.
-// On PostgreSQL the column is read as text where a text function or LIKE needs one, as the spec's
+// On PostgreSQL the column is read as text where a text function or LIKE needs one, as the ERP's own server
 // database converts implicitly.
 Filter SearchFilter(db::Engine engine, const std::string& column, const std::string& operador,
                     const std::string& typed, CaseOption option);
