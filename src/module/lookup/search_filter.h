@@ -41,8 +41,8 @@ struct Filter {
 };
 
 // The filter line for `column` (a name of the result's own columns), the operator and the typed text.
-// On PostgreSQL the column is read as text where a text function or LIKE needs one, as the ERP's own server
-// database converts implicitly.
+// On PostgreSQL the column is read as text where a text function or LIKE needs one, which the ERP's own
+// server does implicitly.
 Filter SearchFilter(db::Engine engine, const std::string& column, const std::string& operador,
                     const std::string& typed, CaseOption option);
 
