@@ -13,6 +13,7 @@
 #include <string>
 
 #include "component_pack.h"
+#include "module/errors/erro_dialog.h"
 #include "module/lookup/pesquisa_global.h"
 #include "module/lookup/pesquisa_global2.h"
 #include "module/lookup/pesquisa_global5.h"
@@ -75,6 +76,7 @@ void FreeModuleWideObjects() {
     Free(lookup::F_PesquisaGlobal2);
     Free(lookup::F_PesquisaGlobal5);
     Free(lookup::F_PesquisaGlobal5Report);
+    Free(errors::F_Erro);
     FreeOpenWindows();
     if (session::TDataModule_Library* dm = session::DataModule_Library) {
         session::DataModule_Library = nullptr;
@@ -111,6 +113,7 @@ void StartUp() {
     lookup::F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2(app.ApplicationWindow());
     lookup::F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(app.ApplicationWindow());
     lookup::F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(app.ApplicationWindow());
+    errors::F_Erro = new errors::TF_Erro(app.ApplicationWindow());
     session::DataModule_Library = new session::TDataModule_Library(&app);
     // The module's own settings; the host's and the system's stay as they are.
     format::ModuleSettings().shortDateFormat = "dd/mm/yyyy";
@@ -118,8 +121,14 @@ void StartUp() {
 
 void SyncWithHost(db::Handle handle) {
     ModuleApplication::Instance().ApplicationWindow();
-    // Until the error dialog exists, the installed handler shows the raw text.
-    ui::SetExceptionHandler(ui::ShowRawException);
+    // From here every error of a window reaches the error dialog, which shows the database's message for
+    // it (the raw text when the dialog is gone).
+    ui::SetExceptionHandler([](QObject* sender, const std::exception& error) {
+        if (errors::TF_Erro* dialog = errors::F_Erro)
+            dialog->Translate(sender, error);
+        else
+            ui::ShowRawException(sender, error);
+    });
     if (!session::DataModule_Library)
         throw std::runtime_error("O módulo de relatórios não foi iniciado" +
                                  (StartUpFailure().empty() ? std::string(".") : ": " + StartUpFailure()));

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace errors {
+
+// The application's error dialog: a small borderless window over a background picture that shows the
+// user message the database gives for an error's raw text; the raw text stays at hand through the
+// memo's context menu, which copies both to the clipboard. One instance (F_Erro) serves every error.
+class TF_Erro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget* owner = nullptr);
+
+    // The application's exception handler: asks the database for the user message of the error's text
+    // and shows it. When the database cannot be asked (no connection, the connection lost, the function
+    // missing), the raw text is shown instead, so that the user still reads something.
+    void Translate(QObject* sender, const std::exception& error);
+
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+    // The clipboard text: both messages, each line ended by CR LF.
+    QString ClipboardText() const;
+
+    QLabel* Image1;
+    QLabel* Image2;
+    QPlainTextEdit* Memo1;
+    QToolButton* SpeedButton1;
+    QMenu* PopupMenu1;
+    QAction* Copiarinformaestcnicas1;
+    QAction* Fechar1;
+    QString sMensagemTecnica;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+extern QPointer<TF_Erro> F_Erro;
+
+} // namespace errors
