@@ -15,26 +15,11 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/ui/silent_abort.h"
+#include "platform/ui/toolbar_button.h"
 
 namespace lookup {
 
 namespace {
-
-QToolButton* ToolButton(QWidget* parent, const char* name, int left, const QString& caption) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(left, 0, 65, 26);
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
-    b->setPalette(p);
-    return b;
-}
 
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, int left, int top) {
     auto* r = new QRadioButton(caption, parent);
@@ -43,7 +28,9 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, i
     return r;
 }
 
-QAction* Command(QMenu* menu, const char* name, const QString& caption, int key) {
+} // namespace
+
+QAction* MenuCommand(QMenu* menu, const char* name, const QString& caption, int key) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     // Shown in the menu; the window routes the key itself (CommandForKey), so no shortcut competes.
@@ -52,13 +39,11 @@ QAction* Command(QMenu* menu, const char* name, const QString& caption, int key)
     return a;
 }
 
-void UseMenu(QWidget* owner, QWidget* widget, QMenu* menu) {
+void UseContextMenu(QWidget* owner, QWidget* widget, QMenu* menu) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(widget, &QWidget::customContextMenuRequested, owner,
                      [widget, menu](const QPoint& at) { menu->exec(widget->mapToGlobal(at)); });
 }
-
-} // namespace
 
 LookupToolbar BuildToolbar(QWidget* window, int width) {
     LookupToolbar t{};
@@ -71,12 +56,12 @@ LookupToolbar BuildToolbar(QWidget* window, int width) {
     t.Panel_ToolBar->setPalette(white);
     auto* strip = new QWidget(t.Panel_ToolBar);
     strip->setGeometry(0, 5, width, 30);
-    t.B_OK = ToolButton(strip, "B_OK", 0, "&OK");
-    t.B_Cancela = ToolButton(strip, "B_Cancela", 65, "&Cancela");
-    t.B_Localiza = ToolButton(strip, "B_Localiza", 130, "&Localizar");
+    t.B_OK = ui::ToolbarButton(strip, "B_OK", 0, "&OK");
+    t.B_Cancela = ui::ToolbarButton(strip, "B_Cancela", 65, "&Cancela");
+    t.B_Localiza = ui::ToolbarButton(strip, "B_Localiza", 130, "&Localizar");
     t.B_Localiza->setToolTip("Localiza um registro");
     t.B_Localiza->setEnabled(false);
-    t.B_Tabela = ToolButton(strip, "B_Tabela", 195, "&Tabela");
+    t.B_Tabela = ui::ToolbarButton(strip, "B_Tabela", 195, "&Tabela");
     t.B_Tabela->setVisible(false);
     auto* bevel = new QFrame(t.Panel_ToolBar);
     bevel->setFrameShape(QFrame::HLine);
@@ -123,17 +108,17 @@ LookupMenus BuildMenus(QWidget* window, QWidget* grid, QWidget* searchBox) {
     LookupMenus m{};
     m.PopupMenu1 = new QMenu(window);
     m.PopupMenu1->setObjectName("PopupMenu1");
-    m.Pesquisar1 = Command(m.PopupMenu1, "Pesquisar1", "&Localizar", Qt::Key_F3);
+    m.Pesquisar1 = MenuCommand(m.PopupMenu1, "Pesquisar1", "&Localizar", Qt::Key_F3);
     m.PopupMenu1->addSeparator();
-    m.OK1 = Command(m.PopupMenu1, "OK1", "OK", Qt::Key_Return);
-    m.Cancela1 = Command(m.PopupMenu1, "Cancela1", "Cancela", Qt::Key_Escape);
+    m.OK1 = MenuCommand(m.PopupMenu1, "OK1", "OK", Qt::Key_Return);
+    m.Cancela1 = MenuCommand(m.PopupMenu1, "Cancela1", "Cancela", Qt::Key_Escape);
     m.PopupMenu2 = new QMenu(window);
     m.PopupMenu2->setObjectName("PopupMenu2");
-    m.Localizar1 = Command(m.PopupMenu2, "Localizar1", "Localizar", Qt::Key_Return);
-    UseMenu(window, window, m.PopupMenu1);
+    m.Localizar1 = MenuCommand(m.PopupMenu2, "Localizar1", "Localizar", Qt::Key_Return);
+    UseContextMenu(window, window, m.PopupMenu1);
     if (grid)
-        UseMenu(window, grid, m.PopupMenu1);
-    UseMenu(window, searchBox, m.PopupMenu2);
+        UseContextMenu(window, grid, m.PopupMenu1);
+    UseContextMenu(window, searchBox, m.PopupMenu2);
     return m;
 }
 

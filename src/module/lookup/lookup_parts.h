@@ -59,6 +59,11 @@ struct LookupMenus {
 // the search box.
 LookupMenus BuildMenus(QWidget* window, QWidget* grid, QWidget* searchBox);
 
+// A command of a lookup's context menu, its key shown there; the window routes the key itself.
+QAction* MenuCommand(QMenu* menu, const char* name, const QString& caption, int key);
+// `menu` as the context menu of `widget`.
+void UseContextMenu(QWidget* owner, QWidget* widget, QMenu* menu);
+
 // The menu command a key runs, as the focused control's menu first and then the window's resolve it:
 // Enter in the search box searches, Enter elsewhere confirms, Esc cancels, F3 searches; null for any
 // other key or a disabled command.

@@ -37,14 +37,6 @@ QRadioButton* Mode(QWidget* parent, const char* name, const QString& caption, co
     return r;
 }
 
-QAction* Command(QMenu* menu, const char* name, const QString& caption, int key) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    a->setShortcut(key);
-    a->setShortcutVisibleInContextMenu(true);
-    return a;
-}
-
 } // namespace
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
@@ -90,18 +82,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    Pesquisar1 = Command(PopupMenu1, "Pesquisar1", "&Pesquisar", Qt::Key_F3);
+    Pesquisar1 = MenuCommand(PopupMenu1, "Pesquisar1", "&Pesquisar", Qt::Key_F3);
     PopupMenu1->addSeparator();
-    OK1 = Command(PopupMenu1, "OK1", "OK", Qt::Key_Return);
-    Cancela1 = Command(PopupMenu1, "Cancela1", "Cancela", Qt::Key_Escape);
+    OK1 = MenuCommand(PopupMenu1, "OK1", "OK", Qt::Key_Return);
+    Cancela1 = MenuCommand(PopupMenu1, "Cancela1", "Cancela", Qt::Key_Escape);
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
-    Pesquisar2 = Command(PopupMenu2, "Pesquisar2", "&Localizar", Qt::Key_Return);
-    for (auto [widget, menu] : {std::pair<QWidget*, QMenu*>{DBGrid1, PopupMenu1}, {Panel1, PopupMenu2}}) {
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(widget, &QWidget::customContextMenuRequested, this,
-                [widget, menu](const QPoint& at) { menu->exec(widget->mapToGlobal(at)); });
-    }
+    Pesquisar2 = MenuCommand(PopupMenu2, "Pesquisar2", "&Localizar", Qt::Key_Return);
+    UseContextMenu(this, DBGrid1, PopupMenu1);
+    UseContextMenu(this, Panel1, PopupMenu2);
 
     auto guarded = [this](auto handler) {
         return ui::Guarded(this, [this, handler] { (this->*handler)(); });

@@ -16,6 +16,7 @@
 #include "module/session/data_module_library.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
+#include "platform/ui/toolbar_button.h"
 #include "preview_window.h"
 
 namespace report_windows {
@@ -103,19 +104,8 @@ TF_Print_Form5::~TF_Print_Form5() {
 
 QToolButton* TF_Print_Form5::MakeButton(const char* name, int left, const QString& caption,
                                         const QString& hint) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setGeometry(left, 0, 65, 26);
-    b->setText(caption);
+    QToolButton* b = ui::ToolbarButton(ToolBar1, name, left, caption);
     b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
-    b->setPalette(p);
     return b;
 }
 
