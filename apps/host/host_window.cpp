@@ -1,14 +1,18 @@
 #include "host_window.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <QCloseEvent>
 
+#include "erp/erp_database.h"
 #include "erp_session.h"
 #include "host_settings.h"
 #include "lookup_menu.h"
@@ -52,6 +56,23 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
         this, [this] { return SyncModule(); }, [this] { return server_->text().startsWith("sqlite:"); },
         [this](const QString& text) { status_->setText(text); }));
     layout->addWidget(lookups);
+    // Both ways an error reaches the module's error dialog: a statement that fails in the database, and a
+    // posting whose inconsistencies the dialog lists instead.
+    auto* failing = new QPushButton("Erro no banco de &dados (divisão por zero)", this);
+    auto* posting = new QPushButton("Contabilizar &lote inconsistente", this);
+    layout->addWidget(failing);
+    layout->addWidget(posting);
+    QObject::connect(failing, &QPushButton::clicked, this,
+                     [this] { RunOnModule("select dividir(1, 0) as resultado from dual", {}); });
+    QObject::connect(posting, &QPushButton::clicked, this, [this] {
+        if (!session_) {
+            status_->setText("Conecte-se primeiro.");
+            return;
+        }
+        const double company = company_->currentIndex() >= 0 ? company_->currentData().toDouble() : 1;
+        RunOnModule(QString::fromStdString(erp::PostBatchStatement(session_->connection().engine())),
+                    {{"empresa", company}, {"lote", 1.0}});
+    });
     status_ = new QLabel(this);
     layout->addWidget(status_);
     QObject::connect(connect, &QPushButton::clicked, this, [this] { Connect(); });
@@ -89,6 +110,23 @@ void HostWindow::OpenReport(bool modal) {
     } catch (const std::exception& e) {
         status_->setText(QString::fromUtf8(e.what()));
     }
+}
+
+void HostWindow::RunOnModule(const QString& sql, const QVariantMap& params) {
+    if (!SyncModule())
+        return;
+    QDialog* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if ((dialog = top->findChild<QDialog*>("F_Erro")))
+            break;
+    if (!dialog) {
+        status_->setText("O módulo não está carregado.");
+        return;
+    }
+    bool ran = false;
+    QMetaObject::invokeMethod(dialog, "RunStatementFromHost", Q_RETURN_ARG(bool, ran), Q_ARG(QString, sql),
+                              Q_ARG(QVariantMap, params));
+    status_->setText(ran ? "Executado sem erro." : "O módulo tratou o erro.");
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +28,8 @@ private:
     // Loads the module when it is not yet, and hands it the connection, the company and the language.
     bool SyncModule();
     void OpenReport(bool modal);
+    // Runs a statement inside the module, under its error handling.
+    void RunOnModule(const QString& sql, const QVariantMap& params);
     void closeEvent(QCloseEvent* event) override;
 
     QLineEdit* server_;

@@ -10,6 +10,7 @@ void LoadDemo(db::Connection& admin, const std::string& allowedUser, const std::
     try {
         LoadSessionDemo(admin, allowedUser);
         GenerateReportingData(admin, DemoScaleNamed(scale));
+        LoadAccountingDemo(admin);
         admin.ExecuteScript("commit");
     } catch (...) {
         admin.ExecuteScript("rollback");

@@ -81,18 +81,34 @@ void LoadSessionDemo(db::Connection& admin, const std::string& allowedUser) {
         const char* pattern;
         const char* text;
     };
-    // Patterns of both engines' texts for the same situations.
+    // Patterns of both engines' texts for the same situations: each fault has one message whichever engine
+    // raised it.
     const Message messages[] = {
         {10, "division by zero",
          "Divisão por zero em um cálculo do relatório. Verifique os valores cadastrados."},
         {20, "invalid input syntax for type numeric",
          "Valor não numérico encontrado onde se esperava um número."},
         {30, "permission denied", "Usuário sem permissão para esta operação."},
+        {31, "not authorized", "Usuário sem permissão para esta operação."},
         {40, "more than one row returned by a subquery",
          "Consulta retornou mais de uma linha onde se esperava uma."},
         {50, "ORBIS_USER", "Não foi possível habilitar o perfil de acesso do sistema."},
-        {60, "does not exist", "Objeto do banco de dados não encontrado."},
-        {61, "no such", "Objeto do banco de dados não encontrado."},
+        {60, "duplicate key value violates unique constraint",
+         "Registro já cadastrado: já existe um registro com esta chave."},
+        {61, "UNIQUE constraint failed", "Registro já cadastrado: já existe um registro com esta chave."},
+        {70, "violates foreign key constraint",
+         "Registro relacionado não encontrado ou ainda em uso por outro cadastro."},
+        {71, "FOREIGN KEY constraint failed",
+         "Registro relacionado não encontrado ou ainda em uso por outro cadastro."},
+        {80, "violates not-null constraint", "Campo obrigatório não informado."},
+        {81, "NOT NULL constraint failed", "Campo obrigatório não informado."},
+        {90, "server closed the connection unexpectedly",
+         "A conexão com o banco de dados foi perdida. Conecte-se novamente."},
+        {91, "terminating connection", "A conexão com o banco de dados foi perdida. Conecte-se novamente."},
+        {92, "no connection to the server",
+         "A conexão com o banco de dados foi perdida. Conecte-se novamente."},
+        {100, "does not exist", "Objeto do banco de dados não encontrado."},
+        {101, "no such", "Objeto do banco de dados não encontrado."},
     };
     for (const Message& m : messages)
         admin.Execute("insert into orbis.mensagem_erro (prioridade, padrao, mensagem) values (:p, :pad, :m)",

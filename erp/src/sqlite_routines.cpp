@@ -18,6 +18,7 @@
 namespace erp {
 
 void RegisterReportingRoutines(sqlite3* raw, db::SqliteSessionState& state);
+void RegisterAccountingRoutines(sqlite3* raw, db::SqliteSessionState& state);
 
 namespace {
 
@@ -125,11 +126,33 @@ void SetNlsParameters(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_null(ctx);
 }
 
+// A business error raised by an ERP routine ("ORBIS-2nnnn: text"): its text, up to the end of the line.
+std::string BusinessMessage(const std::string& raw) {
+    for (std::size_t at = raw.find("ORBIS-2"); at != std::string::npos; at = raw.find("ORBIS-2", at + 1)) {
+        std::size_t p = at + 7;
+        int digits = 0;
+        while (digits < 4 && p < raw.size() && raw[p] >= '0' && raw[p] <= '9') {
+            ++p;
+            ++digits;
+        }
+        if (digits < 4 || raw.compare(p, 2, ": ") != 0)
+            continue;
+        std::size_t end = raw.find_first_of("\r\n", p + 2);
+        std::string text = raw.substr(p + 2, end == std::string::npos ? std::string::npos : end - p - 2);
+        std::size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+        if (b != std::string::npos)
+            return text.substr(b, e - b + 1);
+        return "";
+    }
+    return "";
+}
+
 void MensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string raw = TextArg(argv[0]);
-    std::string message;
+    std::string message = BusinessMessage(raw);
     try {
-        if (!ScalarQuery(ctx,
+        if (message.empty() &&
+            !ScalarQuery(ctx,
                          "select mensagem from orbis.mensagem_erro where instr(?1, padrao) > 0 order by "
                          "prioridade limit 1",
                          &raw, nullptr, &message, nullptr))
@@ -261,6 +284,9 @@ void RegisterSqliteRoutines() {
                              [](sqlite3* raw, db::SqliteSessionState& state, const db::ConnectionSettings&) {
                                  RegisterSessionRoutines(raw, state);
                                  RegisterReportingRoutines(raw, state);
+                                 RegisterAccountingRoutines(raw, state);
+                                 // The posted entries refer to companies and accounts, as on the server.
+                                 sqlite3_exec(raw, "pragma foreign_keys = on", nullptr, nullptr, nullptr);
                              });
 }
 

@@ -11,11 +11,15 @@
 namespace ctbtest {
 
 void WhenModal(std::function<void(QWidget*)> answer) {
+    WhenModal([](QWidget*) { return true; }, std::move(answer));
+}
+
+void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    QObject::connect(timer, &QTimer::timeout, [timer, wanted, answer] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || !wanted(modal))
             return;
         timer->stop();
         timer->deleteLater();

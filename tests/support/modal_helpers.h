@@ -8,6 +8,8 @@ namespace ctbtest {
 
 // Calls `answer` with the next modal widget as soon as one is active (checked from the event loop), once.
 void WhenModal(std::function<void(QWidget*)> answer);
+// The same for the next modal widget that `wanted` accepts (a dialog opened from another modal one).
+void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer);
 
 // Closes the next modal widget (reject for dialogs and message boxes), remembering its text.
 void CloseNextModal(QString* seenText = nullptr, QString* seenClass = nullptr);

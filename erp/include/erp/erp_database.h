@@ -40,6 +40,15 @@ void RegisterSqliteRoutines();
 // user `allowedUser` allowed to see companies 1 and 2, and the user messages of the error routine.
 void LoadSessionDemo(db::Connection& admin, const std::string& allowedUser);
 
+// A batch of accounting entry lines (batch 1 of company 1) whose posting fails with inconsistencies; needs
+// the demo's chart of accounts.
+void LoadAccountingDemo(db::Connection& admin);
+
+// The statement a host runs to post batch :lote of company :empresa through the accounting package. A
+// batch with inconsistencies fails with "CTB_ONLINE" in the error's text and the package keeps them for
+// the session (PostgreSQL commits them first, so the connection must not be inside a transaction).
+std::string PostBatchStatement(db::Engine engine);
+
 // A real BMP file (24-bit) of the given size, for company logos.
 std::vector<unsigned char> MakeBitmap(int width, int height, unsigned seed);
 

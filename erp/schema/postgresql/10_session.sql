@@ -74,9 +74,13 @@ create function orbis.set_nls_parameters() returns void language sql as $$
     select set_config('orbis.nls', 'BRAZILIAN PORTUGUESE', false);
 $$;
 
+-- The user message for a raw error text. A business error raised by an ERP routine ("ORBIS-2nnnn: text")
+-- is already written for the user: its text is the message. Otherwise the first pattern (by priority)
+-- that the text contains chooses the message; the SQLite stand-in follows the same rules.
 create function orbis.pkg_erro_mensagem_erro(p_texto text) returns text language sql stable security definer
 set search_path = orbis as $$
     select coalesce(
+        nullif(btrim(substring(coalesce(p_texto, '') from 'ORBIS-2[0-9]{4}: ([^\r\n]*)')), ''),
         (select mensagem from orbis.mensagem_erro
           where strpos(coalesce(p_texto, ''), padrao) > 0 order by prioridade limit 1),
         'Não foi possível concluir a operação no banco de dados.')

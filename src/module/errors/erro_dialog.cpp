@@ -13,7 +13,12 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "module/forms/processar_contabilizacao_inconsistencia.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/ui/exception_routing.h"
+#include "platform/ui/silent_abort.h"
 
 namespace errors {
 
@@ -114,8 +119,25 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     connect(Copiarinformaestcnicas1, &QAction::triggered, this, [this] { Copiarinformaestcnicas1Click(); });
 }
 
-void TF_Erro::Translate(QObject*, const std::exception& error) {
+void TF_Erro::Translate(QObject* sender, const std::exception& error) {
     const std::string raw = error.what();
+    if (raw.find(kInconsistencyMarker) != std::string::npos) {
+        try {
+            ShowInconsistencies();
+            return;
+        } catch (const ui::SilentAbort&) {
+            return;
+        } catch (const std::exception& failure) {
+            // The list could not be recorded or shown: the user reads why instead of nothing.
+            ShowMessage(failure.what());
+            return;
+        }
+    }
+    (void)sender;
+    ShowMessage(raw);
+}
+
+void TF_Erro::ShowMessage(const std::string& raw) {
     sMensagemTecnica = QString::fromStdString(raw);
     QString message;
     try {
@@ -133,6 +155,97 @@ void TF_Erro::Translate(QObject*, const std::exception& error) {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     Memo1->setFocus(Qt::OtherFocusReason);
     exec();
+}
+
+namespace {
+
+bool OnPostgres() {
+    db::Database* database = db::Session::Default().FindDatabase("Data_Base");
+    return database && database->Connected() && database->GetConnection().engine() == db::Engine::PostgreSQL;
+}
+
+// The accounting package's blocks. PostgreSQL runs each as one anonymous block; SQLite has none, so its
+// statements run in order inside a savepoint, which makes them one unit there as well.
+void RunBlock(const char* postgres, const std::vector<const char*>& sqlite) {
+    if (OnPostgres()) {
+        db::Query q("Data_Base");
+        q.SetSQL(postgres);
+        q.ExecSQL();
+        return;
+    }
+    db::Query q("Data_Base");
+    q.SetSQL("savepoint pkg_inconsistencia_contabil");
+    q.ExecSQL();
+    try {
+        for (const char* statement : sqlite) {
+            q.SetSQL(statement);
+            q.ExecSQL();
+        }
+    } catch (...) {
+        q.SetSQL("rollback to pkg_inconsistencia_contabil");
+        q.ExecSQL();
+        q.SetSQL("release pkg_inconsistencia_contabil");
+        q.ExecSQL();
+        throw;
+    }
+    q.SetSQL("release pkg_inconsistencia_contabil");
+    q.ExecSQL();
+}
+
+void RecordInconsistencies() {
+    RunBlock("DO $$BEGIN  PERFORM ORBIS_FIS.PKG_INCONSISTENCIA_CONTABIL_grava_inconsistencia();END$$",
+             {"select PKG_INCONSISTENCIA_CONTABIL_grava_inconsistencia()"});
+}
+
+void ResetInconsistencies() {
+    RunBlock("DO $$BEGIN  PERFORM ORBIS_FIS.PKG_INCONSISTENCIA_CONTABIL_zera_inconsistencia();  DELETE FROM "
+             "ORBIS_FIS.INCONSISTENCIA_CONTABILIZACAO;END$$",
+             {"select PKG_INCONSISTENCIA_CONTABIL_zera_inconsistencia()",
+              "DELETE FROM ORBIS_FIS.INCONSISTENCIA_CONTABILIZACAO"});
+}
+
+} // namespace
+
+void TF_Erro::ShowInconsistencies() {
+    RecordInconsistencies();
+    std::exception_ptr failure;
+    try {
+        forms::F_ProcessarContabilizacaoInconsistencia =
+            new forms::TF_ProcessarContabilizacaoInconsistencia(parentWidget());
+        forms::TF_ProcessarContabilizacaoInconsistencia* window =
+            forms::F_ProcessarContabilizacaoInconsistencia;
+        window->Q_Inconsistencia.Close();
+        window->Q_Inconsistencia.Open();
+        if (!window->Q_Inconsistencia.IsEmpty())
+            window->exec();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Whatever happened: the window goes and the package forgets this posting.
+    forms::TF_ProcessarContabilizacaoInconsistencia* window = forms::F_ProcessarContabilizacaoInconsistencia;
+    forms::F_ProcessarContabilizacaoInconsistencia = nullptr;
+    delete window;
+    ResetInconsistencies();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool TF_Erro::RunStatementFromHost(const QString& sql, const QVariantMap& params) {
+    bool ran = false;
+    ui::RunGuarded(this, [&] {
+        db::Query q("Data_Base");
+        q.SetSQL(sql.toStdString());
+        for (auto it = params.begin(); it != params.end(); ++it) {
+            db::Param& p = q.ParamByName(it.key().toStdString());
+            if (it.value().typeId() == QMetaType::QString)
+                p.SetAsString(it.value().toString().toStdString());
+            else
+                p.SetAsFloat(it.value().toDouble());
+        }
+        q.ExecSQL();
+        ran = true;
+    });
+    return ran;
 }
 
 void TF_Erro::SpeedButton1Click() {

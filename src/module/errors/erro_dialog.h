@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <exception>
 
@@ -27,6 +28,10 @@ public:
     // missing), the raw text is shown instead, so that the user still reads something.
     void Translate(QObject* sender, const std::exception& error);
 
+    // Runs one of the host's statements under the module's error handling, so a person can see from the
+    // host what a failing statement shows. True when it ran without error.
+    Q_INVOKABLE bool RunStatementFromHost(const QString& sql, const QVariantMap& params = {});
+
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
     // The clipboard text: both messages, each line ended by CR LF.
@@ -41,8 +46,17 @@ public:
     QAction* Fechar1;
     QString sMensagemTecnica;
 
+    // What a failed accounting posting's error text carries.
+    static constexpr const char* kInconsistencyMarker = "CTB_ONLINE";
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The user message for a raw text, in the dialog.
+    void ShowMessage(const std::string& raw);
+    // The posting's inconsistencies recorded, listed when there are any, then forgotten.
+    void ShowInconsistencies();
 };
 
 extern QPointer<TF_Erro> F_Erro;

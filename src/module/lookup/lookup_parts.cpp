@@ -56,12 +56,12 @@ LookupToolbar BuildToolbar(QWidget* window, int width) {
     t.Panel_ToolBar->setPalette(white);
     auto* strip = new QWidget(t.Panel_ToolBar);
     strip->setGeometry(0, 5, width, 30);
-    t.B_OK = ui::ToolbarButton(strip, "B_OK", 0, "&OK");
-    t.B_Cancela = ui::ToolbarButton(strip, "B_Cancela", 65, "&Cancela");
-    t.B_Localiza = ui::ToolbarButton(strip, "B_Localiza", 130, "&Localizar");
+    t.B_OK = ui::ToolbarButton(strip, "B_OK", 0, "&OK", ui::Picture::Ok);
+    t.B_Cancela = ui::ToolbarButton(strip, "B_Cancela", 65, "&Cancela", ui::Picture::Cancel);
+    t.B_Localiza = ui::ToolbarButton(strip, "B_Localiza", 130, "&Localizar", ui::Picture::Search);
     t.B_Localiza->setToolTip("Localiza um registro");
     t.B_Localiza->setEnabled(false);
-    t.B_Tabela = ui::ToolbarButton(strip, "B_Tabela", 195, "&Tabela");
+    t.B_Tabela = ui::ToolbarButton(strip, "B_Tabela", 195, "&Tabela", ui::Picture::Table);
     t.B_Tabela->setVisible(false);
     auto* bevel = new QFrame(t.Panel_ToolBar);
     bevel->setFrameShape(QFrame::HLine);

@@ -8,6 +8,7 @@
 
 #include "platform/db/query.h"
 #include "platform/format/float_format.h"
+#include "query_table_model.h"
 
 namespace ui {
 
@@ -42,9 +43,7 @@ QString QuerySlotModel::SlotText(int row, int slot) const {
         row < 0 || row >= Total())
         return {};
     const db::Value& value = query_->CellAt(static_cast<std::size_t>(row), static_cast<std::size_t>(s.field));
-    if (value.Type() == db::FieldType::Integer || value.Type() == db::FieldType::Float)
-        return format::FloatToStr(value.AsFloat());
-    return QString::fromStdString(value.AsString());
+    return CellText(value);
 }
 
 int QuerySlotModel::rowCount(const QModelIndex& parent) const {

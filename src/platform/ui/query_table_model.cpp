@@ -9,8 +9,6 @@
 
 namespace ui {
 
-namespace {
-
 QString CellText(const db::Value& value) {
     switch (value.Type()) {
     case db::FieldType::Unknown:
@@ -30,8 +28,6 @@ QString CellText(const db::Value& value) {
     }
     return QString::fromStdString(value.AsString());
 }
-
-} // namespace
 
 QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -4,9 +4,14 @@
 
 namespace db {
 class Query;
+class Value;
 } // namespace db
 
 namespace ui {
+
+// A value as a grid shows it: numbers in the shortest form, dates as dd/mm/yyyy with the time of day when
+// there is one.
+QString CellText(const db::Value& value);
 
 // The rows of an open query as a read-only table: one column per result column, titled with its display
 // name, in statement order. Rows reach the view in batches as it scrolls to them, so a large result

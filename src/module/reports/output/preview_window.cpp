@@ -20,6 +20,7 @@
 #include "platform/format/float_format.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/toolbar_pictures.h"
 
 namespace report_windows {
 
@@ -65,52 +66,6 @@ QIcon PageIcon(bool forward, bool toEnd) {
     return QIcon(pixmap);
 }
 
-QIcon PrinterIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.2));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(9.5, 3.5, 13, 9)); // paper going in
-    p.setBrush(QColor(150, 160, 175));
-    p.drawRoundedRect(QRectF(3.5, 11.5, 25, 12), 2, 2); // body
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(8.5, 19.5, 15, 9)); // printed sheet
-    p.setPen(QPen(kNavy, 1));
-    p.drawLine(QPointF(11, 23), QPointF(21, 23));
-    p.drawLine(QPointF(11, 26), QPointF(18, 26));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 170, 60));
-    p.drawEllipse(QRectF(23, 14, 3, 3));
-    return QIcon(pixmap);
-}
-
-QIcon ExitIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 60, 30), 1.2));
-    p.setBrush(QColor(180, 130, 80));
-    p.drawRect(QRectF(5.5, 3.5, 14, 25)); // door
-    p.setBrush(QColor(240, 200, 60));
-    p.drawEllipse(QRectF(15, 15, 2.5, 2.5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(200, 30, 30));
-    QPainterPath arrow;
-    arrow.moveTo(16, 13);
-    arrow.lineTo(23, 13);
-    arrow.lineTo(23, 9);
-    arrow.lineTo(30, 16);
-    arrow.lineTo(23, 23);
-    arrow.lineTo(23, 19);
-    arrow.lineTo(16, 19);
-    arrow.closeSubpath();
-    p.drawPath(arrow);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TF_Preview::TF_Preview(QWidget* owner)
@@ -134,14 +89,16 @@ TF_Preview::TF_Preview(QWidget* owner)
     toolBarLine->setFrameShadow(QFrame::Sunken);
     toolBarLine->setGeometry(0, 53, 4000, 2);
 
-    B_Imprime = MakeToolButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", PrinterIcon());
+    B_Imprime = MakeToolButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório",
+                               ui::ToolbarPicture(ui::Picture::Print));
     B_Imprime->setGeometry(65, 2, 65, 50);
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName("ToolButton7");
     ToolButton7->setFrameShape(QFrame::VLine);
     ToolButton7->setFrameShadow(QFrame::Sunken);
     ToolButton7->setGeometry(130, 4, 8, 46);
-    B_Sair = MakeToolButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", ExitIcon());
+    B_Sair =
+        MakeToolButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", ui::ToolbarPicture(ui::Picture::Exit));
     B_Sair->setGeometry(0, 2, 65, 50);
 
     Panel4 = new QFrame(ToolBar1);

@@ -58,16 +58,17 @@ TF_Print_Form5::TF_Print_Form5(QWidget* owner)
     ToolBar1 = new QWidget(Panel_ToolBar);
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setGeometry(0, 5, width(), 30);
-    B_Sair = MakeButton("B_Sair", 260, "&Sair", "Fechar a janela");
-    B_Imprime = MakeButton("B_Imprime", 65, "&Imprime", "Imprimir o relatório");
-    B_Visualiza = MakeButton("B_Visualiza", 0, "&Visualiza", "Exibir o relatório em vídeo");
+    B_Sair = MakeButton("B_Sair", 260, "&Sair", "Fechar a janela", ui::Picture::Exit);
+    B_Imprime = MakeButton("B_Imprime", 65, "&Imprime", "Imprimir o relatório", ui::Picture::Print);
+    B_Visualiza =
+        MakeButton("B_Visualiza", 0, "&Visualiza", "Exibir o relatório em vídeo", ui::Picture::View);
     Bevel_Panel = new QFrame(Panel_ToolBar);
     Bevel_Panel->setObjectName("Bevel_Panel");
     Bevel_Panel->setFrameShape(QFrame::HLine);
     Bevel_Panel->setGeometry(0, 34, width(), 3);
-    B_Envia = MakeButton("B_Envia", 195, "&Envia", "Enviar E-mail");
+    B_Envia = MakeButton("B_Envia", 195, "&Envia", "Enviar E-mail", ui::Picture::Send);
     B_Envia->setVisible(false);
-    B_Exportar = MakeButton("B_Exportar", 130, "E&xportar", "Exportar");
+    B_Exportar = MakeButton("B_Exportar", 130, "E&xportar", "Exportar", ui::Picture::Export);
     B_Exportar->setVisible(false);
     ToolButton1 = new QWidget(ToolBar1);
     ToolButton1->setObjectName("ToolButton1");
@@ -103,8 +104,8 @@ TF_Print_Form5::~TF_Print_Form5() {
 }
 
 QToolButton* TF_Print_Form5::MakeButton(const char* name, int left, const QString& caption,
-                                        const QString& hint) {
-    QToolButton* b = ui::ToolbarButton(ToolBar1, name, left, caption);
+                                        const QString& hint, ui::Picture picture) {
+    QToolButton* b = ui::ToolbarButton(ToolBar1, name, left, caption, picture);
     b->setToolTip(hint);
     return b;
 }

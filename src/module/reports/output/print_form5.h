@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/i18n/translation_table.h"
+#include "platform/ui/toolbar_pictures.h"
 
 class QFrame;
 class QPrinter;
@@ -74,7 +75,8 @@ protected:
 private:
     void FormCreate();
     void GuardedDispatch(QObject* sender, const std::function<void(QObject*)>& handler);
-    QToolButton* MakeButton(const char* name, int left, const QString& caption, const QString& hint);
+    QToolButton* MakeButton(const char* name, int left, const QString& caption, const QString& hint,
+                            ui::Picture picture);
 
     bool botaoClicado_ = false;
     bool centred_ = false;
