@@ -120,6 +120,8 @@ db::ConnectionSettings CreateOnPostgres(const CreateOptions& options) {
         connection->ExecuteScript(std::string("grant usage, select on all sequences in schema ") + s +
                                   " to orbis_user");
     }
+    // The role passwords' hashes stay out of reach: only the checking function reads them.
+    connection->ExecuteScript("revoke all on orbis.senha_papel from orbis_user");
     connection->ExecuteScript("alter database " + options.databaseName + " set search_path = " + schemas +
                               ", public");
     connection->ExecuteScript("commit");

@@ -4,16 +4,23 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "erp_session.h"
 #include "modal_helpers.h"
 #include "module/errors/erro_dialog.h"
+#include "module/forms/consult_form5.h"
 #include "module/host/module_lifecycle.h"
 #include "module/session/data_module_library.h"
 #include "platform/db/query.h"
@@ -32,6 +39,8 @@ protected:
         auto admin = db::OpenConnection(erpDb->admin());
         admin->Execute("insert into orbis.mensagem_erro (prioridade, padrao, mensagem) values (:p, :pad, :m)",
                        {db::Value(1), db::Value("MULTI-LINHA"), db::Value("Linha um\nLinha dois")});
+        admin->Execute("insert into orbis_fis.conta_contabil (conta, descricao) values (57, 'MERCADORIAS')",
+                       {});
     }
     static void TearDownTestSuite() { erpDb.reset(); }
 
@@ -53,8 +62,10 @@ protected:
         bool shown = false;
     };
     Seen ClickFailingButton(std::function<void()> fail) {
-        QPushButton button;
-        QObject::connect(&button, &QPushButton::clicked, ui::Guarded(&button, fail));
+        forms::TF_Consult_Form5 window;
+        QToolButton& button = *window.b_detalhe;
+        QObject::connect(&button, &QToolButton::clicked, ui::Guarded(&window, fail));
+        window.show();
         Seen seen;
         ctbtest::WhenModal([&](QWidget* modal) {
             seen.shown = modal == F_Erro.data();
@@ -67,6 +78,14 @@ protected:
         QTest::mouseClick(&button, Qt::LeftButton);
         return seen;
     }
+    Seen RunFailing(const std::string& sql) {
+        return ClickFailingButton([sql] {
+            db::Query q("Data_Base");
+            q.SetSQL(sql);
+            q.ExecSQL();
+        });
+    }
+    bool Postgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
 
     static std::unique_ptr<ctbtest::TestDatabase> erpDb;
     std::unique_ptr<host::ErpSession> session;
@@ -96,6 +115,28 @@ TEST_F(ErroDialog, ADatabaseErrorShowsTheErpsMessage) {
     EXPECT_FALSE(F_Erro->isVisible());
 }
 
+// On an X11 display the copy is a real selection that another program reads back as the same five lines.
+TEST_F(ErroDialog, AnotherX11ClientReadsTheCopiedText) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
+    Seen seen = RunFailing("select dividir(1, 0) as x from dual");
+    ASSERT_TRUE(seen.shown);
+    QProcess xclip;
+    QEventLoop loop; // the selection is served from this process's event loop while xclip asks for it
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    ASSERT_TRUE(xclip.waitForStarted());
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(xclip.state(), QProcess::NotRunning);
+    const QString read = QString::fromUtf8(xclip.readAllStandardOutput());
+    EXPECT_EQ(read, "****** Mensagem Exibida ******\r\n"
+                    "Divisão por zero em um cálculo do relatório. Verifique os valores cadastrados.\r\n"
+                    "\r\n"
+                    "****** Mensagem Técnica ******\r\n" +
+                        seen.technical + "\r\n");
+}
+
 // A message of several lines: all of them in the memo, and on the clipboard with CR LF between; a second
 // error replaces the first everywhere.
 TEST_F(ErroDialog, SeveralLinesAndTwoErrorsInARow) {
@@ -116,6 +157,61 @@ TEST_F(ErroDialog, WhenTheLookupFailsTheRawTextIsShown) {
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.memo, "conexão perdida com o servidor");
     session::DataModule_Library->Database1->SetAliasName("Data_Base");
+}
+
+// The same fault reads the same on both engines, whatever each engine's own text says.
+TEST_F(ErroDialog, EachFaultHasOneMessageOnBothEngines) {
+    struct Case {
+        const char* fault;
+        std::string sql;
+        QString message;
+    };
+    std::vector<Case> cases = {
+        {"unique key", "insert into orbis_fis.conta_contabil (conta, descricao) values (57, 'OUTRA')",
+         "Registro já cadastrado: já existe um registro com esta chave."},
+        {"foreign key",
+         "insert into orbis_fis.lancamento_contabil (codigo_empresa, lote, sequencia, data, conta_debito, "
+         "conta_credito, valor, historico) values (1, 1, 1, (select sysdate from dual), 424242, 57, 10, 'x')",
+         "Registro relacionado não encontrado ou ainda em uso por outro cadastro."},
+        {"not null", "insert into orbis_fis.conta_contabil (conta, descricao) values (58, null)",
+         "Campo obrigatório não informado."},
+        {"division by zero", "select dividir(1, 0) as x from dual",
+         "Divisão por zero em um cálculo do relatório. Verifique os valores cadastrados."},
+        {"invalid number", "select to_number('12,5x') as x from dual",
+         "Valor não numérico encontrado onde se esperava um número."},
+    };
+    if (Postgres()) {
+        cases.push_back({"permission denied", "select * from orbis.senha_papel",
+                         "Usuário sem permissão para esta operação."});
+        cases.push_back({"business error",
+                         "do $$begin raise exception 'ORBIS-20007: Período contábil fechado.'; end$$",
+                         "Período contábil fechado."});
+    }
+    for (const Case& c : cases) {
+        Seen seen = RunFailing(c.sql);
+        EXPECT_TRUE(seen.shown) << c.fault;
+        EXPECT_EQ(seen.memo, c.message) << c.fault << ": " << seen.technical.toStdString();
+    }
+}
+
+// The connection is lost: the message cannot be asked for, the user reads the raw text, and the
+// application goes on handling the next error.
+TEST_F(ErroDialog, ALostConnectionStillShowsTheErrorAndTheApplicationGoesOn) {
+    if (!Postgres())
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    db::Query pid("Data_Base");
+    pid.SetSQL("select pg_backend_pid() as pid from dual");
+    pid.Open();
+    auto admin = db::OpenConnection(erpDb->admin());
+    admin->Execute("select pg_terminate_backend(cast(:p as integer))",
+                   {db::Value(pid.FieldByName("pid").AsFloat())});
+    Seen first = RunFailing("select 1 as x from dual");
+    EXPECT_TRUE(first.shown);
+    EXPECT_FALSE(first.memo.isEmpty());
+    EXPECT_EQ(first.memo, first.technical);
+    Seen second = ClickFailingButton([] { throw std::runtime_error("depois da queda"); });
+    EXPECT_TRUE(second.shown);
+    EXPECT_EQ(second.memo, "depois da queda");
 }
 
 // A silent abort ends the action without any dialog.
