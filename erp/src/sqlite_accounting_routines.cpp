@@ -6,7 +6,11 @@
 // a comma locale, whereas a cast reads them the same everywhere.
 #include <sqlite3.h>
 
+#include <QUuid>
+
 #include <string>
+
+#include "platform/db/error.h"
 
 #include "platform/db/sqlite_extensions.h"
 #include "platform/text/plain_number.h"
@@ -16,6 +20,7 @@ namespace erp {
 namespace {
 
 constexpr const char* kPendingVariable = "pkg_inconsistencia_contabil";
+constexpr const char* kSessionVariable = "sessao";
 
 // One row per fault of a line of the batch, in line order; the same rules and texts as the server's.
 constexpr const char* kInconsistenciesSql = R"SQL(
@@ -190,6 +195,12 @@ void GravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_int(ctx, sqlite3_changes(sqlite3_context_db_handle(ctx)));
 }
 
+// The connection's session id, made when the connection opened.
+void SessaoId(sqlite3_context* ctx, int, sqlite3_value**) {
+    const std::string& id = StateOf(ctx).variables[kSessionVariable];
+    sqlite3_result_text(ctx, id.c_str(), -1, SQLITE_TRANSIENT);
+}
+
 void ZeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
     StateOf(ctx).variables.erase(kPendingVariable);
     sqlite3_result_int(ctx, 0);
@@ -198,18 +209,25 @@ void ZeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
 } // namespace
 
 void RegisterAccountingRoutines(sqlite3* raw, db::SqliteSessionState& state) {
+    QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    state.variables[kSessionVariable] = id.toStdString();
     struct Routine {
         const char* name;
         int args;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
+        int flags;
     };
     const Routine routines[] = {
-        {"pkg_contabilizacao_contabiliza_lote", 2, ContabilizaLote},
-        {"pkg_inconsistencia_contabil_grava_inconsistencia", 0, GravaInconsistencia},
-        {"pkg_inconsistencia_contabil_zera_inconsistencia", 0, ZeraInconsistencia},
+        {"pkg_contabilizacao_contabiliza_lote", 2, ContabilizaLote, 0},
+        {"pkg_inconsistencia_contabil_grava_inconsistencia", 0, GravaInconsistencia, 0},
+        {"pkg_inconsistencia_contabil_zera_inconsistencia", 0, ZeraInconsistencia, 0},
+        // Read by the list's view and triggers: no side effects, so schema objects may call it.
+        {"sessao_id", 0, SessaoId, SQLITE_INNOCUOUS},
     };
     for (const Routine& r : routines)
-        sqlite3_create_function_v2(raw, r.name, r.args, SQLITE_UTF8, &state, r.fn, nullptr, nullptr, nullptr);
+        if (sqlite3_create_function_v2(raw, r.name, r.args, SQLITE_UTF8 | r.flags, &state, r.fn, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
+            throw db::Error(sqlite3_errmsg(raw));
 }
 
 } // namespace erp

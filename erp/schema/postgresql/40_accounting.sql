@@ -107,7 +107,10 @@ begin
   if not exists (select 1 from orbis_fis.lote_contabil where codigo_empresa = p_empresa and lote = p_lote) then
     raise exception 'ORBIS-20002: Lote % da empresa % não encontrado.', p_lote, p_empresa using errcode = 'P0001';
   end if;
+  -- Rows this session id still sees belong to an earlier session that ended without its reset (a server
+  -- process id is reused): they must not join this posting's list.
   delete from orbis_fis.inconsistencia_pendente;
+  delete from orbis_fis.inconsistencia_contabilizacao;
   insert into orbis_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro)
   select * from orbis_fis.pkg_contabilizacao_inconsistencias(p_empresa, p_lote);
   get diagnostics v_quantas = row_count;

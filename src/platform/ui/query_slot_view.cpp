@@ -209,8 +209,11 @@ void QuerySlotView::SetFooterSummary(int slot, Summary kind, const QString& disp
 }
 
 QString QuerySlotView::FooterText(int slot) const {
+    // What the user reads: nothing when the strip or the label lies outside the view.
+    if (!footerBar_ || !rect().contains(footerBar_->geometry()))
+        return {};
     for (const Footer& f : footers_)
-        if (f.slot == slot)
+        if (f.slot == slot && f.label->isVisibleTo(footerBar_))
             return f.label->text();
     return {};
 }
@@ -242,6 +245,18 @@ void QuerySlotView::PlaceFooters() {
         const int x = columnViewportPosition(f.slot);
         f.label->setGeometry(x, 0, columnWidth(f.slot), height);
         f.label->setVisible(!isColumnHidden(f.slot));
+    }
+}
+
+void QuerySlotView::updateGeometries() {
+    QTableView::updateGeometries();
+    // The table sets the margins for its headers each time; the footer's strip goes back under the rows.
+    if (footerBar_) {
+        const QMargins m = viewportMargins();
+        const int height = fontMetrics().height() + 6;
+        if (m.bottom() != height)
+            setViewportMargins(m.left(), m.top(), m.right(), height);
+        PlaceFooters();
     }
 }
 

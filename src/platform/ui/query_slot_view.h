@@ -85,11 +85,12 @@ public:
     // format such as "Total:,0"; a count of the rows, or the sum of the bound column's values.
     enum class Summary { Count, Sum };
     void SetFooterSummary(int slot, Summary kind, const QString& displayFormat);
-    // The footer's text under a slot as it stands ("" when the slot has none).
+    // The footer's text under a slot as it shows ("" when the slot has none or it is out of sight).
     QString FooterText(int slot) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

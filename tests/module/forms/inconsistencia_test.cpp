@@ -276,6 +276,29 @@ TEST_F(Inconsistencias, ThousandsOfRowsAndNoCurrentCompany) {
     EXPECT_EQ(Count("select count(*) from orbis_fis.inconsistencia_contabilizacao"), 0);
 }
 
+// Each database session has its own list: another user's rows neither join this posting's list nor go
+// with its reset.
+TEST_F(Inconsistencias, AnotherSessionsRowsStayOutOfTheListAndSurviveTheReset) {
+    host::ErpSession other(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+    other.connection().Execute(
+        "insert into orbis_fis.inconsistencia_contabilizacao (codigo_empresa, especie, "
+        "descricao_erro) values (2, 'OUTRA SESSAO', 'de outro usuario')",
+        {});
+    int rows = 0;
+    ctbtest::WhenModal([&](QWidget* modal) {
+        auto* window = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal);
+        ASSERT_NE(window, nullptr);
+        rows = static_cast<int>(window->Q_Inconsistencia.RecordCount());
+        QTest::mouseClick(window->B_Sair, Qt::LeftButton);
+    });
+    EXPECT_FALSE(Post(5));
+    EXPECT_EQ(rows, 3);
+    db::ResultSet left =
+        other.connection().Execute("select especie from orbis_fis.inconsistencia_contabilizacao", {});
+    ASSERT_EQ(left.rows.size(), 1u);
+    EXPECT_EQ(left.rows[0][0].AsString(), "OUTRA SESSAO");
+}
+
 // A batch that does not exist is a business error of the package: its own text is the user message.
 TEST_F(Inconsistencias, AMissingBatchShowsThePackagesOwnMessage) {
     QString memo;
