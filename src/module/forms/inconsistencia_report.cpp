@@ -81,7 +81,6 @@ void BuildDetail(Band& b) {
         double left, width;
         Alignment alignment;
     } fields[] = {{"CODIGO_EMPRESA", 0.529, 11.113, Alignment::Right},
-                  {"DATA", 13.229, 16.933, Alignment::Left},
                   {"CHAVE", 30.956, 17.463, Alignment::Right},
                   {"ESPECIE", 49.213, 35.983, Alignment::Left},
                   {"DOCUMENTO", 86.519, 20.638, Alignment::Left}};
@@ -91,6 +90,13 @@ void BuildDetail(Band& b) {
         text.SetFont(font);
         text.SetAlignment(f.alignment);
     }
+    // A date with a time of day does not fit the column on one line: the time goes under the date.
+    auto& date = b.Add<report::Memo>("ppDBData");
+    date.SetDataField("DATA");
+    date.SetGeometry(13.229, 0, 16.933, 3.704);
+    date.SetFont(font);
+    date.SetWordWrap(true);
+    date.SetStretch(true);
     // The whole description, wrapped at word boundaries; its band grows with it.
     auto& memo = b.Add<report::Memo>("ppDBMemo1");
     memo.SetDataField("DESCRICAO_ERRO");

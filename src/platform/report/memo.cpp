@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "field_text.h"
 #include "pipeline.h"
 
 namespace report {
@@ -50,8 +51,10 @@ QStringList Memo::Wrap(const QString& text, double width, const FontSpec& font, 
 double Memo::Render(RenderContext& context, Block& block, double shift) {
     const QRectF box = BoxInPoints(context, shift);
     Pipeline* source = pipeline_ != nullptr ? pipeline_ : context.pipeline;
+    // A field prints as a data text would: dates and numbers with the module's format settings.
     const QString text =
-        field_.isEmpty() ? text_ : (source != nullptr ? source->FieldAsString(field_) : QString());
+        field_.isEmpty() ? text_
+                         : (source != nullptr ? FieldText(source->FieldValue(field_), {}, false) : QString());
     if (text.isEmpty()) {
         return box.bottom();
     }

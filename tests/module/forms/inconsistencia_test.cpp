@@ -207,7 +207,12 @@ TEST_F(Inconsistencias, APostingListsItsInconsistenciesPrintsThemWholeAndLeavesN
     EXPECT_TRUE(printed.contains("Período: " + period));
     EXPECT_TRUE(printed.contains("Orbis - Sistemas Corporativos - RB"));
     EXPECT_TRUE(printed.contains("Pag.:"));
-    EXPECT_TRUE(printed.contains("06/05/2024"));
+    // A date with a time of day prints the time under the date.
+    EXPECT_TRUE(QRegularExpression("06/05/2024 +703 +ADIANTAMENTO.*\\n +10:00:00",
+                                   QRegularExpression::DotMatchesEverythingOption)
+                    .match(printed)
+                    .hasMatch())
+        << printed.toStdString();
     // The description column of the first row: its first line and every line under it up to the next row.
     const QStringList lines = printed.split('\n');
     int first = -1, column = -1;
