@@ -122,6 +122,8 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
 void TF_Erro::Translate(QObject* sender, const std::exception& error) {
     const std::string raw = error.what();
     if (raw.find(kInconsistencyMarker) != std::string::npos) {
+        // The module may be unloaded while the list is open (a nested event loop), this dialog with it.
+        QPointer<TF_Erro> self(this);
         try {
             ShowInconsistencies();
             return;
@@ -129,7 +131,8 @@ void TF_Erro::Translate(QObject* sender, const std::exception& error) {
             return;
         } catch (const std::exception& failure) {
             // The list could not be recorded or shown: the user reads why instead of nothing.
-            ShowMessage(failure.what());
+            if (self)
+                ShowMessage(failure.what());
             return;
         }
     }

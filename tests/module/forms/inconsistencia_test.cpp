@@ -304,6 +304,34 @@ TEST_F(Inconsistencias, AnotherSessionsRowsStayOutOfTheListAndSurviveTheReset) {
     EXPECT_EQ(left.rows[0][0].AsString(), "OUTRA SESSAO");
 }
 
+// The inconsistencies cannot be recorded: no list, and the user reads why in the error dialog.
+TEST_F(Inconsistencias, ARecordingFailureShowsTheErrorDialogInsteadOfTheList) {
+    auto admin = db::OpenConnection(erpDb->admin());
+    const bool postgres = erpDb->engine() == db::Engine::PostgreSQL;
+    admin->ExecuteScript(postgres ? "revoke insert on orbis_fis.inconsistencia_contabilizacao from orbis_user"
+                                  : "drop trigger orbis_fis.inconsistencia_contabilizacao_insert");
+    ModalWatch watch;
+    QString memo;
+    ctbtest::WhenModal([&](QWidget* modal) {
+        ASSERT_EQ(modal, F_Erro.data());
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
+    EXPECT_FALSE(Post(5));
+    admin->ExecuteScript(
+        postgres ? "grant insert on orbis_fis.inconsistencia_contabilizacao to orbis_user"
+                 : "create trigger orbis_fis.inconsistencia_contabilizacao_insert "
+                   "instead of insert on inconsistencia_contabilizacao begin "
+                   "insert into inconsistencia_contabilizacao_sessao (codigo_empresa, data, chave, "
+                   "especie, documento, descricao_erro, sessao) values (new.codigo_empresa, "
+                   "new.data, new.chave, new.especie, new.documento, new.descricao_erro, "
+                   "sessao_id()); end");
+    EXPECT_EQ(watch.shown, QStringList({"F_Erro"}));
+    EXPECT_EQ(memo, postgres ? "Usuário sem permissão para esta operação."
+                             : "Não foi possível concluir a operação no banco de dados.");
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia.data(), nullptr);
+}
+
 // A batch that does not exist is a business error of the package: its own text is the user message.
 TEST_F(Inconsistencias, AMissingBatchShowsThePackagesOwnMessage) {
     QString memo;
