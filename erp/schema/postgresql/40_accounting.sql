@@ -49,15 +49,7 @@ create policy da_sessao on orbis_fis.inconsistencia_contabilizacao
 -- What the accounting package keeps for the session between a failed posting and the recording of its
 -- inconsistencies. It must outlive the failed posting's rollback, so the posting commits it before it
 -- raises its error.
-create table orbis_fis.inconsistencia_pendente (
-  codigo_empresa numeric,
-  data timestamp(0),
-  chave numeric,
-  especie varchar(60),
-  documento varchar(60),
-  descricao_erro varchar(4000),
-  sessao integer not null default pg_backend_pid()
-);
+create table orbis_fis.inconsistencia_pendente (like orbis_fis.inconsistencia_contabilizacao including defaults);
 alter table orbis_fis.inconsistencia_pendente enable row level security;
 create policy da_sessao on orbis_fis.inconsistencia_pendente
   using (sessao = pg_backend_pid()) with check (sessao = pg_backend_pid());

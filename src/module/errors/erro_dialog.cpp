@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolButton>
 
 #include "module/forms/processar_contabilizacao_inconsistencia.h"
@@ -19,6 +18,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
+#include "platform/ui/window_placement.h"
 
 namespace errors {
 
@@ -154,8 +154,7 @@ void TF_Erro::ShowMessage(const std::string& raw) {
         message = sMensagemTecnica;
     }
     Memo1->setPlainText(message);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    ui::CentreOnScreen(*this);
     Memo1->setFocus(Qt::OtherFocusReason);
     exec();
 }

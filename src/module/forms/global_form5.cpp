@@ -2,8 +2,9 @@
 
 #include <QFrame>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShowEvent>
+
+#include "platform/ui/window_placement.h"
 
 namespace forms {
 
@@ -56,8 +57,7 @@ void TF_Global_Form5::resizeEvent(QResizeEvent* event) {
 void TF_Global_Form5::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && !centred_) {
         centred_ = true;
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        ui::CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

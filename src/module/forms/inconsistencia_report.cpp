@@ -19,12 +19,7 @@ using report::FontSpec;
 constexpr double kWidth = 202.142;
 
 FontSpec Arial(double points, bool bold = false, bool italic = false) {
-    FontSpec f;
-    f.family = "Arial";
-    f.pointSize = points;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
+    return FontSpec{QStringLiteral("Arial"), points, bold, italic};
 }
 
 // A line of text is as high as its font (points to millimetres) with a little leading.

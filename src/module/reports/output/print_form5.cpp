@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTextEdit>
@@ -17,6 +16,7 @@
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/toolbar_button.h"
+#include "platform/ui/window_placement.h"
 #include "preview_window.h"
 
 namespace report_windows {
@@ -149,8 +149,7 @@ void TF_Print_Form5::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && !centred_) {
         // Centred on the screen it opens on, once: a window the user moved stays where it was put.
         centred_ = true;
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        ui::CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
     ui::RunGuarded(this, [this] { FormShow(); });
