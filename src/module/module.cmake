@@ -10,7 +10,7 @@ target_link_libraries(ctb003core PUBLIC ctbdb ctbui ctbi18n ctbconfig Qt6::Widge
 if(TARGET ctb_income_statement_queries)
   target_link_libraries(ctb003core PUBLIC ctb_income_statement_queries)
 endif()
-foreach(lib ctbreport ctbformat)
+foreach(lib ctbreport ctbformat ctbxlsx)
   if(TARGET ${lib})
     target_link_libraries(ctb003core PUBLIC ${lib})
   endif()

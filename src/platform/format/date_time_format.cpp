@@ -1,5 +1,8 @@
 #include "date_time_format.h"
 
+#include <QDate>
+#include <QStringList>
+
 #include <cmath>
 
 namespace format {
@@ -254,6 +257,35 @@ QString DateTimeToStr(double dateTime, const FormatSettings& settings) {
 
 QString DateTimeToStr(double dateTime) {
     return DateTimeToStr(dateTime, ModuleSettings());
+}
+
+bool TextToDate(QStringView text, double& value, const FormatSettings& settings) {
+    const QStringList parts = text.trimmed().toString().split(settings.dateSeparator);
+    if (parts.size() != 3)
+        return false;
+    int numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString& p = parts[i];
+        if (p.isEmpty() || p.size() > 4)
+            return false;
+        for (QChar c : p)
+            if (c < u'0' || c > u'9')
+                return false;
+        numbers[i] = p.toInt();
+    }
+    // The order of day, month and year as the short date format writes them.
+    const QString order = settings.shortDateFormat.toLower();
+    const qsizetype d = order.indexOf(u'd'), m = order.indexOf(u'm'), y = order.indexOf(u'y');
+    if (d < 0 || m < 0 || y < 0)
+        return false;
+    auto rank = [&](qsizetype at) { return int(at > d) + int(at > m) + int(at > y); };
+    int day = numbers[rank(d)], month = numbers[rank(m)], year = numbers[rank(y)];
+    if (parts[rank(y)].size() <= 2)
+        year += year < 50 ? 2000 : 1900;
+    if (!QDate::isValid(year, month, day) || year < 1)
+        return false;
+    value = EncodeDate(year, month, day);
+    return true;
 }
 
 } // namespace format

@@ -24,4 +24,9 @@ QString FormatDateTime(QStringView pattern, double dateTime);
 QString DateTimeToStr(double dateTime, const FormatSettings& settings);
 QString DateTimeToStr(double dateTime);
 
+// A date typed in the order of the settings' short date format (day, month, year for "dd/mm/yyyy") with
+// the date separator; a two-digit year falls between 1950 and 2049. No time of day. False when the text
+// is not a valid date.
+bool TextToDate(QStringView text, double& value, const FormatSettings& settings);
+
 } // namespace format

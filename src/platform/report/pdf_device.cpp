@@ -1,6 +1,14 @@
 #include "pdf_device.h"
 
+#include "page_list.h"
+#include "report.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
+#include <QTemporaryFile>
+
+#include <filesystem>
 #include <stdexcept>
 
 namespace report {
@@ -43,6 +51,38 @@ void PdfDevice::EndDocument() {
     painter_->end();
     painter_.reset();
     writer_.reset();
+}
+
+int WritePdfFile(Report& report, const QString& path) {
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": it is a folder");
+    PageList pages;
+    report.Print(pages);
+    QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
+                                 temporary.errorString().toStdString());
+    const QString written = temporary.fileName();
+    temporary.close();
+    try {
+        PdfDevice device(written);
+        pages.SendTo(device);
+        if (QFileInfo(written).size() == 0)
+            throw std::runtime_error("Cannot write the PDF file " + path.toStdString());
+        QFile::setPermissions(written,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        std::error_code failed;
+        std::filesystem::rename(written.toStdString(), path.toStdString(), failed);
+        if (failed)
+            throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
+                                     failed.message());
+        return device.PageCount();
+    } catch (...) {
+        QFile::remove(written);
+        throw;
+    }
 }
 
 } // namespace report

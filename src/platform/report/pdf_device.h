@@ -32,4 +32,11 @@ private:
     int pages_ = 0;
 };
 
+class Report;
+
+// Produces the whole report and writes it as a PDF file at `path`. The file is written beside the target
+// and renamed over it only when complete, so a failure leaves an earlier file as it was. Returns the
+// number of pages.
+int WritePdfFile(Report& report, const QString& path);
+
 } // namespace report

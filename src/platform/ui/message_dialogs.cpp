@@ -31,8 +31,8 @@ QMessageBox::StandardButton MessageDlg(const QString& text, MessageType type,
 }
 
 QMessageBox::StandardButton CaptionMessageBox(const QString& text, const QString& caption,
-                                              QMessageBox::StandardButtons buttons) {
-    return Run(QMessageBox::NoIcon, ".:: " + caption + " ::.", text, buttons);
+                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    return Run(icon, ".:: " + caption + " ::.", text, buttons);
 }
 
 } // namespace ui

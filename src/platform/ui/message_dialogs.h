@@ -14,6 +14,7 @@ QMessageBox::StandardButton MessageDlg(const QString& text, MessageType type,
 
 // Message box with a ".:: caption ::." frame.
 QMessageBox::StandardButton CaptionMessageBox(const QString& text, const QString& caption,
-                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                              QMessageBox::Icon icon = QMessageBox::NoIcon);
 
 } // namespace ui

@@ -8,11 +8,16 @@
 
 #include "platform/i18n/translation_table.h"
 #include "platform/ui/toolbar_pictures.h"
+#include "platform/xlsx/workbook.h"
 
 class QFrame;
 class QPrinter;
 class QToolButton;
 class QWidget;
+
+namespace db {
+class Query;
+} // namespace db
 
 namespace report {
 class Report;
@@ -56,6 +61,21 @@ public:
     // preview may show calls it from its destructor, before the report goes.
     void ClosePreview();
 
+    // Exports. All rows of the query to a workbook that replaces the file, then the question whether to
+    // view it; a failure shows one message and goes no further.
+    void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
+    // The first NumeroTotalColunas fields (0: all) to a workbook, after asking before replacing a file;
+    // texts that read as numbers or dates under the module's settings become numbers or dates.
+    void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    // The report to a PDF file, after asking before replacing one.
+    void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
+    // Lets the user choose format and file in the export window.
+    void exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio, int NumeroTotalColunas);
+
+    // The workbook the spreadsheet exports fill; it lives as long as the window.
+    xlsx::Workbook XLS;
+    QString XLSFileName;
+
     bool BotaoClicado() const { return botaoClicado_; }
     QPrinter& Printer();
 
@@ -74,6 +94,9 @@ protected:
 
 private:
     void FormCreate();
+    // Opens a saved workbook for viewing: the desktop's program for the file, else the spreadsheet
+    // program, else a warning.
+    void AbrirPlanilha(const QString& path);
     void GuardedDispatch(QObject* sender, const std::function<void(QObject*)>& handler);
     QToolButton* MakeButton(const char* name, int left, const QString& caption, const QString& hint,
                             ui::Picture picture);

@@ -1,0 +1,186 @@
+// The print window's export operations: query rows to a workbook, a report to a PDF file, and the
+// export window that lets the user choose.
+#include <QCursor>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/config/settings.h"
+#include "platform/db/query.h"
+#include "platform/format/date_time_format.h"
+#include "platform/format/float_format.h"
+#include "platform/report/pdf_device.h"
+#include "platform/report/report.h"
+#include "platform/ui/message_dialogs.h"
+#include "platform/ui/query_table_model.h"
+#include "print_form5.h"
+#include "relatorio_exportar.h"
+
+namespace report_windows {
+
+namespace {
+
+const QString kOverwriteQuestion =
+    QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+const QString kExported = QStringLiteral("Relatório exportado com sucesso");
+
+// True when the file may be written: it does not exist, or the user agreed to replace it.
+bool MayWrite(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    return ui::MessageDlg(kOverwriteQuestion, ui::MessageType::Warning, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+// The text a field shows: numbers and dates with the module's settings.
+QString DisplayText(const db::Field& field) {
+    return field.IsNull() ? QString() : ui::CellText(field.GetValue());
+}
+
+// The window's own cursor shows the wait for as long as the object lives.
+struct WaitingCursor {
+    explicit WaitingCursor(QWidget& window) : window_(window) { window_.setCursor(Qt::BusyCursor); }
+    ~WaitingCursor() { window_.unsetCursor(); }
+    WaitingCursor(const WaitingCursor&) = delete;
+    WaitingCursor& operator=(const WaitingCursor&) = delete;
+    QWidget& window_;
+};
+
+} // namespace
+
+void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
+    try {
+        XLS.Sheet(0).Clear();
+        XLSFileName = caminho;
+        XLS.AddSheet();
+        xlsx::Worksheet& sheet = XLS.Sheet(0);
+        sheet.SetName("Relatório");
+        Q_Registro.First();
+        const int fields = static_cast<int>(Q_Registro.FieldCount());
+        for (int i = 0; i < fields; ++i)
+            sheet.WriteText(0, i, Q_Registro.Fields(static_cast<std::size_t>(i)).DisplayName());
+        for (int row = 1; !Q_Registro.Eof(); ++row) {
+            for (int i = 0; i < fields; ++i) {
+                const db::Field field = Q_Registro.Fields(static_cast<std::size_t>(i));
+                switch (field.DataType()) {
+                case db::FieldType::Float:
+                    sheet.WriteNumber(row, i, field.AsFloat());
+                    break;
+                case db::FieldType::Integer:
+                    sheet.WriteInteger(row, i, field.IsNull() ? 0 : field.AsInteger());
+                    break;
+                case db::FieldType::DateTime:
+                    // A missing date stays an empty cell: the zero date would read as 30/12/1899.
+                    if (!field.IsNull())
+                        sheet.WriteDateTime(row, i, field.AsDateTime().days);
+                    break;
+                default:
+                    sheet.WriteText(row, i, DisplayText(field).toStdString());
+                    break;
+                }
+            }
+            Q_Registro.Next();
+        }
+        XLS.Save(XLSFileName.toStdString());
+        if (ui::CaptionMessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?",
+                                  "Processo Concluído", QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::Question) == QMessageBox::Yes)
+            AbrirPlanilha(XLSFileName);
+    } catch (const std::exception&) {
+        ui::MessageDlg("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "
+                       "OpenOffice.",
+                       ui::MessageType::Information);
+    }
+}
+
+void TF_Print_Form5::AbrirPlanilha(const QString& path) {
+    // The desktop's program for the file type: the opener reports whether it found one.
+    const QString desktop = QString::fromStdString(config::Setting("CTB_OPENER_DESKTOP", "xdg-open"));
+    if (!desktop.isEmpty()) {
+        auto* opener = new QProcess;
+        opener->start(desktop, {path});
+        if (!opener->waitForFinished(15000) && opener->state() != QProcess::NotRunning) {
+            // Still busy after the wait: it has the file, and goes away by itself when it ends.
+            QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+            return;
+        }
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0 &&
+                            opener->error() != QProcess::FailedToStart;
+        delete opener;
+        if (opened)
+            return;
+    }
+    // The spreadsheet program, when it is installed.
+    const QString calc = QString::fromStdString(config::Setting("CTB_OPENER_SPREADSHEET", "localc"));
+    if (!calc.isEmpty() && QProcess::startDetached(calc, {path}))
+        return;
+    ui::CaptionMessageBox("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum "
+                          "destes softwares estão instalado!",
+                          "Advertência", QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas) {
+    if (!MayWrite(caminho))
+        return;
+    xlsx::Workbook book;
+    xlsx::Worksheet& sheet = book.Sheet(0);
+    const int fields = static_cast<int>(Q_Registro.FieldCount());
+    const int columns = NumeroTotalColunas == 0 ? fields : std::min(NumeroTotalColunas, fields);
+    Q_Registro.First();
+    {
+        WaitingCursor waiting(*this);
+        const format::FormatSettings& settings = format::ModuleSettings();
+        for (int r = 1; !Q_Registro.Eof(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const db::Field field = Q_Registro.Fields(static_cast<std::size_t>(c));
+                if (r == 1) {
+                    const QString name = QString::fromStdString(field.DisplayName());
+                    if (sheet.ColumnWidth(c) < name.size())
+                        sheet.SetColumnWidth(c, static_cast<double>(name.size() + 3));
+                    sheet.WriteText(0, c, name.toStdString());
+                }
+                const QString text = DisplayText(field);
+                if (!field.IsNull() && sheet.ColumnWidth(c) < text.size())
+                    sheet.SetColumnWidth(c, static_cast<double>(text.size() + 10));
+                double number = 0;
+                if (format::TextToFloat(text, number, settings))
+                    sheet.WriteNumber(r, c, number);
+                else if (format::TextToDate(text, number, settings))
+                    sheet.WriteDateTime(r, c,
+                                        field.DataType() == db::FieldType::DateTime
+                                            ? std::floor(field.AsDateTime().days)
+                                            : number);
+                else
+                    sheet.WriteText(r, c, text.toStdString());
+            }
+            Q_Registro.Next();
+        }
+        book.Save(caminho.toStdString());
+    }
+    ui::MessageDlg(kExported, ui::MessageType::Information);
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& caminho) {
+    if (!MayWrite(caminho))
+        return;
+    ppRelatorio.Settings().showPrintDialog = false;
+    ppRelatorio.Settings().fileName = caminho;
+    ppRelatorio.Settings().defaultFileDevice = QStringLiteral("PDF");
+    report::WritePdfFile(ppRelatorio, caminho);
+    ui::MessageDlg(kExported, ui::MessageType::Information);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio,
+                                        int NumeroTotalColunas) {
+    QPointer<TF_RelatorioExportar> window = new TF_RelatorioExportar(this);
+    F_RelatorioExportar = window;
+    window->Q_Registro = &Q_Registro;
+    window->ppRelatorio = &ppRelatorio;
+    window->NumeroTotalColunas = NumeroTotalColunas;
+    window->exec();
+    delete window.data();
+}
+
+} // namespace report_windows

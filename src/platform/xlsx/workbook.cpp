@@ -1,0 +1,211 @@
+#include "workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <locale.h>
+#include <stdexcept>
+
+namespace xlsx {
+
+namespace {
+
+std::string Failure(const std::string& path, const std::string& reason) {
+    return "Não foi possível gravar a planilha \"" + path + "\": " + reason;
+}
+
+// A name of the target's folder that nobody else uses, for the file while it is being written.
+std::string TemporaryBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    if (target.parent_path().empty())
+        pattern = "." + target.filename().string() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw std::runtime_error(Failure(path, std::strerror(errno)));
+    close(fd);
+    return name.data();
+}
+
+// The writer prints numbers (cells, margins) with the C library, which follows the locale: under a
+// Brazilian locale "2.5" would come out as "2,5" and spoil the file. While an object lives, this thread
+// formats numbers the C way; other threads are untouched.
+class CNumbersOnThisThread {
+public:
+    CNumbersOnThisThread() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+        if (c_)
+            previous_ = uselocale(c_);
+    }
+    ~CNumbersOnThisThread() {
+        if (c_) {
+            uselocale(previous_);
+            freelocale(c_);
+        }
+    }
+    CNumbersOnThisThread(const CNumbersOnThisThread&) = delete;
+    CNumbersOnThisThread& operator=(const CNumbersOnThisThread&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = nullptr;
+};
+
+// Permissions a newly created file gets (mkstemp makes it private).
+void UsualPermissions(const std::string& file) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(file.c_str(), 0666 & ~mask);
+}
+
+} // namespace
+
+void Worksheet::Clear() {
+    cells_.clear();
+    widths_.clear();
+}
+
+void Worksheet::WriteNumber(int row, int column, double value) {
+    Cell c;
+    c.kind = Cell::Kind::Number;
+    c.number = value;
+    cells_[{row, column}] = std::move(c);
+}
+
+void Worksheet::WriteInteger(int row, int column, std::int64_t value) {
+    Cell c;
+    c.kind = Cell::Kind::Integer;
+    c.integer = value;
+    cells_[{row, column}] = std::move(c);
+}
+
+void Worksheet::WriteDateTime(int row, int column, double days) {
+    Cell c;
+    c.kind = Cell::Kind::DateTime;
+    c.number = days;
+    cells_[{row, column}] = std::move(c);
+}
+
+void Worksheet::WriteText(int row, int column, std::string text) {
+    Cell c;
+    c.kind = Cell::Kind::Text;
+    c.text = std::move(text);
+    cells_[{row, column}] = std::move(c);
+}
+
+const Cell* Worksheet::At(int row, int column) const {
+    auto it = cells_.find({row, column});
+    return it == cells_.end() ? nullptr : &it->second;
+}
+
+double Worksheet::ColumnWidth(int column) const {
+    auto it = widths_.find(column);
+    return it == widths_.end() ? kDefaultWidth : it->second;
+}
+
+void Worksheet::SetColumnWidth(int column, double width) {
+    widths_[column] = width;
+}
+
+Workbook::Workbook() {
+    sheets_.emplace_back("Sheet1");
+}
+
+Worksheet& Workbook::AddSheet() {
+    for (int n = SheetCount() + 1;; ++n) {
+        const std::string name = "Sheet" + std::to_string(n);
+        bool taken = false;
+        for (const Worksheet& s : sheets_)
+            taken = taken || s.Name() == name;
+        if (!taken) {
+            sheets_.emplace_back(name);
+            return sheets_.back();
+        }
+    }
+}
+
+void Workbook::Save(const std::string& path) const {
+    if (path.empty())
+        throw std::runtime_error(Failure(path, "o caminho está vazio"));
+    if (std::filesystem::is_directory(path))
+        throw std::runtime_error(Failure(path, "o caminho é uma pasta"));
+    const std::string temporary = TemporaryBeside(path);
+    const CNumbersOnThisThread cNumbers;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
+    if (!book) {
+        std::remove(temporary.c_str());
+        throw std::runtime_error(Failure(path, "a planilha não pôde ser criada"));
+    }
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd/mm/yyyy");
+    lxw_format* dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+    std::string problem;
+    for (const Worksheet& sheet : sheets_) {
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheet.Name().c_str());
+        if (!ws) {
+            problem = "nome de planilha inválido: \"" + sheet.Name() + "\"";
+            break;
+        }
+        for (const auto& [column, width] : sheet.ColumnWidths())
+            worksheet_set_column(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+                                 nullptr);
+        for (const auto& [at, cell] : sheet.Cells()) {
+            const auto row = static_cast<lxw_row_t>(at.first);
+            const auto col = static_cast<lxw_col_t>(at.second);
+            lxw_error e = LXW_NO_ERROR;
+            switch (cell.kind) {
+            case Cell::Kind::Number:
+                e = worksheet_write_number(ws, row, col, cell.number, nullptr);
+                break;
+            case Cell::Kind::Integer:
+                e = worksheet_write_number(ws, row, col, static_cast<double>(cell.integer), nullptr);
+                break;
+            case Cell::Kind::DateTime:
+                e = worksheet_write_number(ws, row, col, cell.number,
+                                           cell.number == std::floor(cell.number) ? date : dateTime);
+                break;
+            case Cell::Kind::Text:
+                e = cell.text.empty() ? worksheet_write_blank(ws, row, col, nullptr)
+                                      : worksheet_write_string(ws, row, col, cell.text.c_str(), nullptr);
+                break;
+            }
+            if (e != LXW_NO_ERROR && problem.empty())
+                problem = lxw_strerror(e);
+        }
+        if (!problem.empty())
+            break;
+    }
+    const lxw_error closed = workbook_close(book);
+    if (problem.empty() && closed != LXW_NO_ERROR)
+        problem = lxw_strerror(closed);
+    if (problem.empty()) {
+        // Flushed to the disk before it takes the target's name.
+        if (FILE* f = std::fopen(temporary.c_str(), "rb")) {
+            fsync(fileno(f));
+            std::fclose(f);
+        }
+        UsualPermissions(temporary);
+        std::error_code renamed;
+        std::filesystem::rename(temporary, path, renamed);
+        if (!renamed)
+            return;
+        problem = renamed.message();
+    }
+    std::remove(temporary.c_str());
+    throw std::runtime_error(Failure(path, problem));
+}
+
+} // namespace xlsx

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// An Excel 2007 workbook kept in memory and written to a file as a whole: worksheets that can be cleared,
+// added and named, cells written as numbers, integers, date-times or texts, and column widths.
+namespace xlsx {
+
+struct Cell {
+    enum class Kind { Number, Integer, DateTime, Text };
+    Kind kind = Kind::Text;
+    double number = 0; // Number, and DateTime as days since 30/12/1899 with the time as the fraction
+    std::int64_t integer = 0;
+    std::string text;
+};
+
+class Worksheet {
+public:
+    explicit Worksheet(std::string name) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // Values, column widths and everything else the sheet held.
+    void Clear();
+
+    // Rows and columns count from 0 (row 0 is the spreadsheet's row 1, column 0 its column A).
+    void WriteNumber(int row, int column, double value);
+    void WriteInteger(int row, int column, std::int64_t value);
+    // Shown as a date (dd/mm/yyyy), with the time of day (hh:mm:ss) when the value has one.
+    void WriteDateTime(int row, int column, double days);
+    void WriteText(int row, int column, std::string text);
+    const Cell* At(int row, int column) const;
+    const std::map<std::pair<int, int>, Cell>& Cells() const { return cells_; }
+
+    // In the spreadsheet's character units; a column never set has the default width.
+    static constexpr double kDefaultWidth = 8.43;
+    double ColumnWidth(int column) const;
+    void SetColumnWidth(int column, double width);
+    const std::map<int, double>& ColumnWidths() const { return widths_; }
+
+private:
+    std::string name_;
+    std::map<std::pair<int, int>, Cell> cells_;
+    std::map<int, double> widths_;
+};
+
+class Workbook {
+public:
+    // A new workbook has one empty worksheet, "Sheet1".
+    Workbook();
+
+    int SheetCount() const { return static_cast<int>(sheets_.size()); }
+    Worksheet& Sheet(int index) { return sheets_.at(static_cast<std::size_t>(index)); }
+    const Worksheet& Sheet(int index) const { return sheets_.at(static_cast<std::size_t>(index)); }
+    // Appends an empty worksheet named "SheetN", N the new sheet count (or the next number not taken).
+    Worksheet& AddSheet();
+
+    // Writes the workbook to `path`, replacing a file there. The file is written beside the target and
+    // renamed over it only when complete, so a failure leaves an earlier file as it was. Throws
+    // std::runtime_error with the reason.
+    void Save(const std::string& path) const;
+
+private:
+    std::vector<Worksheet> sheets_;
+};
+
+} // namespace xlsx
