@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -204,6 +205,28 @@ TEST_F(Export, ExcelGuessesWidthsAndTheOverwriteQuestion) {
     // spreadsheet program takes off before it shows the width.
     EXPECT_NEAR(book[0].widths.value("A"), 14 + 3 + 0.71, 0.01);
     EXPECT_NEAR(book[0].widths.value("B"), 19 + 10 + 0.71, 0.01);
+}
+
+// A PDF export asks before replacing a file, and a failure reaches the application's error handler with
+// no success message and no file.
+TEST_F(Export, PdfAndExcelFailuresReachTheErrorHandler) {
+    const QString path = dir.filePath("relatorio.pdf");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("antigo");
+    old.close();
+    AnswerMessage("Deseja sobrescrever", QMessageBox::No);
+    ui::RunGuarded(window.get(), [&] { window->exportar_pdf(relatorio, path); });
+    EXPECT_EQ(QFileInfo(path).size(), 6);
+
+    const QString nowhere = dir.filePath("nao/existe/relatorio.pdf");
+    ui::RunGuarded(window.get(), [&] { window->exportar_pdf(relatorio, nowhere); });
+    ui::RunGuarded(window.get(), [&] { window->exportar_excel(q, dir.filePath("nao/existe/p.xlsx"), 0); });
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".relatorio").isEmpty());
 }
 
 // The export window's path rules: PDF always gets ".pdf" appended; an empty path is refused; the file
