@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -62,6 +65,19 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
     auto* posting = new QPushButton("Contabilizar &lote inconsistente", this);
     layout->addWidget(failing);
     layout->addWidget(posting);
+    // The statement as a workbook, for the chosen company and a period.
+    auto* period = new QHBoxLayout;
+    from_ = new QDateEdit(QDate(2024, 1, 1), this);
+    to_ = new QDateEdit(QDate(2024, 12, 31), this);
+    for (QDateEdit* d : {from_, to_})
+        d->setDisplayFormat("dd/MM/yyyy");
+    period->addWidget(new QLabel("Período:", this));
+    period->addWidget(from_);
+    period->addWidget(to_);
+    layout->addLayout(period);
+    auto* workbook = new QPushButton("Demonstrativo em &planilha (.xlsx)...", this);
+    layout->addWidget(workbook);
+    QObject::connect(workbook, &QPushButton::clicked, this, [this] { WriteWorkbook(); });
     QObject::connect(failing, &QPushButton::clicked, this,
                      [this] { RunOnModule("select dividir(1, 0) as resultado from dual", {}); });
     QObject::connect(posting, &QPushButton::clicked, this, [this] {
@@ -127,6 +143,24 @@ void HostWindow::RunOnModule(const QString& sql, const QVariantMap& params) {
     QMetaObject::invokeMethod(dialog, "RunStatementFromHost", Q_RETURN_ARG(bool, ran), Q_ARG(QString, sql),
                               Q_ARG(QVariantMap, params));
     status_->setText(ran ? "Executado sem erro." : "O módulo tratou o erro.");
+}
+
+void HostWindow::WriteWorkbook() {
+    if (!SyncModule())
+        return;
+    const QString file = QFileDialog::getSaveFileName(this, "Demonstrativo em planilha", "ctb003.xlsx",
+                                                      "Pasta de trabalho (*.xlsx)");
+    if (file.isEmpty())
+        return;
+    const QString path = file.endsWith(".xlsx", Qt::CaseInsensitive) ? file : file + ".xlsx";
+    const QByteArray encoded = path.toUtf8();
+    auto days = [](const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); };
+    const double company = company_->currentIndex() >= 0 ? company_->currentData().toDouble() : 1;
+    CTB003_PedidoPDF request{company, days(from_->date()), days(to_->date()), 1, encoded.constData()};
+    CTB003_ResultadoPDF result{};
+    std::string message, technical;
+    const int code = module_->WriteIncomeStatementPdf(request, result, message, technical);
+    status_->setText(code == CTB003_OK ? "Planilha gravada em " + path : QString::fromStdString(message));
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

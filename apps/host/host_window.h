@@ -6,6 +6,7 @@
 #include <memory>
 
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QLabel;
 
@@ -30,6 +31,8 @@ private:
     void OpenReport(bool modal);
     // Runs a statement inside the module, under its error handling.
     void RunOnModule(const QString& sql, const QVariantMap& params);
+    // The income statement of the chosen company and period as a workbook, in a file the user names.
+    void WriteWorkbook();
     void closeEvent(QCloseEvent* event) override;
 
     QLineEdit* server_;
@@ -38,6 +41,8 @@ private:
     QLineEdit* rolePassword_;
     QComboBox* language_;
     QComboBox* company_;
+    QDateEdit* from_;
+    QDateEdit* to_;
     QLabel* status_;
     std::unique_ptr<ErpSession> session_;
     std::unique_ptr<ModuleLoader> module_;

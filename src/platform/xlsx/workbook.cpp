@@ -75,10 +75,11 @@ void Worksheet::Clear() {
     widths_.clear();
 }
 
-void Worksheet::WriteNumber(int row, int column, double value) {
+void Worksheet::WriteNumber(int row, int column, double value, std::string numberFormat) {
     Cell c;
     c.kind = Cell::Kind::Number;
     c.number = value;
+    c.numberFormat = std::move(numberFormat);
     cells_[{row, column}] = std::move(c);
 }
 
@@ -152,6 +153,17 @@ void Workbook::Save(const std::string& path) const {
     format_set_num_format(date, "dd/mm/yyyy");
     lxw_format* dateTime = workbook_add_format(book);
     format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+    std::map<std::string, lxw_format*> numberFormats;
+    auto numberFormat = [&](const std::string& code) -> lxw_format* {
+        if (code.empty())
+            return nullptr;
+        lxw_format*& f = numberFormats[code];
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_num_format(f, code.c_str());
+        }
+        return f;
+    };
     std::string problem;
     for (const Worksheet& sheet : sheets_) {
         lxw_worksheet* ws = workbook_add_worksheet(book, sheet.Name().c_str());
@@ -168,7 +180,7 @@ void Workbook::Save(const std::string& path) const {
             lxw_error e = LXW_NO_ERROR;
             switch (cell.kind) {
             case Cell::Kind::Number:
-                e = worksheet_write_number(ws, row, col, cell.number, nullptr);
+                e = worksheet_write_number(ws, row, col, cell.number, numberFormat(cell.numberFormat));
                 break;
             case Cell::Kind::Integer:
                 e = worksheet_write_number(ws, row, col, static_cast<double>(cell.integer), nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ struct Cell {
     double number = 0; // Number, and DateTime as days since 30/12/1899 with the time as the fraction
     std::int64_t integer = 0;
     std::string text;
+    std::string numberFormat; // a spreadsheet number format ("#,##0.00"), empty for the general one
 };
 
 class Worksheet {
@@ -28,7 +30,7 @@ public:
     void Clear();
 
     // Rows and columns count from 0 (row 0 is the spreadsheet's row 1, column 0 its column A).
-    void WriteNumber(int row, int column, double value);
+    void WriteNumber(int row, int column, double value, std::string numberFormat = {});
     void WriteInteger(int row, int column, std::int64_t value);
     // Shown as a date (dd/mm/yyyy), with the time of day (hh:mm:ss) when the value has one.
     void WriteDateTime(int row, int column, double days);
@@ -65,7 +67,7 @@ public:
     void Save(const std::string& path) const;
 
 private:
-    std::vector<Worksheet> sheets_;
+    std::deque<Worksheet> sheets_; // references to sheets stay valid as sheets are added
 };
 
 } // namespace xlsx

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "income_statement_layout.h"
+#include "income_statement_workbook.h"
 #include "module/session/context_routines.h"
 #include "platform/db/value.h"
 #include "platform/report/band.h"
@@ -18,6 +19,7 @@
 #include "platform/report/image.h"
 #include "platform/report/label.h"
 #include "platform/report/line.h"
+#include "platform/report/page_list.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/printer_device.h"
 #include "platform/ui/date_edit.h"
@@ -155,7 +157,9 @@ bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest&
     Edt_DataInicial->SetDate(date(request.dataInicial));
     Edt_DataFinal->SetDate(date(request.dataFinal));
     ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
-    return RunReport(Output::PdfFile, request.pdfFile, true);
+    // A workbook path asks for the statement as a workbook instead of a PDF file.
+    const bool workbook = request.pdfFile.endsWith(".xlsx", Qt::CaseInsensitive);
+    return RunReport(workbook ? Output::Workbook : Output::PdfFile, request.pdfFile, true);
 }
 
 void TF_RDemonstrativoResultadoExercicio::CompanyChosen(int row) {
@@ -216,10 +220,17 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     case Output::Screen:
         Preview(this, ppReport);
         break;
-    case Output::PdfFile: {
-        report::PdfDevice device(pdfFile);
-        ppReport.Print(device);
-        pagesWritten_ = device.PageCount();
+    case Output::PdfFile:
+        pagesWritten_ = report::WritePdfFile(ppReport, pdfFile);
+        break;
+    case Output::Workbook: {
+        // The report is produced first: its header texts and print-time rules are the workbook's too.
+        report::PageList pages;
+        ppReport.Print(pages);
+        pagesWritten_ = pages.Count();
+        IncomeStatementWorkbook(*queries_, *layout_, ChkBxQuebrarObjetoCusto->isChecked(),
+                                QDateTime::currentDateTime())
+            .Save(pdfFile.toStdString());
         break;
     }
     }

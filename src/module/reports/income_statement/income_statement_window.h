@@ -67,7 +67,7 @@ public:
     void B_VisualizaClick(QObject* sender) override;
 
     // Where a run sends the report.
-    enum class Output { Screen, Printer, PdfFile };
+    enum class Output { Screen, Printer, PdfFile, Workbook };
     // The run behind both buttons; unattended runs show no message and write `pdfFile`. Returns false
     // when there was nothing to print (an unattended run; an attended one ends with a silent abort).
     bool RunReport(Output output, const QString& pdfFile = {}, bool unattended = false);

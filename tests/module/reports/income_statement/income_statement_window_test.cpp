@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +28,7 @@
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "module/session/data_module_library.h"
+#include "platform/format/float_format.h"
 #include "platform/report/band.h"
 #include "platform/report/check_box.h"
 #include "platform/report/db_calc.h"
@@ -38,6 +41,7 @@
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "test_database.h"
+#include "workbook_reader.h"
 
 namespace {
 
@@ -604,6 +608,69 @@ TEST_F(IncomeStatementWindow, UnattendedRunsReturnCodesNotDialogs) {
     EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO);
     EXPECT_FALSE(message.empty());
     EXPECT_TRUE(errors.empty());
+}
+
+// The host's batch run writes the statement as a workbook; every figure of the PDF of the same run is a
+// number of the workbook, printed in its format, and every number of the workbook is printed in the PDF.
+TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
+    auto runHost = [&](const QString& file) {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
+        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
+        env.insert("CTB_DB_PASSWORD", QString::fromStdString(erpDb->user().password));
+        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(erpDb->rolePassword()));
+        env.insert("CTB_MODULE", CTB_MODULE_PATH);
+        env.remove("CTB_SETTINGS");
+        host.setProcessEnvironment(env);
+        host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2024-03-01", "--to", "2024-03-31",
+                                   "--cost-objects", "--report", file});
+        EXPECT_TRUE(host.waitForFinished(120000));
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    };
+    const QString pdf = dir.filePath("ctb003.pdf"), xlsx = dir.filePath("ctb003.xlsx");
+    runHost(pdf);
+    runHost(xlsx);
+    const QString printed = PdfText(pdf);
+    const QVector<ctbtest::ReadSheet> book = ctbtest::ReadWorkbook(xlsx);
+    ASSERT_EQ(book.size(), 3);
+    EXPECT_EQ(book[0].name, "Resumo");
+    EXPECT_EQ(book[1].name, "Estoque por família e grupo");
+    EXPECT_EQ(book[2].name, "Despesas");
+    EXPECT_EQ(book[0].cells.value("B2").value.toString(), "( 01) Comercial Tavares de Alimentos Ltda");
+    EXPECT_EQ(book[0].cells.value("B3").value.toString(), "01/03/2024 a 31/03/2024");
+
+    // Each number of the workbook as the report prints it.
+    const QMap<QString, QString> displayFormats = {{"#,##0.00", "##,#0.00"},
+                                                   {"#,##0.000", "##,#0.000"},
+                                                   {"#,##0", "##,#0"},
+                                                   {"#,##0;-#,##0", "#,0;-#,0"}};
+    QSet<QString> figures;
+    int numbers = 0;
+    for (const ctbtest::ReadSheet& sheet : book)
+        for (const ctbtest::ReadCell& cell : sheet.cells) {
+            if (cell.type != "int" && cell.type != "float")
+                continue;
+            ++numbers;
+            const double value = cell.value.toDouble();
+            figures.insert(displayFormats.contains(cell.numberFormat)
+                               ? format::FormatFloat(displayFormats[cell.numberFormat], value)
+                               : format::FloatToStr(value));
+        }
+    EXPECT_GT(numbers, 40);
+    // Every figure with decimals in the PDF is one of them...
+    const QRegularExpression figure("(?<![\\d.,/])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2,3}(?![\\d,])");
+    QSet<QString> printedFigures;
+    for (auto it = figure.globalMatch(printed); it.hasNext();)
+        printedFigures.insert(it.next().captured());
+    EXPECT_GT(printedFigures.size(), 20);
+    for (const QString& f : printedFigures)
+        EXPECT_TRUE(figures.contains(f)) << "printed, not in the workbook: " << f.toStdString();
+    // ...and every number of the workbook is printed.
+    for (const QString& f : figures) {
+        const QRegularExpression alone("(?<![\\d.,/])" + QRegularExpression::escape(f) + "(?![\\d,])");
+        EXPECT_TRUE(alone.match(printed).hasMatch()) << "in the workbook, not printed: " << f.toStdString();
+    }
 }
 
 // A company the user may not pick in the window, or one that does not exist, would print its figures

@@ -1,0 +1,257 @@
+#include "income_statement_workbook.h"
+
+#include "income_statement_chain.h"
+#include "income_statement_layout.h"
+#include "platform/format/date_time_format.h"
+#include "platform/report/label.h"
+
+namespace report_windows {
+
+namespace {
+
+// The report's display formats, as the layout gives them.
+const std::string kMoney = "##,#0.00";
+const std::string kWeight = "##,#0.000";
+const std::string kCount = "##,#0";
+
+double Number(db::Query& q, std::size_t row, const char* field) {
+    auto f = q.FindField(field);
+    if (!f || row >= static_cast<std::size_t>(q.RecordCount()))
+        return 0;
+    for (std::size_t c = 0; c < q.FieldCount(); ++c)
+        if (q.ColumnAt(c).name == f->FieldName())
+            return q.CellAt(row, c).AsFloat();
+    return 0;
+}
+
+std::string Text(db::Query& q, std::size_t row, const char* field) {
+    auto f = q.FindField(field);
+    if (!f)
+        return {};
+    for (std::size_t c = 0; c < q.FieldCount(); ++c)
+        if (q.ColumnAt(c).name == f->FieldName()) {
+            const db::Value& v = q.CellAt(row, c);
+            if (v.IsNull())
+                return {};
+            if (v.Type() == db::FieldType::Float || v.Type() == db::FieldType::Integer)
+                return QString::number(v.AsFloat(), 'g', 15).toStdString();
+            return v.AsString();
+        }
+    return {};
+}
+
+// A sheet with the report's header in its first rows; returns the row after it.
+int Header(xlsx::Worksheet& sheet, const std::string& title, const IncomeStatementLayout& layout,
+           const QDateTime& emitted) {
+    sheet.WriteText(0, 0, "Demonstrativo do Resultado do Exercício - " + title);
+    sheet.WriteText(1, 0, "Empresa:");
+    sheet.WriteText(1, 1, layout.ppEmpresa->Caption().toStdString());
+    sheet.WriteText(2, 0, "Período:");
+    sheet.WriteText(2, 1, layout.ppDataBase->Caption().toStdString());
+    sheet.WriteText(3, 0, "Usuário:");
+    sheet.WriteText(3, 1, layout.ppNomeUsuario->Caption().toStdString());
+    sheet.WriteText(4, 0, "Emissão:");
+    sheet.WriteDateTime(4, 1, format::DateTimeFromQDateTime(emitted));
+    return 6;
+}
+
+// A figure the report leaves blank when zero stays an empty cell.
+void Figure(xlsx::Worksheet& sheet, int row, int column, double value, const std::string& format,
+            bool blankWhenZero = false) {
+    if (blankWhenZero && value == 0)
+        return;
+    sheet.WriteNumber(row, column, value, SpreadsheetNumberFormat(format));
+}
+
+void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q) {
+    struct Line {
+        const char* label;
+        const char* sign;
+        db::Query* query;
+        const char* field;
+    };
+    db::Query* lba = &q.Qr_LucroBrutoAtualizado;
+    db::Query* ll = &q.Qr_LucroLiquido;
+    const Line lines[] = {
+        {"Receitas de Vendas", "(+)", lba, "RECEITAS_VENDAS"},
+        {"Devoluções", "(-)", lba, "DEVOLUCAO_VENDAS"},
+        {"RECEITA LIQUIDA", "", lba, "RECEITA_LIQUIDA"},
+        {"(+) Estoque Inicial", "(+)", lba, "ESTOQUE_INICIAL"},
+        {"(+) Compras", "(+)", lba, "COMPRAS"},
+        {"(-) Devoluções Compras", "(-)", lba, "DEVOLUCAO_COMPRAS"},
+        {"(-) Estoque Final", "(-)", lba, "ESTOQUE_FINAL"},
+        {"CMV", "(=)", lba, "CMV"},
+        {"LUCRO BRUTO", "", lba, "LUCRO_BRUTO"},
+        {"Descontos Concedidos a Clientes", "(-)", lba, "DESCONTOS_CONCEDIDOS"},
+        {"Juros Cobrados de Clientes", "(+)", lba, "JUROS_COBRADOS"},
+        {"Abatimentos Concedidos", "(-)", lba, "ABATIMENTO_CONCEDIDO"},
+        {"Abatimentos Acordo Comercial", "(-)", lba, "ABATIMENTO_ACORDO"},
+        {"Descontos Obtidos de Fornecedores", "(+)", lba, "DESCONTOS_OBTIDOS"},
+        {"Juros Pagos a Fornecedores", "(-)", lba, "JUROS_PAGOS"},
+        {"Baixas de Títulos (Receber)", "(-)", lba, "BAIXA_CANCELAMENTO"},
+        {"Baixas de Títulos (Pagar)", "(+)", lba, "BAIXA_CANCELAMENTO_PAGAR"},
+        {"Receitas Diversas", "(+)", lba, "RECEITAS_DIVERSAS"},
+        {"Ajustes C/C", "(+)", lba, "AJUSTES_CC"},
+        {"LUCRO BRUTO ATUALIZADO", "", lba, "LUCRO_BRUTO_ATUALIZADO"},
+        {"TOTAL DESPESAS", "", &q.Qr_DespesaContabil, "VALOR_TOTAL"},
+        {"LUCRO LIQUIDO", "", ll, "LUCRO_LIQUIDO"},
+        {"% sobre Faturamento", "", ll, "PERC_SOBRE_FATURAMENTO"},
+    };
+    sheet.WriteText(row, 0, "Resumo");
+    sheet.WriteText(row, 1, "Sinal");
+    sheet.WriteText(row, 2, "Valor");
+    for (const Line& l : lines) {
+        ++row;
+        sheet.WriteText(row, 0, l.label);
+        sheet.WriteText(row, 1, l.sign);
+        Figure(sheet, row, 2, Number(*l.query, 0, l.field), kMoney);
+    }
+    sheet.SetColumnWidth(0, 36);
+    sheet.SetColumnWidth(2, 18);
+}
+
+void Stock(xlsx::Worksheet& sheet, int row, db::Query& q) {
+    struct Column {
+        const char* heading;
+        const char* field;
+        const std::string* format;
+    };
+    const std::string general;
+    const Column columns[] = {
+        {"Estoque Inicial Qtd", "QUANTIDADE_ESTOQUE_INICIAL", &kCount},
+        {"Estoque Inicial Peso", "PESO_ESTOQUE_INICIAL", &kWeight},
+        {"Estoque Inicial Valor", "VALOR_ESTOQUE_INICIAL", &kMoney},
+        {"Compras Qtd", "COMPRA_QUANTIDADE", &kCount},
+        {"Compras Peso", "COMPRA_PESO", &kWeight},
+        {"Compras Valor", "COMPRA_VALOR", &kMoney},
+        {"Vendas Qtd", "VENDA_QUANTIDADE", &kCount},
+        {"Vendas Peso", "VENDA_PESO", &kWeight},
+        {"Vendas Valor", "VENDA_VALOR", &kMoney},
+        {"Estoque Final Qtd", "QUANTIDADE_ESTOQUE_FINAL", &general},
+        {"Estoque Final Peso", "PESO_ESTOQUE_FINAL", &kWeight},
+        {"Estoque Final Valor", "VALOR_ESTOQUE_FINAL", &kMoney},
+    };
+    sheet.WriteText(row, 0, "Fam");
+    sheet.WriteText(row, 1, "Grupo");
+    sheet.WriteText(row, 2, "Nome do grupo");
+    for (int c = 0; c < 12; ++c) {
+        sheet.WriteText(row, 3 + c, columns[c].heading);
+        sheet.SetColumnWidth(3 + c, 16);
+    }
+    sheet.SetColumnWidth(2, 36);
+    std::vector<double> totals(12, 0);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(q.RecordCount()); ++r) {
+        ++row;
+        sheet.WriteText(row, 0, Text(q, r, "CODIGO_FAMILIA"));
+        sheet.WriteText(row, 1, Text(q, r, "CODIGO_GRUPO"));
+        sheet.WriteText(row, 2, Text(q, r, "NOME_GRUPO"));
+        for (int c = 0; c < 12; ++c) {
+            const double v = Number(q, r, columns[c].field);
+            totals[static_cast<std::size_t>(c)] += v;
+            Figure(sheet, row, 3 + c, v, *columns[c].format, true);
+        }
+    }
+    ++row;
+    sheet.WriteText(row, 0, "TOTAL");
+    for (int c = 0; c < 12; ++c) {
+        // The final-stock quantity's total prints with a count format.
+        const std::string& format = c % 3 == 0 ? std::string("#,0;-#,0") : *columns[c].format;
+        Figure(sheet, row, 3 + c, totals[static_cast<std::size_t>(c)], format);
+    }
+}
+
+void Expenses(xlsx::Worksheet& sheet, int row, db::Query& q, bool byCostObject) {
+    const int first = byCostObject ? 2 : 0;
+    if (byCostObject) {
+        sheet.WriteText(row, 0, "Código");
+        sheet.WriteText(row, 1, "Objeto de Custo");
+        sheet.SetColumnWidth(1, 36);
+    }
+    const char* headings[] = {"Código", "Conta Contábil", "Créditos", "Débitos", "Saldo", "Proporção (%)"};
+    for (int c = 0; c < 6; ++c)
+        sheet.WriteText(row, first + c, headings[c]);
+    sheet.SetColumnWidth(first + 1, 36);
+    for (int c = 2; c < 6; ++c)
+        sheet.SetColumnWidth(first + c, 16);
+    const char* figures[] = {"CREDITO", "DEBITO", "SALDO", "PERCENTUAL"};
+    const std::string* formats[] = {&kMoney, &kMoney, &kMoney, &kWeight};
+    double totals[4] = {0, 0, 0, 0}, group[4] = {0, 0, 0, 0};
+    int groupLines = 0;
+    std::string groupCode;
+    const std::size_t rows = static_cast<std::size_t>(q.RecordCount());
+    auto closeGroup = [&] {
+        // A cost object of one line has no subtotal: it would repeat its line.
+        if (byCostObject && groupLines > 1) {
+            ++row;
+            sheet.WriteText(row, first + 1, "Subtotal");
+            for (int c = 0; c < 4; ++c)
+                Figure(sheet, row, first + 2 + c, group[c], *formats[c]);
+        }
+        for (double& g : group)
+            g = 0;
+        groupLines = 0;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::string code = Text(q, r, "CODIGO_OBJETO_CUSTO");
+        if (r > 0 && code != groupCode)
+            closeGroup();
+        ++row;
+        if (byCostObject && (r == 0 || code != groupCode)) {
+            sheet.WriteText(row, 0, code);
+            sheet.WriteText(row, 1, Text(q, r, "DESCRICAO_OBJETO_CUSTO"));
+        }
+        groupCode = code;
+        sheet.WriteText(row, first, Text(q, r, "CODIGO_EMPENHO"));
+        sheet.WriteText(row, first + 1, Text(q, r, "CONTA_CONTABIL"));
+        for (int c = 0; c < 4; ++c) {
+            const double v = Number(q, r, figures[c]);
+            totals[c] += v;
+            group[c] += v;
+            Figure(sheet, row, first + 2 + c, v, *formats[c]);
+        }
+        ++groupLines;
+    }
+    if (rows > 0)
+        closeGroup();
+    if (rows == 0)
+        return;
+    ++row;
+    sheet.WriteText(row, first, "TOTAL");
+    for (int c = 0; c < 4; ++c)
+        Figure(sheet, row, first + 2 + c, totals[c], *formats[c]);
+}
+
+} // namespace
+
+std::string SpreadsheetNumberFormat(const std::string& displayFormat) {
+    // Our display formats and the spreadsheet's share their symbols; a grouped integer part is written
+    // the spreadsheet's usual way.
+    if (displayFormat == kMoney)
+        return "#,##0.00";
+    if (displayFormat == kWeight)
+        return "#,##0.000";
+    if (displayFormat == kCount)
+        return "#,##0";
+    if (displayFormat == "#,0;-#,0")
+        return "#,##0;-#,##0";
+    return displayFormat;
+}
+
+xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
+                                       const IncomeStatementLayout& layout, bool byCostObject,
+                                       const QDateTime& emitted) {
+    xlsx::Workbook book;
+    xlsx::Worksheet& summary = book.Sheet(0);
+    summary.SetName("Resumo");
+    Summary(summary, Header(summary, "Resumo", layout, emitted), queries);
+    xlsx::Worksheet& stock = book.AddSheet();
+    stock.SetName("Estoque por família e grupo");
+    Stock(stock, Header(stock, "Demonstrativo por família e grupo", layout, emitted), queries.Qr_Relatorio);
+    xlsx::Worksheet& expenses = book.AddSheet();
+    expenses.SetName("Despesas");
+    Expenses(expenses, Header(expenses, "Demonstrativo de despesas", layout, emitted),
+             queries.Qr_DespesaContabil, byCostObject);
+    return book;
+}
+
+} // namespace report_windows
