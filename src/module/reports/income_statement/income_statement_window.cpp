@@ -214,6 +214,8 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     report::Report& ppReport = layout_->ppReport;
     switch (output) {
     case Output::Printer:
+        // An export may have left the report on its PDF device without the dialog.
+        ppReport.Settings().showPrintDialog = true;
         ppReport.Settings().allowPrintToFile = true;
         report::PrintWithDialog(ppReport, this);
         break;
