@@ -3,18 +3,24 @@
 #include "page_list.h"
 #include "report.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
-#include <QTemporaryFile>
+#include <QSaveFile>
 
-#include <filesystem>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace report {
 
 PdfDevice::PdfDevice(QString fileName, int resolution)
     : fileName_(std::move(fileName)), resolution_(resolution) {}
+
+PdfDevice::PdfDevice(QIODevice* output, int resolution)
+    : fileName_(QStringLiteral("(memória)")), output_(output), resolution_(resolution) {}
 
 PdfDevice::~PdfDevice() {
     if (painter_ && painter_->isActive()) {
@@ -25,7 +31,7 @@ PdfDevice::~PdfDevice() {
 void PdfDevice::BeginDocument(const DocumentInfo& info) {
     fonts_ = info.fonts;
     pages_ = 0;
-    writer_ = std::make_unique<QPdfWriter>(fileName_);
+    writer_ = output_ ? std::make_unique<QPdfWriter>(output_) : std::make_unique<QPdfWriter>(fileName_);
     writer_->setTitle(info.documentName);
     writer_->setCreator(QStringLiteral("ctb report engine"));
     writer_->setResolution(resolution_);
@@ -55,34 +61,40 @@ void PdfDevice::EndDocument() {
 
 int WritePdfFile(Report& report, const QString& path) {
     const QFileInfo target(path);
-    if (target.isDir())
-        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": it is a folder");
+    // Only a regular file is replaced: never a folder, and never a device (the rename would replace the
+    // device itself).
+    if (target.exists() && !target.isFile())
+        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": not a regular file");
     PageList pages;
     report.Print(pages);
-    QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
-                                 temporary.errorString().toStdString());
-    const QString written = temporary.fileName();
-    temporary.close();
-    try {
-        PdfDevice device(written);
+    // The whole document is made in memory first; then every byte written is checked, which the PDF
+    // writer does not do for a file.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    int pageCount = 0;
+    {
+        PdfDevice device(&document);
         pages.SendTo(device);
-        if (QFileInfo(written).size() == 0)
-            throw std::runtime_error("Cannot write the PDF file " + path.toStdString());
-        QFile::setPermissions(written,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        std::error_code failed;
-        std::filesystem::rename(written.toStdString(), path.toStdString(), failed);
-        if (failed)
-            throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
-                                     failed.message());
-        return device.PageCount();
-    } catch (...) {
-        QFile::remove(written);
-        throw;
+        pageCount = device.PageCount();
     }
+    document.close();
+    QSaveFile file(path);
+    auto failed = [&](const QString& reason) {
+        file.cancelWriting();
+        return std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
+                                  reason.toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    const QByteArray& bytes = document.data();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw failed(file.errorString());
+    if (fsync(file.handle()) != 0)
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file.commit())
+        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    return pageCount;
 }
 
 } // namespace report

@@ -14,6 +14,8 @@ namespace report {
 class PdfDevice : public Device {
 public:
     explicit PdfDevice(QString fileName, int resolution = 1200);
+    // Writes into an open device (a buffer, say) instead of a file; the device stays the caller's.
+    explicit PdfDevice(QIODevice* output, int resolution = 1200);
     ~PdfDevice() override;
 
     void BeginDocument(const DocumentInfo& info) override;
@@ -24,6 +26,7 @@ public:
 
 private:
     QString fileName_;
+    QIODevice* output_ = nullptr;
     int resolution_;
     std::shared_ptr<const FontTable> fonts_;
     std::unique_ptr<QPdfWriter> writer_;

@@ -138,8 +138,11 @@ Worksheet& Workbook::AddSheet() {
 void Workbook::Save(const std::string& path) const {
     if (path.empty())
         throw std::runtime_error(Failure(path, "o caminho está vazio"));
-    if (std::filesystem::is_directory(path))
-        throw std::runtime_error(Failure(path, "o caminho é uma pasta"));
+    // Only a regular file is replaced: never a folder, and never a device (the rename would replace the
+    // device itself).
+    std::error_code status;
+    if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
+        throw std::runtime_error(Failure(path, "não é um arquivo comum"));
     const std::string temporary = TemporaryBeside(path);
     const CNumbersOnThisThread cNumbers;
     lxw_workbook_options options{};
