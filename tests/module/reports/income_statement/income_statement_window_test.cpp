@@ -673,6 +673,62 @@ TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
     }
 }
 
+// The host's batch runs, good and failing, never show a password: not in what they print, not in the
+// files they write (the PDF's metadata and the workbook's cells included).
+TEST_F(IncomeStatementWindow, BatchRunsNeverShowAPassword) {
+    const std::string password = erpDb->user().password, role = erpDb->rolePassword();
+    const std::string wrong = "errada-" + role;
+    struct Run {
+        QString what;
+        int code;
+        QByteArray printed;
+    };
+    auto runHost = [&](const QString& what, const std::string& rolePassword, const std::string& loginPassword,
+                       const QStringList& args) {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
+        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
+        env.insert("CTB_DB_PASSWORD", QString::fromStdString(loginPassword));
+        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(rolePassword));
+        env.insert("CTB_MODULE", CTB_MODULE_PATH);
+        env.remove("CTB_SETTINGS");
+        host.setProcessEnvironment(env);
+        host.start(CTB_HOST_PATH, QStringList{"--batch"} + args);
+        EXPECT_TRUE(host.waitForFinished(120000)) << what.toStdString();
+        return Run{what, host.exitCode(), host.readAllStandardOutput() + host.readAllStandardError()};
+    };
+    const QString pdf = dir.filePath("segredo.pdf"), xlsx = dir.filePath("segredo.xlsx");
+    const QStringList period{"--from", "2024-03-01", "--to", "2024-03-31"};
+    std::vector<Run> runs = {
+        runHost("wrong role password", wrong, password, {"--company", "1"}),
+        runHost("report", role, password, QStringList{"--company", "1", "--report", pdf} + period),
+        runHost("workbook", role, password, QStringList{"--company", "1", "--report", xlsx} + period),
+        runHost("company not visible", role, password,
+                QStringList{"--company", "3", "--report", pdf} + period),
+    };
+    if (erpDb->engine() == db::Engine::PostgreSQL)
+        runs.push_back(runHost("wrong login password", role, "errada-" + password, {"--company", "1"}));
+    EXPECT_NE(runs[0].code, 0);
+    EXPECT_EQ(runs[1].code, 0) << runs[1].printed.toStdString();
+    EXPECT_EQ(runs[2].code, 0) << runs[2].printed.toStdString();
+    EXPECT_NE(runs[3].code, 0);
+    for (const Run& r : runs)
+        for (const std::string& secret : {password, role, wrong})
+            EXPECT_FALSE(r.printed.contains(QByteArray::fromStdString(secret)))
+                << r.what.toStdString() << ": " << r.printed.toStdString();
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    for (const std::string& secret : {password, role})
+        EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(secret)));
+    for (const ctbtest::ReadSheet& sheet : ctbtest::ReadWorkbook(xlsx))
+        for (const ctbtest::ReadCell& cell : sheet.cells)
+            for (const std::string& secret : {password, role})
+                EXPECT_FALSE(cell.value.toString().contains(QString::fromStdString(secret)))
+                    << sheet.name.toStdString();
+}
+
 // A company the user may not pick in the window, or one that does not exist, would print its figures
 // under the session company's name: it is refused, and nothing is written.
 TEST_F(IncomeStatementWindow, UnattendedRunsRefuseCompaniesTheWindowDoesNotList) {
