@@ -673,6 +673,42 @@ TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
     }
 }
 
+// A statement of the chain failing in the database, at each step: the unattended caller gets the error
+// code with the ERP's message and the raw text, no file is written, and the next run, once the fault is
+// gone, gives the same figures as before it.
+TEST_F(IncomeStatementWindow, AStatementFailingAtEachStepOfTheChainLeavesNothingAndTheNextRunIsRight) {
+    const QString file = dir.filePath("falha.pdf");
+    const QByteArray path = file.toUtf8();
+    CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 3, 1).days, db::EncodeDateTime(2024, 3, 31).days, 1,
+                             path.constData()};
+    CTB003_ResultadoPDF before{};
+    std::string message, technical;
+    ASSERT_EQ(module::WriteIncomeStatementPdf(request, &before, message, technical), CTB003_OK) << message;
+    ASSERT_TRUE(QFile::remove(file));
+    auto admin = db::OpenConnection(erpDb->admin());
+    // A table only the statement of that step reads.
+    const std::pair<const char*, const char*> steps[] = {
+        {"orbis_mat", "familia"}, {"orbis_ger", "objeto_custo"}, {"orbis_fin", "cliente"}};
+    for (const auto& [schema, table] : steps) {
+        const std::string name = std::string(schema) + "." + table;
+        admin->ExecuteScript("alter table " + name + " rename to " + table + "_fora");
+        CTB003_ResultadoPDF result{};
+        EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO) << name;
+        EXPECT_EQ(message, "Objeto do banco de dados não encontrado.") << name << ": " << technical;
+        EXPECT_NE(technical, message) << name;
+        EXPECT_FALSE(QFile::exists(file)) << name;
+        admin->ExecuteScript("alter table " + std::string(schema) + "." + table + "_fora rename to " + table);
+        CTB003_ResultadoPDF after{};
+        ASSERT_EQ(module::WriteIncomeStatementPdf(request, &after, message, technical), CTB003_OK) << name;
+        EXPECT_EQ(after.lucroLiquido, before.lucroLiquido) << name;
+        EXPECT_EQ(after.totalDespesas, before.totalDespesas) << name;
+        EXPECT_EQ(after.lucroBrutoAtualizado, before.lucroBrutoAtualizado) << name;
+        EXPECT_EQ(after.receitaLiquida, before.receitaLiquida) << name;
+        ASSERT_TRUE(QFile::remove(file));
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 // The host's batch runs, good and failing, never show a password: not in what they print, not in the
 // files they write (the PDF's metadata and the workbook's cells included).
 TEST_F(IncomeStatementWindow, BatchRunsNeverShowAPassword) {
