@@ -148,7 +148,8 @@ int Measure(const QString& mode, int rows, const QString& file) {
                       : mode == u"kept"   ? RunEngine(rows, file, false, true)
                                           : RunBaseline(rows, file);
     // Read back by the parent process: the seconds in the one form that does not depend on the locale.
-    std::printf("%s %d %ld\n", plain_number::Fixed(timer.elapsed() / 1000.0, 3).c_str(), pages, PeakKilobytes());
+    std::printf("%s %d %ld\n", plain_number::Fixed(timer.elapsed() / 1000.0, 3).c_str(), pages,
+                PeakKilobytes());
     return 0;
 }
 
@@ -189,10 +190,13 @@ int main(int argc, char** argv) {
         const Result baseline =
             RunChild(app.applicationFilePath(), "baseline", rows, dir.filePath("baseline.pdf"));
         const Result kept = RunChild(app.applicationFilePath(), "kept", rows, dir.filePath("kept.pdf"));
-        std::printf("%8d %7d %12.3f %12.3f %7.2f %11ld kB %11ld kB %11ld kB\n", rows, engine.pages,
-                    engine.seconds, baseline.seconds,
-                    baseline.seconds > 0 ? engine.seconds / baseline.seconds : 0.0, engine.peakKb,
-                    baseline.peakKb, kept.peakKb);
+        // The figures with a "." whatever the locale the application object set: the table goes into
+        // RESULTS.md as it is.
+        const double ratio = baseline.seconds > 0 ? engine.seconds / baseline.seconds : 0.0;
+        std::printf("%8d %7d %12s %12s %7s %11ld kB %11ld kB %11ld kB\n", rows, engine.pages,
+                    plain_number::Fixed(engine.seconds, 3).c_str(),
+                    plain_number::Fixed(baseline.seconds, 3).c_str(), plain_number::Fixed(ratio, 2).c_str(),
+                    engine.peakKb, baseline.peakKb, kept.peakKb);
         std::fflush(stdout);
         if (engine.pages != baseline.pages) {
             std::printf("  (page counts differ: baseline %d)\n", baseline.pages);
