@@ -107,6 +107,12 @@ void LoadSessionDemo(db::Connection& admin, const std::string& allowedUser) {
         {91, "terminating connection", "A conexão com o banco de dados foi perdida. Conecte-se novamente."},
         {92, "no connection to the server",
          "A conexão com o banco de dados foi perdida. Conecte-se novamente."},
+        {93, "database is locked",
+         "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
+        {94, "lock timeout", "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
+        {95, "malformed", "O arquivo do banco de dados está danificado. Restaure a cópia de segurança."},
+        {96, "readonly database", "O banco de dados está disponível apenas para leitura."},
+        {97, "read-only transaction", "O banco de dados está disponível apenas para leitura."},
         {100, "does not exist", "Objeto do banco de dados não encontrado."},
         {101, "no such", "Objeto do banco de dados não encontrado."},
     };

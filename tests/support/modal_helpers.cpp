@@ -10,12 +10,17 @@
 
 namespace ctbtest {
 
+namespace {
+const char* const kPendingAnswer = "ctbtest-pending-modal-answer";
+} // namespace
+
 void WhenModal(std::function<void(QWidget*)> answer) {
     WhenModal([](QWidget*) { return true; }, std::move(answer));
 }
 
 void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(kPendingAnswer);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, wanted, answer] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -35,6 +40,13 @@ void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*
         }
     });
     timer->start();
+}
+
+void ForgetPendingModalAnswers() {
+    for (QTimer* timer : qApp->findChildren<QTimer*>(kPendingAnswer, Qt::FindDirectChildrenOnly)) {
+        timer->stop();
+        delete timer;
+    }
 }
 
 void CloseNextModal(QString* seenText, QString* seenClass) {

@@ -11,6 +11,10 @@ void WhenModal(std::function<void(QWidget*)> answer);
 // The same for the next modal widget that `wanted` accepts (a dialog opened from another modal one).
 void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer);
 
+// Drops the answers still waiting for a modal widget (after a step that was to open one and failed), so
+// that none of them answers a later window with the state of a finished step.
+void ForgetPendingModalAnswers();
+
 // Closes the next modal widget (reject for dialogs and message boxes), remembering its text.
 void CloseNextModal(QString* seenText = nullptr, QString* seenClass = nullptr);
 

@@ -153,7 +153,8 @@ int LanguageFromParam(const char* text, bool present) {
         s.erase(s.begin());
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
-    if (s.empty())
+    // strtol would also skip a leading tab or form feed, which a trailing one would not pass.
+    if (s.empty() || !(s.front() == '-' || s.front() == '+' || (s.front() >= '0' && s.front() <= '9')))
         return 1;
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);

@@ -25,7 +25,6 @@ private:
     double pointsPerDevicePixel_;
     std::vector<QFont> deviceFonts_;
     int currentFont_ = -1;
-    QRgb currentColor_ = 0;
 };
 
 } // namespace report

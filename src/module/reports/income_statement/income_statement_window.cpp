@@ -136,6 +136,14 @@ void TF_RDemonstrativoResultadoExercicio::Executar(bool modal) {
 
 void TF_RDemonstrativoResultadoExercicio::FormShow() {
     TF_Print_Form5::FormShow();
+    LoadCompanies();
+    // The session's company, also when the user may not see it: then the selector shows no text.
+    cbxEmpresa->SetKeyValue(session::EmpresaAtual().toDouble());
+    if (int row = cbxEmpresa->RowOfKey(); row >= 0)
+        queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+}
+
+void TF_RDemonstrativoResultadoExercicio::LoadCompanies() {
     queries_->OpenEmpresa();
     QList<QPair<QVariant, QString>> rows;
     db::Query& q = queries_->Q_Empresa;
@@ -144,10 +152,6 @@ void TF_RDemonstrativoResultadoExercicio::FormShow() {
                      QString::fromStdString(q.FieldByName("RAZAO_SOCIAL").AsString())});
     q.First();
     cbxEmpresa->SetRows(rows);
-    // The session's company, also when the user may not see it: then the selector shows no text.
-    cbxEmpresa->SetKeyValue(session::EmpresaAtual().toDouble());
-    if (int row = cbxEmpresa->RowOfKey(); row >= 0)
-        q.MoveTo(static_cast<std::size_t>(row));
 }
 
 bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
@@ -174,6 +178,13 @@ void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* sender) {
 
 bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended) {
     queries_->Qr_Relatorio.Close();
+    // A host that connected again (after a lost connection) closed the list with the old connection; the
+    // user's choice stays and the list comes back from the new one.
+    if (!queries_->Q_Empresa.Active()) {
+        const QVariant chosen = cbxEmpresa->KeyValue();
+        LoadCompanies();
+        cbxEmpresa->SetKeyValue(chosen);
+    }
     QVariant key = cbxEmpresa->KeyValue();
     if (!key.isValid() || key.isNull())
         throw std::runtime_error("Nenhuma empresa selecionada: selecione a empresa do relatório.");

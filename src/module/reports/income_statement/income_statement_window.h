@@ -96,6 +96,8 @@ public:
 
 private:
     void CompanyChosen(int row);
+    // The companies the user may see, from the database, into the selector.
+    void LoadCompanies();
     void CountCostObjectLines();
 
     RunClocks clocks_;

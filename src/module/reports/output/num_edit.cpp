@@ -7,6 +7,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/format/decimal_digits.h"
 #include "platform/format/float_format.h"
 
 namespace report_windows {
@@ -66,6 +71,29 @@ QChar TypedChar(const QKeyEvent& e) {
     return {};
 }
 
+// From 20 integer digits on, the fixed and number formats switch to an exponent, whose letter the
+// text-to-value rule drops: the edit writes those numbers in plain digits (their decimals are zeros).
+bool BeyondFixedFormat(double value) {
+    return std::isfinite(value) && format::DecimalDigits(value, kPrecision).exponent() > kPrecision;
+}
+
+QString PlainDigits(double value, int decimals, bool grouped) {
+    const format::FormatSettings& settings = format::ModuleSettings();
+    const format::DecimalDigits d(value, kPrecision);
+    const std::string integer = d.IntegerPart();
+    QString text = d.negative() ? QStringLiteral("-") : QString();
+    for (std::size_t i = 0; i < integer.size(); ++i) {
+        text.append(QChar::fromLatin1(integer[i]));
+        const std::size_t left = integer.size() - i - 1;
+        if (grouped && left > 0 && left % 3 == 0)
+            text.append(settings.thousandSeparator);
+    }
+    // As many decimals as the formats write.
+    if (decimals > 0)
+        text.append(settings.decimalSeparator).append(QString(std::min(decimals, 18), u'0'));
+    return text;
+}
+
 // A key event that makes the edit act on `c`.
 QKeyEvent EventFor(QChar c) {
     switch (c.unicode()) {
@@ -95,10 +123,14 @@ void TNumEdit::SetBeepHook(std::function<void()> hook) {
 }
 
 QString TNumEdit::FixedText(double value, int decimals) {
+    if (BeyondFixedFormat(value))
+        return PlainDigits(value, decimals, false);
     return format::FloatToStrF(value, format::FloatFormat::Fixed, kPrecision, decimals);
 }
 
 QString TNumEdit::NumberText(double value, int decimals) {
+    if (BeyondFixedFormat(value))
+        return PlainDigits(value, decimals, true);
     return format::FloatToStrF(value, format::FloatFormat::Number, kPrecision, decimals);
 }
 
@@ -334,7 +366,8 @@ QChar TNumEdit::FilterKey(QChar c) {
                          (c >= u'0' && c <= u'9');
     if (!allowed)
         return refuse();
-    if (c != u'-' && CaretPos() == 0 && !hasSelectedText() && Value() < 0)
+    // The sign itself, not the value: "-" and "-0" are on their way to a negative number too.
+    if (c != u'-' && CaretPos() == 0 && !hasSelectedText() && text().startsWith(u'-'))
         return refuse(); // nothing goes in front of the minus sign
     if (c == separator && decimals_ == 0)
         return refuse();
@@ -363,9 +396,11 @@ QChar TNumEdit::FilterKey(QChar c) {
             return {};
         }
         const int caret = CaretPos();
-        if (caret + decimals_ < text().size()) {
+        // The separator takes the place of a selection (a leading minus among it).
+        const QString rest = text().remove(caret, selectionLength());
+        if (caret + decimals_ < rest.size()) {
             // What follows the caret becomes the decimal part: keep only as many digits as it may hold.
-            setText(text().left(caret + decimals_));
+            setText(rest.left(caret + decimals_));
             setCursorPosition(caret);
         }
     }

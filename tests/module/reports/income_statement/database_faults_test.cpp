@@ -1,0 +1,507 @@
+// Faults of the database while the income statement runs, through the window and through the unattended
+// export: the server session killed in the middle of each statement, the server stopped, a SQLite file
+// locked by another writer, damaged or in a folder that became read-only. After each the error reaches the
+// error handler (or the caller's code and message), nothing claims success, and after reconnecting the
+// same window gives the same figures as before.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "erp_session.h"
+#include "fixture.h"
+#include "modal_helpers.h"
+#include "module/host/module_application.h"
+#include "module/host/module_lifecycle.h"
+#include "module/reports/income_statement/income_statement_window.h"
+#include "module/reports/output/num_edit.h"
+#include "module/reports/output/preview_window.h"
+#include "platform/db/error.h"
+#include "platform/report/page_list.h"
+#include "platform/report/report_viewer.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/exception_routing.h"
+#include "test_database.h"
+
+namespace {
+
+using report_windows::TF_RDemonstrativoResultadoExercicio;
+
+// The ERP's message when the lookup could run on a live connection; a dead connection cannot look up its
+// own error, and the caller then gets the raw text.
+bool SaysTheConnectionWasLost(const std::string& message) {
+    return message == "A conexão com o banco de dados foi perdida. Conecte-se novamente." ||
+           message.find("server closed the connection unexpectedly") != std::string::npos;
+}
+
+// Watches the server, on a connection of its own, until a backend of `user` waits for a lock inside a
+// statement; then hands its process id and statement to `act` once.
+class WhenBlocked {
+public:
+    WhenBlocked(std::string user, std::function<void(db::Connection& superuser, long pid)> act)
+        : thread_([this, user = std::move(user), act = std::move(act)] {
+              try {
+                  auto watcher = db::OpenConnection(ctbtest::PostgresAdmin());
+                  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+                  while (!stop_ && std::chrono::steady_clock::now() < giveUp) {
+                      db::ResultSet r = watcher->Execute("select pid, query from pg_stat_activity where "
+                                                         "usename::text = :u and wait_event_type = "
+                                                         "'Lock'",
+                                                         {db::Value(user)});
+                      if (!r.rows.empty()) {
+                          {
+                              std::lock_guard lock(mutex_);
+                              statement_ = r.rows[0][1].AsString();
+                          }
+                          acted_ = true;
+                          act(*watcher, static_cast<long>(r.rows[0][0].AsFloat()));
+                          return;
+                      }
+                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  }
+              } catch (const std::exception& e) {
+                  std::lock_guard lock(mutex_);
+                  statement_ = std::string("watcher failed: ") + e.what();
+              }
+          }) {}
+    ~WhenBlocked() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Acted() const { return acted_; }
+    std::string Statement() const {
+        std::lock_guard lock(mutex_);
+        return statement_;
+    }
+
+private:
+    std::atomic<bool> stop_{false}, acted_{false};
+    mutable std::mutex mutex_;
+    std::string statement_;
+    std::thread thread_;
+};
+
+// An administrator's transaction holding `table`, so that a statement reading it waits inside the server.
+class TableHeld {
+public:
+    TableHeld(const db::ConnectionSettings& admin, const std::string& table) : c_(db::OpenConnection(admin)) {
+        // Should the watcher miss the run, the server ends this session instead of holding the test.
+        c_->ExecuteScript("set idle_in_transaction_session_timeout = '90s'; begin; lock table " + table +
+                          " in access exclusive mode");
+    }
+    ~TableHeld() {
+        try {
+            c_->ExecuteScript("rollback");
+        } catch (const db::Error&) {
+            // The server went away with the lock.
+        }
+    }
+
+private:
+    std::unique_ptr<db::Connection> c_;
+};
+
+void Terminate(db::Connection& superuser, long pid) {
+    superuser.Execute("select pg_terminate_backend(cast(:pid as integer))",
+                      {db::Value(static_cast<std::int64_t>(pid))});
+}
+
+// The texts of every page of a preview, without the emission time.
+QStringList PageTexts(const report::PageList& pages) {
+    static const QRegularExpression time("\\d{2}:\\d{2}");
+    QStringList texts;
+    for (int page = 0; page < pages.Count(); ++page)
+        for (const report::PageItem& item : pages.At(page).items)
+            if (const auto* text = std::get_if<report::TextItem>(&item);
+                text && !time.match(text->text).hasMatch())
+                texts << text->text;
+    return texts;
+}
+
+class DatabaseFaults : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CreateDatabase(); }
+    static void CreateDatabase() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
+        auto admin = db::OpenConnection(erpDb->admin());
+        ctbtest::LoadIncomeStatementFixture(*admin);
+    }
+    static void TearDownTestSuite() { erpDb.reset(); }
+
+    void SetUp() override {
+        if (!erpDb)
+            GTEST_SKIP() << "not a fault of this engine";
+        module::StartUp();
+        Reconnect();
+        window = new TF_RDemonstrativoResultadoExercicio(
+            module::ModuleApplication::Instance().ApplicationWindow());
+        window->show();
+        window->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
+        window->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+        ASSERT_TRUE(RunUnattended(before)) << message;
+        beforePages = Preview();
+        ASSERT_GT(beforePages.size(), 20);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+
+    void TearDown() override {
+        if (!erpDb)
+            return;
+        delete window.data();
+        module::Finish();
+        session.reset();
+    }
+
+    // As the host does after a lost connection: a new session handed to the module, the old one dropped.
+    void Reconnect() {
+        auto fresh =
+            std::make_unique<host::ErpSession>(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+        fresh->SetCurrentCompany(1);
+        struct CollectErrors {
+            DatabaseFaults* test;
+            // Errors of the windows are collected here instead of the module's error dialog.
+            ~CollectErrors() {
+                ui::SetExceptionHandler(
+                    [t = test](QObject*, const std::exception& e) { t->errors.push_back(e.what()); });
+            }
+        } collect{this};
+        module::SyncWithHost(fresh->handle());
+        session = std::move(fresh);
+    }
+
+    // "&Visualiza": the texts of every page the preview shows (none when the run failed).
+    QStringList Preview() {
+        QStringList texts;
+        ctbtest::WhenModal([&](QWidget* modal) {
+            report_windows::TF_Preview* preview = report_windows::F_Preview;
+            if (!preview) {
+                // Whatever else the run showed is what the user would have read.
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                errors.push_back("window shown: " + (box ? box->text() : modal->windowTitle()).toStdString());
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return;
+            }
+            preview->NumEdit1->setFocus(); // produces the pages
+            texts = PageTexts(preview->ppViewer1->Pages());
+            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        ctbtest::ForgetPendingModalAnswers();
+        return texts;
+    }
+
+    // The host's unattended export of the same choices into a file of the test's folder.
+    bool RunUnattended(CTB003_ResultadoPDF& result) {
+        const QByteArray path = pdf().toUtf8();
+        CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 3, 1).days, db::EncodeDateTime(2024, 3, 31).days,
+                                 0, path.constData()};
+        result = {};
+        return module::WriteIncomeStatementPdf(request, &result, message, technical) == CTB003_OK;
+    }
+    QString pdf() const { return dir.filePath("ctb003.pdf"); }
+
+    // A run after the fault is gone: the same pages in the window and the same figures unattended.
+    void ExpectTheSameFiguresAsBefore(const std::string& fault) {
+        SCOPED_TRACE(fault);
+        errors.clear();
+        const QStringList pages = Preview();
+        EXPECT_TRUE(pages == beforePages) << pages.size() << " texts instead of " << beforePages.size()
+                                          << ": " << pages.mid(0, 12).join(" | ").toStdString();
+        CTB003_ResultadoPDF after{};
+        ASSERT_TRUE(RunUnattended(after)) << message;
+        EXPECT_EQ(after.receitaLiquida, before.receitaLiquida);
+        EXPECT_EQ(after.cmv, before.cmv);
+        EXPECT_EQ(after.lucroBrutoAtualizado, before.lucroBrutoAtualizado);
+        EXPECT_EQ(after.totalDespesas, before.totalDespesas);
+        EXPECT_EQ(after.lucroLiquido, before.lucroLiquido);
+        EXPECT_EQ(after.paginas, before.paginas);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+
+    // A failed run through both paths: the handler got exactly one error, the preview never opened, the
+    // caller got the error code and the message, and no file claims to hold the report.
+    void ExpectTheWindowRunFails(const std::string& fault, const std::string& expected) {
+        SCOPED_TRACE(fault);
+        QFile::remove(pdf());
+        errors.clear();
+        EXPECT_TRUE(Preview().isEmpty());
+        ASSERT_EQ(errors.size(), 1u);
+        if (!expected.empty()) {
+            EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+        }
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->B_Visualiza->isEnabled());
+    }
+    void ExpectTheUnattendedRunFails(const std::string& fault, const std::string& expected) {
+        ExpectTheUnattendedRunFails(
+            fault, [&](const std::string& m) { return m.find(expected) != std::string::npos; });
+    }
+    void ExpectTheUnattendedRunFails(const std::string& fault,
+                                     const std::function<bool(const std::string&)>& expected) {
+        SCOPED_TRACE(fault);
+        QFile::remove(pdf());
+        CTB003_ResultadoPDF result{};
+        EXPECT_FALSE(RunUnattended(result));
+        EXPECT_TRUE(expected(message)) << message << " / " << technical;
+        EXPECT_FALSE(technical.empty());
+        EXPECT_FALSE(QFile::exists(pdf()));
+    }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    std::unique_ptr<host::ErpSession> session;
+    QPointer<TF_RDemonstrativoResultadoExercicio> window;
+    std::vector<std::string> errors;
+    CTB003_ResultadoPDF before{};
+    QStringList beforePages;
+    std::string message, technical;
+    QTemporaryDir dir;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> DatabaseFaults::erpDb;
+
+// A table only that statement of the chain reads, and the beginning of that statement's text (the server
+// keeps only the first kilobyte of it).
+struct Step {
+    const char* table;
+    const char* statementWord;
+};
+const Step kSteps[] = {{"orbis_mat.familia", "One row per stocked item"},
+                       {"orbis_ger.objeto_custo", "select despesas.codigo_empenho"},
+                       {"orbis_fin.cliente", "select sum(x.receitas_vendas)"}};
+
+// The administrator kills the session while the statement runs: it is held on a lock the administrator
+// takes first, so that the kill surely lands inside that statement.
+TEST_F(DatabaseFaults, PostgresSessionTerminatedWhileEachStatementRuns) {
+    if (erpDb->engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a server engine's fault";
+    for (const Step& step : kSteps) {
+        for (bool unattended : {false, true}) {
+            const std::string fault = std::string(step.table) + (unattended ? ", unattended" : ", window");
+            {
+                TableHeld held(erpDb->admin(), step.table);
+                WhenBlocked killer(erpDb->erpUser().name, Terminate);
+                if (unattended)
+                    ExpectTheUnattendedRunFails(fault, SaysTheConnectionWasLost);
+                else
+                    ExpectTheWindowRunFails(fault, "terminating connection");
+                EXPECT_TRUE(killer.Acted()) << fault;
+                EXPECT_NE(killer.Statement().find(step.statementWord), std::string::npos)
+                    << fault << ": " << killer.Statement();
+            }
+            Reconnect();
+            ExpectTheSameFiguresAsBefore(fault);
+        }
+    }
+}
+
+// The last statement of the chain reads nothing of its own to hold it by; the session dies as it starts.
+TEST_F(DatabaseFaults, PostgresSessionTerminatedAsTheLastStatementStarts) {
+    if (erpDb->engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a server engine's fault";
+    auto superuser = db::OpenConnection(ctbtest::PostgresAdmin());
+    db::Query& lastButOne = window->Queries().Qr_LucroBrutoAtualizado;
+    const long pid =
+        static_cast<long>(session->connection().Execute("select pg_backend_pid()", {}).rows[0][0].AsFloat());
+    lastButOne.AfterOpen = [&](db::Query&) { Terminate(*superuser, pid); };
+    ExpectTheWindowRunFails("Qr_LucroLiquido", "");
+    lastButOne.AfterOpen = nullptr;
+    Reconnect();
+    ExpectTheSameFiguresAsBefore("Qr_LucroLiquido");
+}
+
+class ServerStopped : public DatabaseFaults {
+protected:
+    // The server is stopped for real, so these runs have a cluster of their own.
+    static void SetUpTestSuite() {
+        if (ctbtest::EngineUnderTest() != db::Engine::PostgreSQL)
+            return;
+        cluster = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/ctb-stop.XXXXXX");
+        const std::string conninfo = Cluster("start");
+        const char* shared = std::getenv("CTB_TEST_PG");
+        previous = shared ? shared : "";
+        // The watcher and the test database use this cluster's superuser until the suite ends.
+        setenv("CTB_TEST_PG", conninfo.c_str(), 1);
+        CreateDatabase();
+        // The test clusters commit without waiting for the log: what is not yet written would go with the
+        // stop, and the data is not what this test is about.
+        db::OpenConnection(ctbtest::PostgresAdmin())->ExecuteScript("checkpoint");
+    }
+    static void TearDownTestSuite() {
+        erpDb.reset();
+        if (cluster) {
+            Cluster("stop");
+            setenv("CTB_TEST_PG", previous.c_str(), 1);
+        }
+        cluster.reset();
+    }
+    static std::string Cluster(const char* command) {
+        QProcess p;
+        p.start(CTB_SOURCE_DIR "/scripts/pg-cluster", {command, cluster->path()});
+        p.waitForFinished(120000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput().trimmed().toStdString();
+    }
+    static void StopImmediately(db::Connection&, long) {
+        const std::string data = cluster->path().toStdString() + "/data";
+        const std::string command = (geteuid() == 0 ? "runuser -u postgres -- " : "") +
+                                    std::string("/usr/lib/postgresql/15/bin/pg_ctl -D ") + data +
+                                    " -m immediate -w stop > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    static std::unique_ptr<QTemporaryDir> cluster;
+    static std::string previous;
+};
+std::unique_ptr<QTemporaryDir> ServerStopped::cluster;
+std::string ServerStopped::previous;
+
+TEST_F(ServerStopped, PostgresServerStoppedImmediatelyDuringARun) {
+    for (bool unattended : {false, true}) {
+        const std::string fault = unattended ? "unattended" : "window";
+        {
+            TableHeld held(erpDb->admin(), "orbis_ger.objeto_custo");
+            WhenBlocked stopper(erpDb->erpUser().name, StopImmediately);
+            if (unattended)
+                ExpectTheUnattendedRunFails(fault, SaysTheConnectionWasLost);
+            else
+                ExpectTheWindowRunFails(fault, "");
+            EXPECT_TRUE(stopper.Acted());
+        }
+        Cluster("start");
+        Reconnect();
+        ExpectTheSameFiguresAsBefore(fault);
+    }
+}
+
+// ---- SQLite: the files of the database ----
+
+std::filesystem::path FolderOf(const db::ConnectionSettings& settings) {
+    return settings.server.substr(std::string("sqlite:").size());
+}
+
+// Another program holds the file of one schema in a write that does not end: the run waits for the busy
+// timeout, then fails with the ERP's message; it never hangs.
+TEST_F(DatabaseFaults, SqliteFileLockedByAnotherWriter) {
+    if (erpDb->engine() != db::Engine::SQLite)
+        GTEST_SKIP() << "a file engine's fault";
+    const std::string file = (FolderOf(erpDb->user()) / "orbis_mat.db").string();
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    ExpectTheWindowRunFails("locked, window", "database is locked");
+    ExpectTheUnattendedRunFails("locked, unattended", "O banco de dados está ocupado");
+    sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    Reconnect();
+    ExpectTheSameFiguresAsBefore("locked");
+}
+
+// The pages of one schema's file damaged behind the module's back (a disk fault, a bad copy).
+TEST_F(DatabaseFaults, SqliteFileWithDamagedPages) {
+    if (erpDb->engine() != db::Engine::SQLite)
+        GTEST_SKIP() << "a file engine's fault";
+    const std::filesystem::path file = FolderOf(erpDb->user()) / "orbis_mat.db";
+    std::string original;
+    {
+        std::ifstream in(file, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t pageSize =
+        (static_cast<unsigned char>(original[16]) << 8) | static_cast<unsigned char>(original[17]);
+    ASSERT_GT(original.size(), 2 * pageSize);
+    std::string damaged = original;
+    // Every page but the first (the schema) overwritten; the change counter moved on, as any writer does,
+    // so that open connections drop what they cached.
+    std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(pageSize), damaged.end(), '\x5a');
+    damaged[27] = static_cast<char>(damaged[27] + 1);
+    auto write = [&](const std::string& bytes) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    };
+    write(damaged);
+    ExpectTheWindowRunFails("damaged, window", "malformed");
+    ExpectTheUnattendedRunFails("damaged, unattended", "O arquivo do banco de dados está danificado");
+    original[27] = static_cast<char>(damaged[27] + 1);
+    write(original);
+    Reconnect();
+    ExpectTheSameFiguresAsBefore("damaged");
+}
+
+// The database's folder turns read-only while the module is connected (a share remounted, a disk
+// protected): as root only a read-only mount says no, so root mounts one over the folder.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        if (geteuid() == 0) {
+            mounted_ =
+                mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        } else {
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        }
+        readOnly_ = access(folder_.c_str(), W_OK) != 0;
+    }
+    ~ReadOnlyFolder() {
+        if (geteuid() == 0)
+            umount2(folder_.c_str(), MNT_DETACH);
+        else
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+    }
+    bool ReadOnly() const { return readOnly_; }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false, readOnly_ = false;
+};
+
+// Reading needs no write: the runs go on with the same figures. The host's next hand-over, which removes
+// its rows, fails with the database's text; nothing is left half-done, and once the folder is writable
+// again a new connection gives the same figures.
+TEST_F(DatabaseFaults, SqliteFolderBecameReadOnly) {
+    if (erpDb->engine() != db::Engine::SQLite)
+        GTEST_SKIP() << "a file engine's fault";
+    {
+        ReadOnlyFolder readOnly(FolderOf(erpDb->user()));
+        ASSERT_TRUE(readOnly.ReadOnly());
+        errors.clear();
+        EXPECT_EQ(Preview(), beforePages);
+        CTB003_ResultadoPDF result{};
+        ASSERT_TRUE(RunUnattended(result)) << message;
+        EXPECT_EQ(result.lucroLiquido, before.lucroLiquido);
+        EXPECT_TRUE(QFile::exists(pdf()));
+        try {
+            Reconnect();
+            ADD_FAILURE() << "the hand-over wrote into a read-only folder";
+        } catch (const db::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("readonly database"), std::string::npos) << e.what();
+        }
+        // The host dropped the session it handed over: the module says so instead of using it.
+        ExpectTheWindowRunFails("read-only, after the failed hand-over", "Invalid database handle");
+    }
+    Reconnect();
+    ExpectTheSameFiguresAsBefore("read-only");
+}
+
+} // namespace
