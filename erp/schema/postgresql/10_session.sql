@@ -7,12 +7,18 @@ create schema orbis_ven;
 create schema orbis_nfe;
 create schema orbis_ger;
 
+-- Each database session sees and removes only its own rows, as the ERP server's session table does: hosts
+-- running at the same time never read or consume each other's hand-over.
 create table orbis.orbis_session (
     name    varchar(200),
     c_value varchar(4000),
-    n_value numeric
+    n_value numeric,
+    sessao  integer not null default pg_backend_pid()
 );
 create index orbis_session_name on orbis.orbis_session (name);
+alter table orbis.orbis_session enable row level security;
+create policy da_sessao on orbis.orbis_session
+  using (sessao = pg_backend_pid()) with check (sessao = pg_backend_pid());
 
 create table orbis.ajuste_relogio (horas numeric not null);
 insert into orbis.ajuste_relogio values (0);

@@ -2,12 +2,42 @@
 -- Routines (company of the session, permission, clock, error messages, the role) are C++ functions
 -- registered on every connection; see erp/src/sqlite_routines.cpp.
 
-create table orbis.orbis_session (
+-- Each connection sees and removes only its own rows, as the ERP server's session table does: hosts
+-- running at the same time never read or consume each other's hand-over. The rows live in a table with
+-- the connection's session id (sessao_id(), a registered function); the table's name is a view of the
+-- connection's rows.
+create table orbis.orbis_session_sessao (
     name    varchar(200),
     c_value varchar(4000),
-    n_value real
+    n_value real,
+    sessao  TEXT not null
 );
-create index orbis.orbis_session_name on orbis_session (name);
+create index orbis.orbis_session_sessao_name on orbis_session_sessao (sessao, name);
+
+create view orbis.orbis_session as
+select name, c_value, n_value, rowid as linha
+  from orbis_session_sessao
+ where sessao = sessao_id();
+
+create trigger orbis.orbis_session_insert
+instead of insert on orbis_session
+begin
+  insert into orbis_session_sessao (name, c_value, n_value, sessao)
+  values (new.name, new.c_value, new.n_value, sessao_id());
+end;
+
+create trigger orbis.orbis_session_update
+instead of update on orbis_session
+begin
+  update orbis_session_sessao set name = new.name, c_value = new.c_value, n_value = new.n_value
+   where rowid = old.linha and sessao = sessao_id();
+end;
+
+create trigger orbis.orbis_session_delete
+instead of delete on orbis_session
+begin
+  delete from orbis_session_sessao where rowid = old.linha and sessao = sessao_id();
+end;
 
 -- One-row tables. The clock and the user are columns so that "select sysdate ... from dual" and
 -- "select user ... from dual" read the same on both engines.

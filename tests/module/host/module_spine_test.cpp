@@ -49,7 +49,7 @@ protected:
         host::HostSettings settings{erpDb->user(), erpDb->rolePassword()};
         hostSession = std::make_unique<host::ErpSession>(settings);
         admin = db::OpenConnection(erpDb->admin());
-        admin->Execute("delete from orbis.orbis_session", {});
+        hostSession->connection().Execute("delete from orbis.orbis_session", {});
         admin->Execute("update orbis.ajuste_relogio set horas = 0", {});
     }
 
@@ -65,7 +65,8 @@ protected:
     }
 
     std::vector<std::string> RemainingNames() {
-        db::ResultSet r = admin->Execute("select name from orbis.orbis_session order by name", {});
+        db::ResultSet r =
+            hostSession->connection().Execute("select name from orbis.orbis_session order by name", {});
         std::vector<std::string> names;
         for (auto& row : r.rows)
             names.push_back(row[0].AsString());
@@ -127,7 +128,7 @@ TEST_F(ModuleSpine, HandOverRowsBecomeTheParameterListAndTheLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        admin->Execute("delete from orbis.orbis_session", {});
+        hostSession->connection().Execute("delete from orbis.orbis_session", {});
         for (const Row& r : c.rows)
             WriteRow(r.name, r.value, r.position);
         module::SyncWithHost(hostSession->handle());
@@ -143,6 +144,22 @@ TEST_F(ModuleSpine, HandOverRowsBecomeTheParameterListAndTheLanguage) {
     module::SyncWithHost(hostSession->handle());
     EXPECT_TRUE(dm().Database1->Params().empty());
     EXPECT_EQ(Language(), 1);
+}
+
+// Two hosts on the same database hand over at the same time: each module reads and consumes only its own
+// host's rows.
+TEST_F(ModuleSpine, HandOversOfHostsRunningAtTheSameTimeStayApart) {
+    host::ErpSession other(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+    other.connection().Execute("insert into orbis.orbis_session (name, c_value, n_value) values (:n, :v, :p)",
+                               {db::Value("*BDE*LANGUAGE"), db::Value("3"), db::Value(1.0)});
+    WriteRow("*BDE*LANGUAGE", "2", 1);
+    module::SyncWithHost(hostSession->handle());
+    EXPECT_EQ(dm().Database1->Params(), std::vector<std::string>{"LANGUAGE=2"});
+    EXPECT_EQ(Language(), 2);
+    EXPECT_TRUE(RemainingNames().empty());
+    db::ResultSet left = other.connection().Execute("select c_value from orbis.orbis_session", {});
+    ASSERT_EQ(left.rows.size(), 1u);
+    EXPECT_EQ(left.rows[0][0].AsString(), "3");
 }
 
 TEST_F(ModuleSpine, HandOverTextEndsEachLineWithCrLf) {
