@@ -239,6 +239,12 @@ protected:
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
+    // Whatever a fault puts in front of the user or into the log never carries a password.
+    void ExpectNoSecretIn(const std::string& text) {
+        for (const std::string& secret : {erpDb->user().password, erpDb->rolePassword()})
+            EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    }
+
     // A failed run through both paths: the handler got exactly one error, the preview never opened, the
     // caller got the error code and the message, and no file claims to hold the report.
     void ExpectTheWindowRunFails(const std::string& fault, const std::string& expected) {
@@ -250,6 +256,7 @@ protected:
         if (!expected.empty()) {
             EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
         }
+        ExpectNoSecretIn(errors[0]);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->B_Visualiza->isEnabled());
     }
@@ -265,6 +272,8 @@ protected:
         EXPECT_FALSE(RunUnattended(result));
         EXPECT_TRUE(expected(message)) << message << " / " << technical;
         EXPECT_FALSE(technical.empty());
+        ExpectNoSecretIn(message);
+        ExpectNoSecretIn(technical);
         EXPECT_FALSE(QFile::exists(pdf()));
     }
 
