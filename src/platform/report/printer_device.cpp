@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "page_list.h"
+#include "pdf_device.h"
 #include "report.h"
 
 namespace report {
@@ -87,6 +88,13 @@ bool PrintWithDialog(Report& report, QWidget* parent) {
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }
+    }
+    // Printing to a file writes it as every report file is written: beside the target, checked, and
+    // renamed over it only when complete. The printer's own PDF output would leave a truncated file on a
+    // full disk and report success.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        WritePdfFile(report, printer.outputFileName());
+        return true;
     }
     // The whole report is produced before the print job starts: a failure half-way sends nothing.
     PageList pages;

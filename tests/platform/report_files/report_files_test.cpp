@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -15,8 +17,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include "modal_helpers.h"
 #include "platform/report/label.h"
 #include "platform/report/pdf_device.h"
+#include "platform/report/printer_device.h"
 #include "platform/report/report.h"
 #include "platform/xlsx/workbook.h"
 
@@ -49,7 +53,20 @@ struct Writer {
 
 std::vector<Writer> Writers(report::Report& report, xlsx::Workbook& book) {
     return {{"PDF", [&report](const QString& path) { report::WritePdfFile(report, path); }},
-            {"workbook", [&book](const QString& path) { book.Save(path.toStdString()); }}};
+            {"workbook", [&book](const QString& path) { book.Save(path.toStdString()); }},
+            {"printed to a file", [&report](const QString& path) {
+                 // As a user who picks printing to a file in the print dialog and types the name.
+                 report.Settings().allowPrintToFile = true;
+                 ctbtest::WhenModal([path](QWidget* modal) {
+                     auto* dialog = qobject_cast<QPrintDialog*>(modal);
+                     ASSERT_NE(dialog, nullptr);
+                     auto* name = dialog->findChild<QLineEdit*>("filename");
+                     ASSERT_NE(name, nullptr);
+                     name->setText(path);
+                     dialog->accept();
+                 });
+                 report::PrintWithDialog(report, nullptr);
+             }}};
 }
 
 class ReportFiles : public ::testing::Test {
