@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -674,8 +675,8 @@ TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
 }
 
 // A statement of the chain failing in the database, at each step: the unattended caller gets the error
-// code with the ERP's message and the raw text, no file is written, and the next run, once the fault is
-// gone, gives the same figures as before it.
+// code with the ERP's message and the raw text, no file is written, the window's run reaches the error
+// handler without a preview, and the next run, once the fault is gone, gives the same figures as before.
 TEST_F(IncomeStatementWindow, AStatementFailingAtEachStepOfTheChainLeavesNothingAndTheNextRunIsRight) {
     const QString file = dir.filePath("falha.pdf");
     const QByteArray path = file.toUtf8();
@@ -697,6 +698,23 @@ TEST_F(IncomeStatementWindow, AStatementFailingAtEachStepOfTheChainLeavesNothing
         EXPECT_EQ(message, "Objeto do banco de dados não encontrado.") << name << ": " << technical;
         EXPECT_NE(technical, message) << name;
         EXPECT_FALSE(QFile::exists(file)) << name;
+        // The same through the window: the error reaches the handler and no preview opens.
+        bool opened = false;
+        ctbtest::WhenModal([&](QWidget* modal) {
+            opened = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        window->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
+        window->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        ctbtest::ForgetPendingModalAnswers();
+        EXPECT_FALSE(opened) << name;
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_TRUE(errors[0].find("does not exist") != std::string::npos ||
+                    errors[0].find("no such table") != std::string::npos)
+            << errors[0];
+        errors.clear();
         admin->ExecuteScript("alter table " + std::string(schema) + "." + table + "_fora rename to " + table);
         CTB003_ResultadoPDF after{};
         ASSERT_EQ(module::WriteIncomeStatementPdf(request, &after, message, technical), CTB003_OK) << name;
