@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,9 @@ QString Mb(long kb) {
 }
 
 Usage Measure() {
+    // The toolkit's cache of drawn widget parts is bounded (a few megabytes) and fills with every palette
+    // it meets; emptied here, the heap shows what the program itself holds.
+    QPixmapCache::clear();
     Usage u;
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -255,12 +259,13 @@ int main(int argc, char** argv) {
                   << Mb(end.residentKb).toStdString() << " MB at the end; descriptors " << start.descriptors
                   << ", " << warm.descriptors << ", " << end.descriptors << std::endl;
         bool flat = end.descriptors <= warm.descriptors;
-        // The toolkit keeps a few kilobytes per cycle that stay reachable (palette data of the windows it
-        // showed); a report window, a report or a page list kept per cycle is hundreds of kilobytes.
+        // Slack for the allocator's and the toolkit's own bookkeeping, which still keep about a kilobyte and
+        // a half per cycle (freed at exit: no leak); a report window, a report or a page list kept per cycle
+        // is hundreds of kilobytes each time.
         const double perCycleKb = static_cast<double>(growthKb) / std::max(1, cycles - warmUp);
         std::cout << "soak: heap growth after the warm-up "
                   << QString::number(perCycleKb, 'f', 1).toStdString() << " kB per cycle" << std::endl;
-        flat = flat && (growthKb <= 1024 || perCycleKb <= 16);
+        flat = flat && (growthKb <= 512 || perCycleKb <= 4);
         if (!flat)
             std::cout << "soak: memory or descriptors grew after the warm-up" << std::endl;
         return errors == 0 && flat ? 0 : 1;
