@@ -23,6 +23,7 @@
 #include "module/forms/consult_form5.h"
 #include "module/host/module_lifecycle.h"
 #include "module/session/data_module_library.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
@@ -212,6 +213,38 @@ TEST_F(ErroDialog, ALostConnectionStillShowsTheErrorAndTheApplicationGoesOn) {
     Seen second = ClickFailingButton([] { throw std::runtime_error("depois da queda"); });
     EXPECT_TRUE(second.shown);
     EXPECT_EQ(second.memo, "depois da queda");
+}
+
+// Whatever goes wrong, neither the dialog, its technical text nor the copy carries a password: a login
+// refused by the server, a lost connection, a failing statement.
+TEST_F(ErroDialog, NoPasswordReachesTheDialogOrTheCopy) {
+    const std::string wrong = "errada-" + erpDb->user().password;
+    std::vector<std::pair<const char*, Seen>> seen;
+    if (Postgres()) {
+        seen.emplace_back("wrong password", ClickFailingButton([&] {
+                              db::Database own("Senha_Errada");
+                              own.SetParams({"SERVER NAME=" + erpDb->user().server,
+                                             "USER NAME=" + erpDb->user().userName, "PASSWORD=" + wrong});
+                              own.Open();
+                          }));
+        db::Query pid("Data_Base");
+        pid.SetSQL("select pg_backend_pid() as pid from dual");
+        pid.Open();
+        db::OpenConnection(erpDb->admin())
+            ->Execute("select pg_terminate_backend(cast(:p as integer))",
+                      {db::Value(pid.FieldByName("pid").AsFloat())});
+        seen.emplace_back("lost connection", RunFailing("select 1 as x from dual"));
+    } else {
+        seen.emplace_back("failing statement", RunFailing("select 1 / 0 as x from dual where nada = 1"));
+    }
+    for (const auto& [what, s] : seen) {
+        EXPECT_TRUE(s.shown) << what;
+        EXPECT_FALSE(s.clipboard.isEmpty()) << what;
+        for (const std::string& secret : {wrong, erpDb->user().password, erpDb->rolePassword()})
+            for (const QString& text : {s.memo, s.technical, s.clipboard})
+                EXPECT_FALSE(text.contains(QString::fromStdString(secret)))
+                    << what << ": " << text.toStdString();
+    }
 }
 
 // A silent abort ends the action without any dialog.
