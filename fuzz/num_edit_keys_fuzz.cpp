@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,9 +32,11 @@ int outOfRangeCalls = 0;
 int exitCalls = 0;
 
 [[noreturn]] void Broken(const char* rule, const TNumEdit& edit, const QString& detail = {}) {
-    std::fprintf(stderr, "broken rule: %s; text [%s] decimals %d range [%g, %g] %s\n", rule,
-                 edit.text().toUtf8().constData(), edit.Decimals(), edit.MinValue(), edit.MaxValue(),
-                 detail.toUtf8().constData());
+    // The range in the C locale's digits, whatever the process locale.
+    std::fprintf(stderr, "broken rule: %s; text [%s] decimals %d range [%s, %s] %s\n", rule,
+                 edit.text().toUtf8().constData(), edit.Decimals(),
+                 QByteArray::number(edit.MinValue(), 'g', 17).constData(),
+                 QByteArray::number(edit.MaxValue(), 'g', 17).constData(), detail.toUtf8().constData());
     std::abort();
 }
 
@@ -101,106 +104,56 @@ void LeaveAndComeBack(TNumEdit& edit) {
         Broken("coming back changed the number", edit, QString::number(typed, 'g', 17));
 }
 
+// Editing and movement keys, from code 17 on; the codes stay as the seeds use them.
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+const Key kEditingKeys[] = {
+    {Qt::Key_Backspace, {}},
+    {Qt::Key_Delete, {}},
+    {Qt::Key_Left, {}},
+    {Qt::Key_Right, {}},
+    {Qt::Key_Home, {}},
+    {Qt::Key_End, {}},
+    {Qt::Key_Left, Qt::ShiftModifier},
+    {Qt::Key_Right, Qt::ShiftModifier},
+    {Qt::Key_Home, Qt::ShiftModifier},
+    {Qt::Key_End, Qt::ShiftModifier},
+    {Qt::Key_A, Qt::ControlModifier},
+    {Qt::Key_C, Qt::ControlModifier},
+    {Qt::Key_X, Qt::ControlModifier},
+    {Qt::Key_Left, Qt::ControlModifier},
+    {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+    {Qt::Key_Delete, Qt::ControlModifier},
+    {Qt::Key_Return, {}},
+    {Qt::Key_Escape, {}},
+    {Qt::Key_Backspace, Qt::ControlModifier},
+    {Qt::Key_Backspace, Qt::AltModifier},
+    {Qt::Key_Period, Qt::KeypadModifier}, // the separator key of the numeric keypad
+    {Qt::Key_Delete, Qt::ShiftModifier},
+};
+
+// Codes 0-9 type a digit, 10-16 a character, then the editing keys; any other code leaves the edit and
+// comes back.
 void Press(TNumEdit& edit, std::uint8_t code) {
-    const QChar separator = format::ModuleSettings().decimalSeparator;
-    const QChar thousands = format::ModuleSettings().thousandSeparator;
-    if (code < 10) {
+    const char typed[] = {static_cast<char>(format::ModuleSettings().decimalSeparator.toLatin1()),
+                          static_cast<char>(format::ModuleSettings().thousandSeparator.toLatin1()),
+                          '-',
+                          'a',
+                          'E',
+                          ' ',
+                          '+'};
+    constexpr std::size_t kTyped = sizeof(typed);
+    if (code < 10)
         QTest::keyClick(&edit, static_cast<char>('0' + code));
-        return;
-    }
-    switch (code) {
-    case 10:
-        QTest::keyClick(&edit, static_cast<char>(separator.toLatin1()));
-        break;
-    case 11:
-        QTest::keyClick(&edit, static_cast<char>(thousands.toLatin1()));
-        break;
-    case 12:
-        QTest::keyClick(&edit, '-');
-        break;
-    case 13:
-        QTest::keyClick(&edit, 'a');
-        break;
-    case 14:
-        QTest::keyClick(&edit, 'E');
-        break;
-    case 15:
-        QTest::keyClick(&edit, ' ');
-        break;
-    case 16:
-        QTest::keyClick(&edit, '+');
-        break;
-    case 17:
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        break;
-    case 18:
-        QTest::keyClick(&edit, Qt::Key_Delete);
-        break;
-    case 19:
-        QTest::keyClick(&edit, Qt::Key_Left);
-        break;
-    case 20:
-        QTest::keyClick(&edit, Qt::Key_Right);
-        break;
-    case 21:
-        QTest::keyClick(&edit, Qt::Key_Home);
-        break;
-    case 22:
-        QTest::keyClick(&edit, Qt::Key_End);
-        break;
-    case 23:
-        QTest::keyClick(&edit, Qt::Key_Left, Qt::ShiftModifier);
-        break;
-    case 24:
-        QTest::keyClick(&edit, Qt::Key_Right, Qt::ShiftModifier);
-        break;
-    case 25:
-        QTest::keyClick(&edit, Qt::Key_Home, Qt::ShiftModifier);
-        break;
-    case 26:
-        QTest::keyClick(&edit, Qt::Key_End, Qt::ShiftModifier);
-        break;
-    case 27:
-        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-        break;
-    case 28:
-        QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
-        break;
-    case 29:
-        QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
-        break;
-    case 30:
-        QTest::keyClick(&edit, Qt::Key_Left, Qt::ControlModifier);
-        break;
-    case 31:
-        QTest::keyClick(&edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-        break;
-    case 32:
-        QTest::keyClick(&edit, Qt::Key_Delete, Qt::ControlModifier);
-        break;
-    case 33:
-        QTest::keyClick(&edit, Qt::Key_Return);
-        break;
-    case 34:
-        QTest::keyClick(&edit, Qt::Key_Escape);
-        break;
-    case 35:
-        QTest::keyClick(&edit, Qt::Key_Backspace, Qt::ControlModifier);
-        break;
-    case 36:
-        QTest::keyClick(&edit, Qt::Key_Backspace, Qt::AltModifier);
-        break;
-    case 37:
-        // The separator key of the numeric keypad.
-        QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
-        break;
-    case 38:
-        QTest::keyClick(&edit, Qt::Key_Delete, Qt::ShiftModifier);
-        break;
-    default:
+    else if (code < 10 + kTyped)
+        QTest::keyClick(&edit, typed[code - 10]);
+    else if (code < 10 + kTyped + std::size(kEditingKeys))
+        QTest::keyClick(&edit, kEditingKeys[code - 10 - kTyped].key,
+                        kEditingKeys[code - 10 - kTyped].modifiers);
+    else
         LeaveAndComeBack(edit);
-        return;
-    }
 }
 
 constexpr std::uint8_t kKeys = 40;

@@ -472,9 +472,9 @@ public:
         readOnly_ = access(folder_.c_str(), W_OK) != 0;
     }
     ~ReadOnlyFolder() {
-        if (geteuid() == 0)
+        if (mounted_)
             umount2(folder_.c_str(), MNT_DETACH);
-        else
+        else if (geteuid() != 0)
             std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
     }
