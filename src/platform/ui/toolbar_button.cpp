@@ -11,10 +11,16 @@ namespace {
 
 // The strip's buttons are 26 pixels high: the style's own layout of picture over caption needs more and
 // cuts the caption's lower part. This one puts a 14-pixel picture at the top and the caption right
-// under it, and leaves the frame (flat until the pointer is over it) to the style.
+// under it, and leaves the frame (flat until the pointer is over it) to the style. The picture is painted
+// from the button's own pixmap: painting through an icon left the toolkit holding a little memory for
+// every icon object ever painted, and windows with these buttons are opened and closed all day.
 class PictureOverCaptionButton : public QToolButton {
 public:
-    using QToolButton::QToolButton;
+    PictureOverCaptionButton(QWidget* parent, Picture picture)
+        : QToolButton(parent), picture_(ToolbarPixmap(picture)) {
+        if (!picture_.isNull())
+            setIcon(QIcon(picture_));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -24,27 +30,42 @@ protected:
         option.text.clear();
         option.icon = QIcon();
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
-        const int picture = 14;
-        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-        icon().paint(&painter, QRect((width() - picture) / 2, 1, picture, picture), Qt::AlignCenter, mode);
-        const QRect captionBox(0, picture + 1, width(), height() - picture - 1);
+        const int side = 14;
+        if (!picture_.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(QRect((width() - side) / 2, 1, side, side),
+                               isEnabled() ? picture_ : DisabledPicture());
+        }
+        const QRect captionBox(0, side + 1, width(), height() - side - 1);
         painter.setFont(font());
         painter.drawItemText(captionBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
                              isEnabled(), text(), QPalette::ButtonText);
     }
+
+private:
+    const QPixmap& DisabledPicture() {
+        if (disabledPicture_.isNull()) {
+            QStyleOption option;
+            option.initFrom(this);
+            disabledPicture_ = style()->generatedIconPixmap(QIcon::Disabled, picture_, &option);
+        }
+        return disabledPicture_;
+    }
+
+    QPixmap picture_;
+    QPixmap disabledPicture_;
 };
 
 } // namespace
 
 QToolButton* ToolbarButton(QWidget* parent, const char* name, int left, const QString& caption,
                            Picture picture) {
-    auto* b = new PictureOverCaptionButton(parent);
+    auto* b = new PictureOverCaptionButton(parent, picture);
     b->setObjectName(name);
     b->setGeometry(left, 0, 65, 26);
     b->setText(caption);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(ToolbarPicture(picture));
     b->setIconSize(QSize(14, 14));
     QFont f = b->font();
     f.setBold(true);

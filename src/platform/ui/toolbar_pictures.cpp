@@ -13,14 +13,14 @@ namespace {
 const QColor kNavy(0, 0, 0x80);
 const QColor kOutline(60, 60, 60);
 
-QIcon Drawn(const std::function<void(QPainter&)>& draw) {
+QPixmap Drawn(const std::function<void(QPainter&)>& draw) {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     draw(p);
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
 }
 
 // A sheet of paper with a folded corner and a few text lines.
@@ -112,6 +112,15 @@ void Details(QPainter& p) {
     p.drawLine(QPointF(25, 25), QPointF(29.5, 29.5));
 }
 
+// Two small pages side by side, the left one marked as the one shown.
+void Pages(QPainter& p) {
+    Sheet(p, QRectF(2.5, 5.5, 12, 17), 3);
+    Sheet(p, QRectF(17.5, 5.5, 12, 17), 3);
+    p.setPen(QPen(QColor(255, 120, 0), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1, 4, 15, 20));
+}
+
 void Chart(QPainter& p) {
     p.setPen(QPen(kOutline, 1.4));
     p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 28.5));
@@ -194,7 +203,7 @@ void Save(QPainter& p) {
 
 } // namespace
 
-QIcon ToolbarPicture(Picture picture) {
+QPixmap ToolbarPixmap(Picture picture) {
     switch (picture) {
     case Picture::None:
         return {};
@@ -222,8 +231,15 @@ QIcon ToolbarPicture(Picture picture) {
         return Drawn(Export);
     case Picture::Save:
         return Drawn(Save);
+    case Picture::Pages:
+        return Drawn(Pages);
     }
     return {};
+}
+
+QIcon ToolbarPicture(Picture picture) {
+    const QPixmap pixmap = ToolbarPixmap(picture);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
 } // namespace ui
