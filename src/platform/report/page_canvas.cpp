@@ -22,6 +22,12 @@ void PageCanvas::SetBackground(QColor color) {
     update();
 }
 
+void PageCanvas::SetHighlights(std::vector<QRect> boxes, int current) {
+    highlights_ = std::move(boxes);
+    currentHighlight_ = current;
+    update();
+}
+
 void PageCanvas::Resize() {
     const QSize size = image_.isNull() ? QSize() : image_.size() + QSize(2 * deadSpace_, 2 * deadSpace_);
     setFixedSize(size.isValid() ? size : QSize(0, 0));
@@ -33,6 +39,10 @@ void PageCanvas::paintEvent(QPaintEvent*) {
     if (!image_.isNull()) {
         painter.fillRect(QRect(QPoint(deadSpace_ + 3, deadSpace_ + 3), image_.size()), Qt::darkGray);
         painter.drawImage(QPoint(deadSpace_, deadSpace_), image_);
+        // Translucent, so the found text stays readable under its mark.
+        for (int i = 0; i < static_cast<int>(highlights_.size()); ++i)
+            painter.fillRect(highlights_[static_cast<std::size_t>(i)].translated(PageOrigin()),
+                             i == currentHighlight_ ? CurrentHighlightColor() : HighlightColor());
     }
 }
 

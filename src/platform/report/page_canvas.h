@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 namespace report {
 
@@ -16,6 +17,16 @@ public:
     void SetDeadSpace(int pixels);
     int DeadSpace() const { return deadSpace_; }
     void SetBackground(QColor color);
+    // Found texts to mark on the page, in pixels of the page image; `current` (an index into `boxes`, or
+    // -1) is the one the find bar stands on and gets the stronger colour.
+    void SetHighlights(std::vector<QRect> boxes, int current);
+    const std::vector<QRect>& Highlights() const { return highlights_; }
+    int CurrentHighlight() const { return currentHighlight_; }
+    // Where the page image starts inside the canvas.
+    QPoint PageOrigin() const { return {deadSpace_, deadSpace_}; }
+
+    static QColor HighlightColor() { return {255, 225, 0, 110}; }
+    static QColor CurrentHighlightColor() { return {255, 120, 0, 150}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,6 +37,8 @@ private:
     QImage image_;
     int deadSpace_ = 30;
     QColor background_;
+    std::vector<QRect> highlights_;
+    int currentHighlight_ = -1;
 };
 
 } // namespace report

@@ -30,9 +30,74 @@ void ReportViewer::PrintToScreen() {
         return;
     }
     SetStatus(tr("Gerando páginas..."));
+    hits_.clear();
+    currentHit_ = -1;
+    textIndex_.reset();
     report_->Print(pages_);
     page_ = 0;
+    emit pagesProduced();
     ShowPage(1, true);
+}
+
+int ReportViewer::FindText(const QString& text) {
+    if (!textIndex_)
+        textIndex_ = std::make_unique<PageTextIndex>(pages_);
+    hits_ = textIndex_->Find(text);
+    currentHit_ = -1;
+    MarkHits();
+    return HitCount();
+}
+
+bool ReportViewer::FindNext() {
+    if (hits_.empty())
+        return false;
+    if (currentHit_ >= 0)
+        return GoToHit((currentHit_ + 1) % HitCount());
+    const auto first =
+        std::find_if(hits_.begin(), hits_.end(), [&](const TextHit& h) { return h.page >= page_ - 1; });
+    return GoToHit(first == hits_.end() ? 0 : static_cast<int>(first - hits_.begin()));
+}
+
+bool ReportViewer::FindPrevious() {
+    if (hits_.empty())
+        return false;
+    if (currentHit_ >= 0)
+        return GoToHit((currentHit_ + HitCount() - 1) % HitCount());
+    const auto last =
+        std::find_if(hits_.rbegin(), hits_.rend(), [&](const TextHit& h) { return h.page <= page_ - 1; });
+    return GoToHit(last == hits_.rend() ? HitCount() - 1 : static_cast<int>(hits_.rend() - last) - 1);
+}
+
+bool ReportViewer::GoToHit(int index) {
+    currentHit_ = index;
+    const TextHit& hit = hits_[static_cast<std::size_t>(index)];
+    if (hit.page + 1 != page_)
+        ShowPage(hit.page + 1);
+    else
+        MarkHits();
+    // Bring the occurrence into view, with some of its surroundings.
+    const QRectF box = textIndex_->HitBox(hit);
+    const QPoint centre = canvas_->PageOrigin() + QPointF(box.center() * scale_).toPoint();
+    ensureVisible(centre.x(), centre.y(), std::max(50, viewport()->width() / 4),
+                  std::max(50, viewport()->height() / 4));
+    return true;
+}
+
+// The marks of the shown page; its boxes are measured when the page is shown, so a long report's
+// occurrences cost nothing until their page comes up.
+void ReportViewer::MarkHits() {
+    std::vector<QRect> boxes;
+    int current = -1;
+    for (int i = 0; i < HitCount(); ++i) {
+        const TextHit& hit = hits_[static_cast<std::size_t>(i)];
+        if (hit.page != page_ - 1)
+            continue;
+        if (i == currentHit_)
+            current = static_cast<int>(boxes.size());
+        const QRectF box = textIndex_->HitBox(hit);
+        boxes.push_back(QRectF(box.topLeft() * scale_, box.size() * scale_).toAlignedRect());
+    }
+    canvas_->SetHighlights(std::move(boxes), current);
 }
 
 bool ReportViewer::PrintToPrinter() {
@@ -115,6 +180,7 @@ void ReportViewer::Refresh() {
         percent_ = static_cast<int>(scale_ * 72.0 / logicalDpiX() * 100.0 + 0.5);
     }
     canvas_->SetImage(pages_.Render(page_ - 1, scale_));
+    MarkHits();
 }
 
 void ReportViewer::ShowPage(int pageNumber, bool force) {

@@ -2,7 +2,11 @@
 
 #include <QScrollArea>
 
+#include <memory>
+#include <vector>
+
 #include "page_list.h"
+#include "page_search.h"
 
 namespace report {
 
@@ -53,11 +57,25 @@ public:
 
     QString StatusText() const { return status_; }
 
+    // Text search over the produced pages (case and accents disregarded). FindText marks every
+    // occurrence on the shown page without moving; FindNext and FindPrevious go to the next or previous
+    // occurrence across pages, from the shown page when none is current yet, wrapping at the ends.
+    // Producing the report again forgets the search.
+    int FindText(const QString& text);
+    bool FindNext();
+    bool FindPrevious();
+    void ClearFind() { FindText(QString()); }
+    int HitCount() const { return static_cast<int>(hits_.size()); }
+    int CurrentHit() const { return currentHit_; } // 0-based, -1 for none
+    const PageCanvas& Canvas() const { return *canvas_; }
+
     void SetDeadSpace(int pixels);
     void SetBackgroundColor(QColor color);
 
 signals:
     void pageChanged(int pageNumber);
+    // The report was produced (again) into the viewer: the page list is new.
+    void pagesProduced();
     void statusChanged(const QString& text);
 
 protected:
@@ -68,6 +86,8 @@ private:
     void Refresh();
     double ScaleFor(const Page& page) const;
     void SetStatus(const QString& text);
+    bool GoToHit(int index);
+    void MarkHits();
 
     Report* report_ = nullptr;
     PageList pages_;
@@ -77,6 +97,9 @@ private:
     int percent_ = 100;
     double scale_ = 1;
     QString status_;
+    std::unique_ptr<PageTextIndex> textIndex_;
+    std::vector<TextHit> hits_;
+    int currentHit_ = -1;
 };
 
 } // namespace report

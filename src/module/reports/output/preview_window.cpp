@@ -21,6 +21,8 @@
 #include "platform/report/report_viewer.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/toolbar_pictures.h"
+#include "preview_find_bar.h"
+#include "preview_side_panel.h"
 
 namespace report_windows {
 
@@ -133,6 +135,14 @@ TF_Preview::TF_Preview(QWidget* owner)
     Panel3->setGeometry(160, 0, 138, 49);
     Label3 = MakeGroupLabel(Panel3, "Label3", "Zoom");
 
+    B_Localizar = MakeToolButton(Panel4, "B_Localizar", "Localizar", "Localizar texto no relatório (Ctrl+F)",
+                                 ui::ToolbarPicture(ui::Picture::Search));
+    B_Localizar->setGeometry(305, 0, 65, 50);
+    B_Paginas = MakeToolButton(Panel4, "B_Paginas", "Páginas", "Mostrar as miniaturas e o índice das páginas",
+                               ui::ToolbarPicture(ui::Picture::Pages));
+    B_Paginas->setGeometry(370, 0, 65, 50);
+    B_Paginas->setCheckable(true);
+
     // Viewer: the page on the button-shadow colour with 30 pixels around it, fitted to the width.
     ppViewer1 = new report::ReportViewer(this);
     ppViewer1->setObjectName("ppViewer1");
@@ -180,8 +190,32 @@ TF_Preview::TF_Preview(QWidget* owner)
     // The list is narrower than its longest item; the open list shows the items in full.
     AdrockComboBox1->view()->setMinimumWidth(AdrockComboBox1->view()->sizeHintForColumn(0) + 16);
 
+    FindBar = new PreviewFindBar(this, ppViewer1);
+    SidePanel = new PreviewSidePanel(this, ppViewer1);
+    B_Paginas->setChecked(PreviewSidePanel::ShownLastTime());
+    // Not in the context menu: they work in the whole window, like the menu's shortcuts.
+    Localizar1 =
+        MakeWindowShortcut("Localizar1", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindBar->Open(); });
+    LocalizarProxima1 = MakeWindowShortcut("LocalizarProxima1", QKeySequence(Qt::Key_F3), [this] {
+        if (FindBar->isHidden())
+            FindBar->Open();
+        FindBar->FindNext();
+    });
+    LocalizarAnterior1 =
+        MakeWindowShortcut("LocalizarAnterior1", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
+            if (FindBar->isHidden())
+                FindBar->Open();
+            FindBar->FindPrevious();
+        });
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(SidePanel);
+    body->addWidget(ppViewer1, 1);
     layout->addWidget(ToolBar1);
-    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(FindBar);
+    layout->addLayout(body, 1);
     layout->addWidget(Panel1);
 
     // The page field comes first in tab order, so it takes the focus when the window opens.
@@ -208,6 +242,13 @@ TF_Preview::TF_Preview(QWidget* owner)
             ui::Guarded(this, [this] { ppViewer1PageChange(ppViewer1); }));
     connect(ppViewer1, &report::ReportViewer::statusChanged, this,
             ui::Guarded(this, [this] { ppViewer1StatusChange(ppViewer1); }));
+    connect(B_Localizar, &QToolButton::clicked, this, ui::Guarded(this, [this] { FindBar->Open(); }));
+    connect(B_Paginas, &QToolButton::toggled, this,
+            [this](bool shown) { ui::RunGuarded(this, [&] { SidePanel->ShowPanel(shown); }); });
+    // Closing the find bar gives the keyboard back to the page field, where the paging keys work.
+    connect(FindBar, &PreviewFindBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
+    // Esc closes the find bar first, and the window only when the bar is closed.
+    Sair1->installEventFilter(this);
     NumEdit1->OnEnter = [this](QObject* sender) { ui::RunGuarded(this, [&] { NumEdit1Enter(sender); }); };
     NumEdit1->OnExit = [this](QObject* sender) { ui::RunGuarded(this, [&] { NumEdit1Exit(sender); }); };
     NumEdit1->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
@@ -262,6 +303,24 @@ QAction* TF_Preview::MakeMenuItem(const char* name, const QString& caption, cons
     // The shortcuts work in the whole window, whether or not the menu is open.
     addAction(item);
     return item;
+}
+
+QAction* TF_Preview::MakeWindowShortcut(const char* name, const QKeySequence& shortcut,
+                                        const std::function<void()>& handler) {
+    auto* action = new QAction(this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, ui::Guarded(this, handler));
+    return action;
+}
+
+bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Sair1 && event->type() == QEvent::Shortcut && !FindBar->isHidden()) {
+        ui::RunGuarded(this, [this] { FindBar->Close(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Preview::Execute(report::Report& report) {

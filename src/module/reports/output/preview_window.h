@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -18,6 +19,8 @@ class ReportViewer;
 namespace report_windows {
 
 class TNumEdit;
+class PreviewFindBar;
+class PreviewSidePanel;
 
 // The module's on-screen viewer for a banded report: pages in the report viewer, paging buttons, a page
 // field that jumps to the typed page and scrolls with the keyboard, a zoom list, printing. The report is
@@ -61,6 +64,15 @@ public:
     QAction* Sair1;
     QComboBox* AdrockComboBox1;
 
+    // Reading aids over the produced pages: text search and the side panel of thumbnails and outline.
+    QToolButton* B_Localizar;
+    QToolButton* B_Paginas;
+    PreviewFindBar* FindBar;
+    PreviewSidePanel* SidePanel;
+    QAction* Localizar1;
+    QAction* LocalizarProxima1;
+    QAction* LocalizarAnterior1;
+
     // Handlers (the window runs each through the event guard).
     void FormShow(QObject* sender);
     void SpeedButton3Click(QObject* sender);
@@ -83,6 +95,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* MakeToolButton(QWidget* parent, const char* name, const QString& caption,
@@ -90,6 +103,8 @@ private:
     QToolButton* MakePageButton(const char* name, int left, const QString& hint, const QIcon& icon);
     QLabel* MakeGroupLabel(QWidget* parent, const char* name, const QString& caption);
     QAction* MakeMenuItem(const char* name, const QString& caption, const QKeySequence& shortcut);
+    QAction* MakeWindowShortcut(const char* name, const QKeySequence& shortcut,
+                                const std::function<void()>& handler);
 
     bool executed_ = false;
 };

@@ -1,0 +1,125 @@
+#include "preview_side_panel.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeWidget>
+
+#include "platform/report/page_thumbnails.h"
+#include "platform/report/report_viewer.h"
+#include "platform/ui/exception_routing.h"
+
+namespace report_windows {
+
+namespace {
+
+constexpr int kThumbnailWidth = 120;
+constexpr int kPageRole = Qt::UserRole + 1;
+
+// Kept for the module's life: a user who works with the panel open finds it open in the next preview.
+bool sidePanelShown = false;
+
+} // namespace
+
+PreviewSidePanel::PreviewSidePanel(QWidget* parent, report::ReportViewer* viewer)
+    : QTabWidget(parent), viewer_(viewer),
+      thumbnails_(new report::PageThumbnails(viewer->Pages(), kThumbnailWidth, this)) {
+    setObjectName("SidePanel");
+    setFixedWidth(kThumbnailWidth + 60);
+    setDocumentMode(true);
+
+    LV_Miniaturas = new QListView(this);
+    LV_Miniaturas->setObjectName("LV_Miniaturas");
+    LV_Miniaturas->setViewMode(QListView::IconMode);
+    LV_Miniaturas->setFlow(QListView::TopToBottom);
+    LV_Miniaturas->setWrapping(false);
+    LV_Miniaturas->setMovement(QListView::Static);
+    LV_Miniaturas->setResizeMode(QListView::Adjust);
+    // Every page is the same size: the view measures one item and asks only for the pictures it shows.
+    LV_Miniaturas->setUniformItemSizes(true);
+    LV_Miniaturas->setSpacing(6);
+    LV_Miniaturas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV_Miniaturas->setModel(thumbnails_);
+    addTab(LV_Miniaturas, QStringLiteral("Miniaturas"));
+
+    TV_Indice = new QTreeWidget(this);
+    TV_Indice->setObjectName("TV_Indice");
+    TV_Indice->setHeaderHidden(true);
+    TV_Indice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    addTab(TV_Indice, QStringLiteral("Índice"));
+
+    connect(viewer_, &report::ReportViewer::pagesProduced, this, ui::Guarded(this, [this] { Reload(); }));
+    connect(viewer_, &report::ReportViewer::pageChanged, this,
+            [this](int page) { ui::RunGuarded(this, [&] { FollowViewer(page); }); });
+    connect(LV_Miniaturas->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                ui::RunGuarded(this, [&] {
+                    if (current.isValid())
+                        GoTo(current.row() + 1);
+                });
+            });
+    connect(TV_Indice, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        ui::RunGuarded(this, [&] {
+            if (current != nullptr && current->data(0, kPageRole).isValid())
+                GoTo(current->data(0, kPageRole).toInt());
+        });
+    });
+    Reload();
+    setVisible(sidePanelShown);
+}
+
+PreviewSidePanel::~PreviewSidePanel() = default;
+
+bool PreviewSidePanel::ShownLastTime() {
+    return sidePanelShown;
+}
+
+void PreviewSidePanel::ShowPanel(bool shown) {
+    sidePanelShown = shown;
+    setVisible(shown);
+    if (shown)
+        FollowViewer(viewer_->AbsolutePageNo());
+}
+
+void PreviewSidePanel::Reload() {
+    following_ = true;
+    thumbnails_->Reload();
+    TV_Indice->clear();
+    const int count = viewer_->PageCount();
+    if (count > 0) {
+        const QString name = viewer_->Pages().DocumentName();
+        auto* root = new QTreeWidgetItem(TV_Indice, {name.isEmpty() ? QStringLiteral("Relatório") : name});
+        QList<QTreeWidgetItem*> pages;
+        pages.reserve(count);
+        for (int page = 1; page <= count; ++page) {
+            auto* node = new QTreeWidgetItem({QStringLiteral("Página %1").arg(page)});
+            node->setData(0, kPageRole, page);
+            pages.append(node);
+        }
+        root->addChildren(pages);
+        root->setExpanded(true);
+    }
+    following_ = false;
+}
+
+void PreviewSidePanel::FollowViewer(int pageNumber) {
+    if (following_ || pageNumber < 1 || isHidden())
+        return;
+    following_ = true;
+    const QModelIndex thumbnail = thumbnails_->index(pageNumber - 1);
+    LV_Miniaturas->setCurrentIndex(thumbnail);
+    LV_Miniaturas->scrollTo(thumbnail);
+    if (QTreeWidgetItem* root = TV_Indice->topLevelItem(0);
+        root != nullptr && pageNumber <= root->childCount()) {
+        TV_Indice->setCurrentItem(root->child(pageNumber - 1));
+        TV_Indice->scrollToItem(root->child(pageNumber - 1));
+    }
+    following_ = false;
+}
+
+void PreviewSidePanel::GoTo(int pageNumber) {
+    if (following_)
+        return;
+    viewer_->GotoPage(pageNumber);
+}
+
+} // namespace report_windows
