@@ -259,13 +259,13 @@ int main(int argc, char** argv) {
                   << Mb(end.residentKb).toStdString() << " MB at the end; descriptors " << start.descriptors
                   << ", " << warm.descriptors << ", " << end.descriptors << std::endl;
         bool flat = end.descriptors <= warm.descriptors;
-        // Slack for the allocator's and the toolkit's own bookkeeping, which still keep about a kilobyte and
-        // a half per cycle (freed at exit: no leak); a report window, a report or a page list kept per cycle
-        // is hundreds of kilobytes each time.
+        // The plain build holds the heap flat to the kilobyte over a thousand cycles. Under the sanitizer it
+        // still gains under two kilobytes per cycle (freed at exit: no leak report), hence the slack; a
+        // report window, a report or a page list kept per cycle is hundreds of kilobytes each time.
         const double perCycleKb = static_cast<double>(growthKb) / std::max(1, cycles - warmUp);
         std::cout << "soak: heap growth after the warm-up "
                   << QString::number(perCycleKb, 'f', 1).toStdString() << " kB per cycle" << std::endl;
-        flat = flat && (growthKb <= 512 || perCycleKb <= 4);
+        flat = flat && (growthKb <= 256 || perCycleKb <= 2.5);
         if (!flat)
             std::cout << "soak: memory or descriptors grew after the warm-up" << std::endl;
         return errors == 0 && flat ? 0 : 1;
