@@ -25,10 +25,16 @@ public:
 
     double Value() const { return sum_; }
     void Accumulate(const Pipeline& pipeline);
-    void Restart() { sum_ = 0; }
+    void Restart() {
+        sum_ = 0;
+        firstRow_ = lastRow_ = -1;
+    }
 
     QString Text(RenderContext& context) override;
-    void ResetForProduction() override { sum_ = 0; }
+    void ResetForProduction() override { Restart(); }
+
+protected:
+    DrillPoint Source(RenderContext& context) const override;
 
 private:
     QString field_;
@@ -36,6 +42,9 @@ private:
     bool blankWhenZero_ = false;
     Group* resetGroup_ = nullptr;
     double sum_ = 0;
+    // The rows summed since the last restart.
+    int firstRow_ = -1;
+    int lastRow_ = -1;
 };
 
 } // namespace report

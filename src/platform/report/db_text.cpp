@@ -22,4 +22,10 @@ QString DBText::Text(RenderContext& context) {
     return FieldText(value, displayFormat_, blankWhenZero_);
 }
 
+DrillPoint DBText::Source(RenderContext& context) const {
+    const Pipeline* source = pipeline_ != nullptr ? pipeline_ : context.pipeline;
+    const int row = source != nullptr ? source->RowIndex() : -1;
+    return {Name(), field_, row, row};
+}
+
 } // namespace report

@@ -31,6 +31,7 @@ public:
 
 protected:
     int RepeatKey() const override { return suppressRepeated_ ? repeatKey_ : 0; }
+    DrillPoint Source(RenderContext& context) const override;
 
 private:
     QString field_;

@@ -13,6 +13,8 @@ struct DocumentInfo {
     QSizeF pageSize; // points
     // Grows while the production runs; a page only refers to fonts added before it.
     std::shared_ptr<const FontTable> fonts;
+    // Grows likewise; empty when the layout marks nothing to open.
+    std::shared_ptr<const DrillTable> drills;
 };
 
 // Where a production's pages go, one at a time as they are finished.

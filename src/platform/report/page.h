@@ -24,6 +24,8 @@ struct TextItem {
     // Non-zero: the text prints only when it differs from the last one of the same key on the same page
     // (an empty text prints nothing but counts as the last one).
     int repeatKey = 0;
+    // For a text the layout marks as one a reader may open: its index in the production's drill table.
+    int drill = -1;
 };
 
 struct LineItem {
@@ -64,6 +66,29 @@ public:
 
 private:
     std::vector<FontSpec> fonts_;
+};
+
+// Where a printed value came from: the element that printed it, the field it read and the rows of its
+// pipeline (one row for a field, the rows summed for a total; -1 when the element reads no row).
+struct DrillPoint {
+    QString element;
+    QString field;
+    int firstRow = -1; // 0-based
+    int lastRow = -1;
+};
+
+// The drill points of a production; text items refer to them by index.
+class DrillTable {
+public:
+    int Add(DrillPoint point) {
+        points_.push_back(std::move(point));
+        return static_cast<int>(points_.size()) - 1;
+    }
+    const DrillPoint& At(int index) const { return points_.at(static_cast<std::size_t>(index)); }
+    int Count() const { return static_cast<int>(points_.size()); }
+
+private:
+    std::vector<DrillPoint> points_;
 };
 
 // Moves items by an offset (used when a laid-out band is put on a page).

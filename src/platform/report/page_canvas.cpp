@@ -1,5 +1,6 @@
 #include "page_canvas.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace report {
@@ -26,6 +27,16 @@ void PageCanvas::SetHighlights(std::vector<QRect> boxes, int current) {
     highlights_ = std::move(boxes);
     currentHighlight_ = current;
     update();
+}
+
+void PageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint onPage = event->position().toPoint() - PageOrigin();
+    if (!image_.isNull() && image_.rect().contains(onPage)) {
+        emit pageDoubleClicked(onPage);
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void PageCanvas::Resize() {

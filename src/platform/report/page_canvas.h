@@ -25,11 +25,17 @@ public:
     // Where the page image starts inside the canvas.
     QPoint PageOrigin() const { return {deadSpace_, deadSpace_}; }
 
+signals:
+    // A double click on the page, in pixels of the page image.
+    void pageDoubleClicked(QPoint position);
+
+public:
     static QColor HighlightColor() { return {255, 225, 0, 110}; }
     static QColor CurrentHighlightColor() { return {255, 120, 0, 150}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void Resize();

@@ -11,10 +11,11 @@ void PageList::BeginDocument(const DocumentInfo& info) {
     pages_.clear();
     documentName_ = info.documentName;
     fonts_ = info.fonts;
+    drills_ = info.drills ? info.drills : std::make_shared<DrillTable>();
 }
 
 void PageList::SendTo(Device& device) const {
-    device.BeginDocument({documentName_, pages_.empty() ? QSizeF() : pages_.front().size, fonts_});
+    device.BeginDocument({documentName_, pages_.empty() ? QSizeF() : pages_.front().size, fonts_, drills_});
     for (const Page& page : pages_)
         device.AddPage(Page(page));
     device.EndDocument();
@@ -23,6 +24,7 @@ void PageList::SendTo(Device& device) const {
 void PageList::Clear() {
     pages_.clear();
     fonts_ = std::make_shared<FontTable>();
+    drills_ = std::make_shared<DrillTable>();
 }
 
 QImage PageList::Render(int index, double scale) const {

@@ -19,6 +19,7 @@ public:
     const Page& At(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
     const std::vector<Page>& Pages() const { return pages_; }
     const FontTable& Fonts() const { return *fonts_; }
+    const DrillTable& Drills() const { return *drills_; }
     // Sends the kept pages, as one document, to another device.
     void SendTo(Device& device) const;
     const QString& DocumentName() const { return documentName_; }
@@ -30,6 +31,7 @@ public:
 private:
     QString documentName_;
     std::shared_ptr<const FontTable> fonts_ = std::make_shared<FontTable>();
+    std::shared_ptr<const DrillTable> drills_ = std::make_shared<DrillTable>();
     std::vector<Page> pages_;
 };
 

@@ -104,4 +104,19 @@ QRectF PageTextIndex::HitBox(const TextHit& hit) {
     return {left, text.origin.y() - ascent, width, metrics_.LineSpacing(font)};
 }
 
+int PageTextIndex::DrillAt(int page, QPointF point) {
+    const Page& shown = pages_.At(page);
+    for (int i = 0; i < static_cast<int>(shown.items.size()); ++i) {
+        const auto* text = std::get_if<TextItem>(&shown.items[static_cast<std::size_t>(i)]);
+        if (text == nullptr || text->drill < 0)
+            continue;
+        // A little margin around the text: figures are small and a reader points at them roughly.
+        if (HitBox({page, i, 0, static_cast<int>(text->text.size())})
+                .adjusted(-1.5, -1, 1.5, 1)
+                .contains(point))
+            return text->drill;
+    }
+    return -1;
+}
+
 } // namespace report

@@ -35,6 +35,8 @@ public:
 
     // The box, in points on its page, that the hit's characters cover.
     QRectF HitBox(const TextHit& hit);
+    // The index of the drillable text printed at `point` (points on the page), or -1.
+    int DrillAt(int page, QPointF point);
 
 private:
     struct Entry {

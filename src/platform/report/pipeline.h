@@ -18,6 +18,9 @@ public:
     virtual bool Eof() const = 0;
     virtual bool HasField(const QString& name) const = 0;
     virtual QVariant FieldValue(const QString& name) const = 0;
+    // The current row, counted from 0, for telling a reader where a printed value came from; -1 when
+    // the pipeline cannot say.
+    virtual int RowIndex() const { return -1; }
 
     // Null reads as 0 / empty text.
     double FieldAsFloat(const QString& name) const;

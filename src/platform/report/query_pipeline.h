@@ -24,6 +24,7 @@ public:
     bool HasField(const QString& name) const override {
         return query_.FindField(name.toStdString()).has_value();
     }
+    int RowIndex() const override { return query_.IsEmpty() ? -1 : static_cast<int>(query_.RecNo()) - 1; }
     QVariant FieldValue(const QString& name) const override {
         const auto field = query_.FindField(name.toStdString());
         return field ? ToVariant(field->GetValue()) : QVariant();

@@ -16,6 +16,7 @@ struct RenderContext {
     Units units = Units::Millimetres;
     TextMetrics* metrics = nullptr;
     FontTable* fonts = nullptr;
+    DrillTable* drills = nullptr;
 
     double Pt(double value) const { return ToPoints(value, units); }
 };

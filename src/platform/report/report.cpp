@@ -68,6 +68,8 @@ void Report::Print(Device& device) {
     RenderContext context;
     context.metrics = &metrics;
     context.fonts = fonts.get();
+    auto drills = std::make_shared<DrillTable>();
+    context.drills = drills.get();
     context.units = settings_.units;
     context.printDateTime = format::DateTimeFromQDateTime(clock_ ? clock_() : QDateTime::currentDateTime());
 
@@ -78,7 +80,7 @@ void Report::Print(Device& device) {
                                    pageSize.height() - ToPoints(m.bottom, settings_.units)));
     const double footerHeight = pageFooter_.Visible() ? ToPoints(pageFooter_.Height(), settings_.units) : 0;
 
-    device.BeginDocument({settings_.documentName, pageSize, fonts});
+    device.BeginDocument({settings_.documentName, pageSize, fonts, drills});
     ReportProducer* producer = nullptr;
     PageComposer composer(
         device, pageSize, printable, [&](int page) { return producer->PageBand(pageHeader_, page); },

@@ -19,6 +19,10 @@ ReportViewer::ReportViewer(QWidget* parent) : QScrollArea(parent), canvas_(new P
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWidgetResizable(false);
     verticalScrollBar()->setSingleStep(kLineStep);
+    connect(canvas_, &PageCanvas::pageDoubleClicked, this, [this](QPoint position) {
+        if (const std::optional<DrillPoint> point = DrillAt(position))
+            emit drillRequested(*point);
+    });
     horizontalScrollBar()->setSingleStep(kLineStep);
     SetBackgroundColor(palette().color(QPalette::Mid));
 }
@@ -39,10 +43,23 @@ void ReportViewer::PrintToScreen() {
     ShowPage(1, true);
 }
 
-int ReportViewer::FindText(const QString& text) {
+PageTextIndex& ReportViewer::TextIndex() {
     if (!textIndex_)
         textIndex_ = std::make_unique<PageTextIndex>(pages_);
-    hits_ = textIndex_->Find(text);
+    return *textIndex_;
+}
+
+std::optional<DrillPoint> ReportViewer::DrillAt(QPoint position) {
+    if (page_ < 1 || page_ > PageCount() || scale_ <= 0)
+        return std::nullopt;
+    const int drill = TextIndex().DrillAt(page_ - 1, QPointF(position) / scale_);
+    if (drill < 0)
+        return std::nullopt;
+    return pages_.Drills().At(drill);
+}
+
+int ReportViewer::FindText(const QString& text) {
+    hits_ = TextIndex().Find(text);
     currentHit_ = -1;
     MarkHits();
     return HitCount();

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "page_list.h"
@@ -68,6 +69,8 @@ public:
     int HitCount() const { return static_cast<int>(hits_.size()); }
     int CurrentHit() const { return currentHit_; } // 0-based, -1 for none
     const PageCanvas& Canvas() const { return *canvas_; }
+    // Where the value printed at `position` (pixels of the shown page) came from, if it is drillable.
+    std::optional<DrillPoint> DrillAt(QPoint position);
 
     void SetDeadSpace(int pixels);
     void SetBackgroundColor(QColor color);
@@ -76,6 +79,8 @@ signals:
     void pageChanged(int pageNumber);
     // The report was produced (again) into the viewer: the page list is new.
     void pagesProduced();
+    // A double click on a text the layout marks as one a reader may open.
+    void drillRequested(const report::DrillPoint& point);
     void statusChanged(const QString& text);
 
 protected:
@@ -87,6 +92,7 @@ private:
     double ScaleFor(const Page& page) const;
     void SetStatus(const QString& text);
     bool GoToHit(int index);
+    PageTextIndex& TextIndex();
     void MarkHits();
 
     Report* report_ = nullptr;

@@ -16,6 +16,7 @@ public:
     int RowCount() const { return static_cast<int>(rows_.size()); }
 
     void First() override;
+    int RowIndex() const override { return rows_.empty() ? -1 : row_; }
     void Next() override;
     void Prior() override;
     bool Eof() const override { return eof_; }

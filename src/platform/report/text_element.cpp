@@ -1,5 +1,7 @@
 #include "text_element.h"
 
+#include "pipeline.h"
+
 namespace report {
 
 namespace {
@@ -61,9 +63,15 @@ double TextElement::Render(RenderContext& context, Block& block, double shift) {
         x = box.left() + (box.width() - textWidth) / 2;
     }
     const double baseline = box.top() + context.metrics->Ascent(font_);
+    const int drill = drillable_ && context.drills != nullptr ? context.drills->Add(Source(context)) : -1;
     block.items.emplace_back(
-        TextItem{{x, baseline}, text, context.fonts->IndexOf(font_), color_.rgba(), repeatKey});
+        TextItem{{x, baseline}, text, context.fonts->IndexOf(font_), color_.rgba(), repeatKey, drill});
     return box.bottom();
+}
+
+DrillPoint TextElement::Source(RenderContext& context) const {
+    const int row = context.pipeline != nullptr ? context.pipeline->RowIndex() : -1;
+    return {Name(), QString(), row, row};
 }
 
 } // namespace report

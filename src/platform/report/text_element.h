@@ -27,6 +27,10 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
 
+    // A drillable text records where its value came from, so that a reader of the pages can open it.
+    bool Drillable() const { return drillable_; }
+    void SetDrillable(bool drillable) { drillable_ = drillable; }
+
     double Render(RenderContext& context, Block& block, double shift) override;
 
     // The text as it prints now.
@@ -35,6 +39,8 @@ public:
 protected:
     // Non-zero for a text that prints only when it differs from the one before it on the page.
     virtual int RepeatKey() const { return 0; }
+    // Where the text printed now comes from: by default the element alone, at the main data's row.
+    virtual DrillPoint Source(RenderContext& context) const;
 
 private:
     FontSpec font_;
@@ -43,6 +49,7 @@ private:
     bool transparent_ = true;
     QColor background_ = Qt::white;
     bool autoSize_ = false;
+    bool drillable_ = false;
 };
 
 } // namespace report
