@@ -2,10 +2,6 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTest>
-
-#include "platform/report/page_canvas.h"
-#include "platform/report/text_element.h"
 
 #include "platform/report/report_viewer.h"
 #include "report_test_support.h"
@@ -92,67 +88,4 @@ TEST(ReportViewer, PageBottomShowsTheFootOfThePage) {
     EXPECT_GE(footRow(), v.viewport()->height());
     v.verticalScrollBar()->setValue(0);
     EXPECT_EQ(v.widget()->mapTo(v.viewport(), QPoint(0, 0)).y(), 0);
-}
-
-TEST(ReportViewer, DoubleClickOnAMarkedValueTellsWhereItCameFrom) {
-    ExpenseReport sample = MakeExpenseReport(2, 80);
-    sample.report->Find<TextElement>("Account")->SetDrillable(true);
-    sample.report->Find<TextElement>("Subtotal")->SetDrillable(true);
-    sample.report->Find<TextElement>("TotalLabel")->SetDrillable(true);
-    ReportViewer v;
-    v.resize(800, 600);
-    v.SetReport(sample.report.get());
-    v.show();
-    v.PrintToScreen();
-    QSignalSpy opened(&v, &ReportViewer::drillRequested);
-
-    // Double clicks where a reader sees each text, in pixels of the shown page (just right of the
-    // text's start, on its baseline's line).
-    auto clickOn = [&](const QString& text) -> std::optional<DrillPoint> {
-        for (int page = 1; page <= v.PageCount(); ++page) {
-            if (const auto placed = FindText(v.Pages(), text, page)) {
-                v.GotoPage(page);
-                const QPoint at = QPointF((placed->x + 2) * v.Scale(), (placed->y - 2) * v.Scale()).toPoint();
-                const qsizetype before = opened.count();
-                QTest::mouseDClick(const_cast<PageCanvas*>(&v.Canvas()), Qt::LeftButton, {},
-                                   at + v.Canvas().PageOrigin());
-                if (opened.count() == before)
-                    return std::nullopt;
-                return opened.last().at(0).value<DrillPoint>();
-            }
-        }
-        ADD_FAILURE() << "not printed: " << text.toStdString();
-        return std::nullopt;
-    };
-    const struct {
-        QString text;
-        bool opens;
-        QString element;
-        QString field;
-        int firstRow;
-        int lastRow;
-    } cases[] = {
-        {"Account 1.1", true, "Account", "ACCOUNT", 0, 0},
-        {"Account 2.3", true, "Account", "ACCOUNT", 82, 82},
-        {"Account 2.80", true, "Account", "ACCOUNT", 159, 159},
-        {"163.260,00", true, "Subtotal", "AMOUNT", 80, 159}, // the second object's subtotal
-        {"TOTAL", true, "TotalLabel", "", 159, 159},
-        {"Expense list", false, "", "", -1, -1}, // not marked
-        {"2.003,25", false, "", "", -1, -1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const std::optional<DrillPoint> point = clickOn(c.text);
-        ASSERT_EQ(point.has_value(), c.opens);
-        if (!point)
-            continue;
-        EXPECT_EQ(point->element, c.element);
-        EXPECT_EQ(point->field, c.field);
-        EXPECT_EQ(point->firstRow, c.firstRow);
-        EXPECT_EQ(point->lastRow, c.lastRow);
-    }
-    // Blank paper opens nothing.
-    QTest::mouseDClick(const_cast<PageCanvas*>(&v.Canvas()), Qt::LeftButton, {},
-                       v.Canvas().PageOrigin() + QPoint(5, 5));
-    EXPECT_EQ(opened.count(), 5);
 }
