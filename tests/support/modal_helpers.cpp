@@ -15,7 +15,11 @@ const char* const kPendingAnswer = "ctbtest-pending-modal-answer";
 } // namespace
 
 void WhenModal(std::function<void(QWidget*)> answer) {
-    WhenModal([](QWidget*) { return true; }, std::move(answer));
+    WhenModal([](QWidget* modal) { return !IsProgressWindow(modal); }, std::move(answer));
+}
+
+bool IsProgressWindow(const QWidget* widget) {
+    return widget && widget->objectName() == QLatin1String("F_Progresso");
 }
 
 void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer) {

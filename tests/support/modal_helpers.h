@@ -7,9 +7,14 @@
 namespace ctbtest {
 
 // Calls `answer` with the next modal widget as soon as one is active (checked from the event loop), once.
+// A run's progress window is passed over: it comes and goes with the run's speed, and a test that means
+// it asks for it by name.
 void WhenModal(std::function<void(QWidget*)> answer);
 // The same for the next modal widget that `wanted` accepts (a dialog opened from another modal one).
 void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer);
+
+// True for the progress window a long report run shows.
+bool IsProgressWindow(const QWidget* widget);
 
 // Drops the answers still waiting for a modal widget (after a step that was to open one and failed), so
 // that none of them answers a later window with the state of a finished step.

@@ -33,25 +33,42 @@ void CopyOut(const std::string& text, char* buffer, unsigned size) {
     buffer[n] = '\0';
 }
 
-} // namespace
-
-extern "C" __attribute__((visibility("default"))) int
-Ex_RDemonstrativoResultadoExercicioPDF(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado,
-                                       char* mensagem, unsigned tamanho, char* mensagemTecnica,
-                                       unsigned tamanhoTecnica) {
+int WritePdf(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
+             char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto) {
     std::string message, technical;
     int code = CTB003_ERRO;
     try {
+        module::StepListener listener;
+        if (progresso)
+            listener = [progresso, contexto](const char* step) { return progresso(step, contexto) != 0; };
         if (!pedido)
             message = "Pedido vazio";
         else
-            code = module::WriteIncomeStatementPdf(*pedido, resultado, message, technical);
+            code = module::WriteIncomeStatementPdf(*pedido, resultado, message, technical, listener);
     } catch (...) {
         message = "Erro desconhecido";
     }
     CopyOut(message, mensagem, tamanho);
     CopyOut(technical, mensagemTecnica, tamanhoTecnica);
     return code;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int
+Ex_RDemonstrativoResultadoExercicioPDF(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado,
+                                       char* mensagem, unsigned tamanho, char* mensagemTecnica,
+                                       unsigned tamanhoTecnica) {
+    return WritePdf(pedido, resultado, mensagem, tamanho, mensagemTecnica, tamanhoTecnica, nullptr, nullptr);
+}
+
+// A function of its own rather than a field added to the request: hosts built against the first
+// interface pass the old struct and keep working unchanged.
+extern "C" __attribute__((visibility("default"))) int Ex_RDemonstrativoResultadoExercicioPDFProgresso(
+    const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
+    char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto) {
+    return WritePdf(pedido, resultado, mensagem, tamanho, mensagemTecnica, tamanhoTecnica, progresso,
+                    contexto);
 }
 
 CTB_EXPORT void LibExit(void* /*unused*/, void* /*unused*/, void* /*unused*/) {

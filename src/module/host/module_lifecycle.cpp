@@ -28,6 +28,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
+#include "platform/ui/progress_run.h"
 #include "session_handover.h"
 
 namespace module {
@@ -195,10 +196,12 @@ std::string UserMessageFor(const db::Error& e) {
     return e.what();
 }
 
+const char* const kStoppedMessage = "A geração do relatório foi interrompida.";
+
 } // namespace
 
 int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
-                            std::string& message, std::string& technical) {
+                            std::string& message, std::string& technical, const StepListener& listener) {
     technical.clear();
     if (!session::DataModule_Library) {
         message = "O módulo não está carregado.";
@@ -217,6 +220,10 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
         request.dataFinal = DateOfDays(pedido.dataFinal);
         request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
         request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
+        if (listener)
+            request.progress = [&listener](const QString& step) {
+                return listener(step.toUtf8().constData());
+            };
         if (!window->RunUnattended(request)) {
             message = report_windows::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
             return CTB003_SEM_DADOS;
@@ -227,6 +234,10 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
                           f.totalDespesas,  f.lucroLiquido, f.percSobreFaturamento, window->PagesWritten()};
         }
         return CTB003_OK;
+    } catch (const ui::RunStopped& e) {
+        technical = e.what();
+        message = kStoppedMessage;
+        return CTB003_INTERROMPIDO;
     } catch (const db::Error& e) {
         technical = e.what();
         message = UserMessageFor(e);

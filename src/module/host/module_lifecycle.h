@@ -25,10 +25,14 @@ void SyncWithHost(db::Handle handle);
 // system's clocks, or the ones given.
 void OpenIncomeStatement(bool modal);
 void OpenIncomeStatement(bool modal, const report_windows::RunClocks& clocks);
+// Hears each step of an unattended run (UTF-8 text) and, while a step lasts, again now and then;
+// returns true to stop the run.
+using StepListener = std::function<bool(const char* step)>;
 // Body of the unattended PDF export: the same window and run, never shown; errors come back as the
-// user's message and, for the log, the raw text behind it.
+// user's message and, for the log, the raw text behind it. A run the listener stopped returns
+// CTB003_INTERROMPIDO and writes nothing.
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
-                            std::string& message, std::string& technical);
+                            std::string& message, std::string& technical, const StepListener& listener = {});
 // Body of the LibExit export.
 void Finish();
 // Unload without LibExit: reports the pack's error and frees what is left so the host survives.

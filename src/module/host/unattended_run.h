@@ -28,11 +28,28 @@ struct CTB003_ResultadoPDF {
 
 // Return codes; on anything but OK `mensagem` (if given) receives the reason as the user should read it,
 // truncated to `tamanho`, and `mensagemTecnica` (if given) the raw text behind it, for the host's log.
-enum { CTB003_OK = 0, CTB003_SEM_DADOS = 1, CTB003_ERRO = 2 };
+// INTERROMPIDO: the progress callback asked to stop; no file was written (an existing one is left as it
+// was) and `resultado` is not filled.
+enum { CTB003_OK = 0, CTB003_SEM_DADOS = 1, CTB003_ERRO = 2, CTB003_INTERROMPIDO = 3 };
 
+// Ex_RDemonstrativoResultadoExercicioPDF
 typedef int (*CTB003_GerarPDF)(const struct CTB003_PedidoPDF* pedido, struct CTB003_ResultadoPDF* resultado,
                                char* mensagem, unsigned tamanho, char* mensagemTecnica,
                                unsigned tamanhoTecnica);
+
+// Progress of an unattended run, called on the thread that called the export: once as each step begins
+// (`etapa`, UTF-8: "Estoque, compras e vendas", "Despesas", "Lucro bruto", "Lucro líquido", "Montando o
+// relatório") and again every few tenths of a second while a step that waits for the database lasts.
+// Returns nonzero to stop the run: the statement running is cancelled in the database and the export
+// returns CTB003_INTERROMPIDO. The producing of the report itself, once begun, is not stopped.
+typedef int (*CTB003_Progresso)(const char* etapa, void* contexto);
+
+// Ex_RDemonstrativoResultadoExercicioPDFProgresso: the same export with an optional progress callback
+// (null: none) and a context handed back to it unchanged.
+typedef int (*CTB003_GerarPDFComProgresso)(const struct CTB003_PedidoPDF* pedido,
+                                           struct CTB003_ResultadoPDF* resultado, char* mensagem,
+                                           unsigned tamanho, char* mensagemTecnica, unsigned tamanhoTecnica,
+                                           CTB003_Progresso progresso, void* contexto);
 
 #ifdef __cplusplus
 }

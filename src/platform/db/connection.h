@@ -55,6 +55,12 @@ public:
     // everything they need through parameters belong there. It sees what others see: nothing of this
     // connection's open transaction.
     virtual std::unique_ptr<Connection> OpenSibling() const = 0;
+    // Asks the engine to stop the statement this connection is running; the statement then fails with
+    // the engine's error. Meant for another thread than the one running the statement (that one is
+    // busy) and safe from any, as long as the connection exists. A statement that starts afterwards runs
+    // normally, and nothing happens when none runs, so a caller who cannot know whether its request came
+    // in time may repeat it.
+    virtual void Cancel() = 0;
 };
 
 // True for a name of lower-case ASCII letters, digits and underscores not starting with a digit, or

@@ -25,7 +25,11 @@ class CTBDB_EXPORT FetchAhead {
 public:
     // Starts fetching `query` as it stands now (text and parameter values); the query is not touched.
     explicit FetchAhead(Query& query);
-    // Waits for a fetch still running, so that no thread outlives the connection it uses.
+    // The same for a statement of `connection` given as text and values (see Query::ParamValues), for a
+    // caller on another thread than the queries': only the connection is touched.
+    FetchAhead(Connection& connection, std::string text, std::vector<Value> values);
+    // Stops a fetch nobody took (its rows would be dropped unseen) and waits for it, so that no thread
+    // outlives the connection it uses.
     ~FetchAhead();
     FetchAhead(const FetchAhead&) = delete;
     FetchAhead& operator=(const FetchAhead&) = delete;
@@ -35,6 +39,14 @@ public:
     // Opens `target`, which holds the same statement and parameter values, on the rows fetched ahead,
     // or by itself when nothing was fetched ahead. Once only.
     void OpenInto(Query& target);
+    // Blocks until the rows fetched ahead (or the statement's error) are there, so that OpenInto then
+    // returns at once. May run on another thread than the rest, but not at the same time as OpenInto.
+    void Wait() const;
+    // Stops the statement on the second connection (see Connection::Cancel); from any thread while this
+    // object exists. OpenInto then throws the engine's error.
+    void Cancel();
+    // The second connection, or null when nothing is fetched ahead.
+    Connection* Sibling() const { return sibling_.get(); }
 
 private:
     std::unique_ptr<Connection> sibling_;

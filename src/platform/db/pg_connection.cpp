@@ -242,9 +242,14 @@ public:
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
         user_ = PQuser(conn_);
+        // Taken once, here: PQcancel on it is safe from any thread, where the connection itself is not.
+        cancel_ = PQgetCancel(conn_);
     }
 
-    ~PgConnection() override { PQfinish(conn_); }
+    ~PgConnection() override {
+        PQfreeCancel(cancel_);
+        PQfinish(conn_);
+    }
 
     Engine engine() const override { return Engine::PostgreSQL; }
     std::string UserName() const override { return user_; }
@@ -373,6 +378,15 @@ public:
         return sibling;
     }
 
+    // The server stops the backend's current statement ("canceling statement due to user request"); a
+    // request that finds the backend waiting for its next command is dropped by the server.
+    void Cancel() override {
+        if (!cancel_)
+            return;
+        char error[256];
+        PQcancel(cancel_, error, sizeof error);
+    }
+
 private:
     void Check(const PGresult* r) const {
         ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -400,6 +414,7 @@ private:
 
     ConnectionSettings settings_;
     PGconn* conn_ = nullptr;
+    PGcancel* cancel_ = nullptr;
     std::string user_;
 };
 

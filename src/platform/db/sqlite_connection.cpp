@@ -1,9 +1,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "connection.h"
 #include "error.h"
@@ -153,7 +156,10 @@ void Bind(const Statement& s, int index, const Value& v) {
 
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(const ConnectionSettings& settings) : settings_(settings) {
+    // A connection that need not be (a second one, see OpenSibling) does not wait for another program's
+    // lock while it opens (attaching a schema reads it): it fails at once and the caller goes without.
+    explicit SqliteConnection(const ConnectionSettings& settings, bool waitWhileOpening = true)
+        : settings_(settings), giveUpWhenBusy_(!waitWhileOpening) {
         std::filesystem::path folder = settings.server.substr(std::string("sqlite:").size());
         if (folder.empty() || !std::filesystem::is_directory(folder))
             throw Error("Database folder '" + folder.string() + "' does not exist");
@@ -171,7 +177,12 @@ public:
             // A double-quoted name is always a name, never a string literal when no column has it: a
             // misspelt or empty column name is an error, as on the server engine.
             sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-            sqlite3_busy_timeout(db_, 10000);
+            // Waits for another program's write lock as a timeout would, but gives up at once when the
+            // statement is cancelled: SQLite's own busy wait cannot be interrupted.
+            sqlite3_busy_handler(db_, &SqliteConnection::WaitWhileBusy, this);
+            // sqlite3_interrupt is lost when it comes while a statement is being prepared; this check
+            // between the virtual machine's steps is not.
+            sqlite3_progress_handler(db_, 1000, &SqliteConnection::StopWhenCancelled, this);
             // LIKE compares with case, as the server engine's does.
             ExecuteScript("PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;");
             // Only plain names become schema names, so a file name can never change the ATTACH statement.
@@ -191,6 +202,7 @@ public:
             }
             for (auto& [name, init] : initializers)
                 init(db_, state_, settings);
+            giveUpWhenBusy_ = false;
         } catch (...) {
             sqlite3_close_v2(db_);
             throw;
@@ -203,6 +215,7 @@ public:
     std::string UserName() const override { return state_.userName; }
 
     void ExecuteScript(const std::string& sql) override {
+        cancelling_ = false;
         char* message = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string text = message ? message : sqlite3_errmsg(db_);
@@ -212,6 +225,7 @@ public:
     }
 
     ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
+        cancelling_ = false;
         ParsedStatement parsed = ParseStatement(sql);
         std::string text = parsed.Rewrite([](std::size_t i) { return "?" + std::to_string(i + 1); });
         Statement s(db_, text);
@@ -255,6 +269,7 @@ public:
     void CopyRows(const std::string& table, const std::vector<std::string>& columns,
                   const std::vector<std::vector<Value>>& rows) override {
         CheckCopyArguments(table, columns, rows);
+        cancelling_ = false;
         std::string sql = "insert into " + table + " (";
         for (std::size_t i = 0; i < columns.size(); ++i)
             sql += (i ? ", " : "") + columns[i];
@@ -277,16 +292,44 @@ public:
     // The same files through the same initializers, which check the login again; of the session
     // variables only the role goes along.
     std::unique_ptr<Connection> OpenSibling() const override {
-        auto sibling = std::make_unique<SqliteConnection>(settings_);
+        auto sibling = std::make_unique<SqliteConnection>(settings_, false);
         if (auto role = state_.variables.find(kSqliteRoleVariable); role != state_.variables.end())
             sibling->state_.variables[role->first] = role->second;
         return sibling;
     }
 
+    void Cancel() override {
+        cancelling_ = true;
+        sqlite3_interrupt(db_);
+    }
+
 private:
+    // How long a statement waits for another connection's lock before it fails with "database is locked".
+    static constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+    static int WaitWhileBusy(void* self, int attempt) {
+        auto* c = static_cast<SqliteConnection*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0)
+            c->busySince_ = now;
+        if (c->cancelling_ || c->giveUpWhenBusy_ || now - c->busySince_ >= kBusyTimeout)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt + 1, 10)));
+        return 1;
+    }
+
+    static int StopWhenCancelled(void* self) {
+        return static_cast<SqliteConnection*>(self)->cancelling_ ? 1 : 0;
+    }
+
     ConnectionSettings settings_;
     sqlite3* db_ = nullptr;
     SqliteSessionState state_;
+    // Set by Cancel from another thread; cleared by the thread that starts the next statement.
+    std::atomic<bool> cancelling_{false};
+    // Only the thread running the statement reads and writes these.
+    std::chrono::steady_clock::time_point busySince_;
+    bool giveUpWhenBusy_ = false;
 };
 
 } // namespace

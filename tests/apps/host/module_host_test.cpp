@@ -60,9 +60,10 @@ TEST_F(ModuleHost, ExportsOnlyItsEntryPoints) {
             functions.insert(name);
     }
     pclose(pipe);
-    // The three entry points of the host interface and the unattended run.
+    // The three entry points of the host interface and the unattended run, with and without progress.
     EXPECT_EQ(functions, (std::set<std::string>{"DBSync", "Ex_F_RDemonstrativoResultadoExercicio", "LibExit",
-                                                "Ex_RDemonstrativoResultadoExercicioPDF"}));
+                                                "Ex_RDemonstrativoResultadoExercicioPDF",
+                                                "Ex_RDemonstrativoResultadoExercicioPDFProgresso"}));
 }
 
 TEST_F(ModuleHost, HandsOverConnectionAndLanguage) {

@@ -25,6 +25,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/message_dialogs.h"
+#include "platform/ui/progress_run.h"
 #include "platform/ui/silent_abort.h"
 
 namespace report_windows {
@@ -46,6 +47,19 @@ double SystemNow() {
 db::DateTime ToDateTime(const QDate& date) {
     return db::EncodeDateTime(date.year(), date.month(), date.day());
 }
+
+// The chain's statements waited for by a progress run.
+class ProgressDriver final : public ctb::income_statement::RunDriver {
+public:
+    explicit ProgressDriver(ui::ProgressRun& run) : run_(run) {}
+    void StepStarting(const char* step) override { run_.SetStep(QString::fromUtf8(step)); }
+    void Await(const std::function<void()>& work) override { run_.Await(work); }
+    void StatementsRunOn(db::Connection& connection) override { run_.AddConnection(connection); }
+    void StatementsDone() noexcept override { run_.ForgetConnections(); }
+
+private:
+    ui::ProgressRun& run_;
+};
 
 } // namespace
 
@@ -163,7 +177,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest&
     ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
     // A workbook path asks for the statement as a workbook instead of a PDF file.
     const bool workbook = request.pdfFile.endsWith(".xlsx", Qt::CaseInsensitive);
-    return RunReport(workbook ? Output::Workbook : Output::PdfFile, request.pdfFile, true);
+    return RunReport(workbook ? Output::Workbook : Output::PdfFile, request.pdfFile, true, request.progress);
 }
 
 void TF_RDemonstrativoResultadoExercicio::CompanyChosen(int row) {
@@ -176,7 +190,8 @@ void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* sender) {
     RunReport(sender == B_Imprime ? Output::Printer : Output::Screen);
 }
 
-bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended) {
+bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended,
+                                                    const ProgressListener& listener) {
     queries_->Qr_Relatorio.Close();
     // A host that connected again (after a lost connection) closed the list with the old connection; the
     // user's choice stays and the list comes back from the new one.
@@ -212,12 +227,25 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     p.dataInicial = ToDateTime(*first);
     p.dataFinal = ToDateTime(*last);
     p.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
-    if (!queries_->Run(p)) {
+    ui::ProgressRun::Settings settings;
+    if (unattended) {
+        settings.listener = listener;
+    } else {
+        settings.owner = this;
+        settings.title = windowTitle();
+    }
+    ui::ProgressRun progress(std::move(settings));
+    ProgressDriver driver(progress);
+    if (!queries_->Run(p, &driver)) {
         if (unattended)
             return false;
+        progress.Finish();
         ui::MessageDlg(kNoDataMessage, ui::MessageType::Information, QMessageBox::Ok);
         ui::Abort();
     }
+    // The report is produced on this thread (it measures text with the window system's fonts): the
+    // progress window can only name the step before it goes, and an unattended caller may still stop.
+    progress.SetStep(QString::fromUtf8(ctb::income_statement::kStepMontando));
 
     layout_->ShowCostObjects(ChkBxQuebrarObjetoCusto->isChecked());
     layout_->ppGroupHeaderBand2->SetVisible(true);
@@ -225,12 +253,14 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     report::Report& ppReport = layout_->ppReport;
     switch (output) {
     case Output::Printer:
+        progress.Finish(); // the print dialog is the user's next window
         // An export may have left the report on its PDF device without the dialog.
         ppReport.Settings().showPrintDialog = true;
         ppReport.Settings().allowPrintToFile = true;
         report::PrintWithDialog(ppReport, this);
         break;
     case Output::Screen:
+        progress.Finish();
         Preview(this, ppReport);
         break;
     case Output::PdfFile:

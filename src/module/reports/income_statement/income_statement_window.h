@@ -68,9 +68,16 @@ public:
 
     // Where a run sends the report.
     enum class Output { Screen, Printer, PdfFile, Workbook };
+    // Hears the steps of an unattended run (see ui::ProgressRun); returns true to stop it.
+    using ProgressListener = std::function<bool(const QString& step)>;
     // The run behind both buttons; unattended runs show no message and write `pdfFile`. Returns false
     // when there was nothing to print (an unattended run; an attended one ends with a silent abort).
-    bool RunReport(Output output, const QString& pdfFile = {}, bool unattended = false);
+    // The statements run while this thread waits in an event loop: an attended run shows its progress
+    // window when it lasts, and ends silently when the user cancels it; an unattended one tells
+    // `listener` its steps, and throws ui::RunStopped when the listener stops it. A stopped run leaves
+    // the queries as a failed one does.
+    bool RunReport(Output output, const QString& pdfFile = {}, bool unattended = false,
+                   const ProgressListener& listener = {});
 
     // What an unattended run asks for: the choices a person makes in the window.
     struct UnattendedRequest {
@@ -79,6 +86,7 @@ public:
         QDate dataFinal;
         bool listarObjetoCusto = false;
         QString pdfFile;
+        ProgressListener progress; // optional
     };
     // The window filled in as a person would fill it, never shown, and run into a PDF file. As in every
     // run, the company must be one of the window's list for the user; any other is refused with an

@@ -25,14 +25,16 @@ IncomeStatementQueries::IncomeStatementQueries(std::string databaseAlias)
 
 // Sets the statement's text for the engine behind the alias; a text already in place (same engine) is
 // kept with its parameters, so reopening costs nothing.
-void IncomeStatementQueries::Prepare(db::Query& query, Statement statement) {
+db::Connection& IncomeStatementQueries::Prepare(db::Query& query, Statement statement) {
     query.Close();
     db::Database* database = db::Session::Default().FindDatabase(query.DatabaseName());
     if (!database)
         throw db::Error("Database alias '" + query.DatabaseName() + "' not found");
-    std::string text = StatementSql(statement, database->GetConnection().engine());
+    db::Connection& connection = database->GetConnection();
+    std::string text = StatementSql(statement, connection.engine());
     if (query.Text() != text)
         query.SetSQL(text);
+    return connection;
 }
 
 void IncomeStatementQueries::BindPeriod(db::Query& query, const RunParameters& p) {
@@ -66,6 +68,11 @@ void IncomeStatementQueries::OpenDespesaContabil(const RunParameters& p) {
 
 void IncomeStatementQueries::OpenLucroBrutoAtualizado(const RunParameters& p) {
     Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
+    BindLucroBrutoAtualizado(p);
+    Qr_LucroBrutoAtualizado.Open();
+}
+
+void IncomeStatementQueries::BindLucroBrutoAtualizado(const RunParameters& p) {
     BindPeriod(Qr_LucroBrutoAtualizado, p);
     Qr_LucroBrutoAtualizado.ParamByName("RECEITAS_VENDAS")
         .SetAsFloat(Carried(Qr_Relatorio, "RECEITAS_VENDAS"));
@@ -73,16 +80,46 @@ void IncomeStatementQueries::OpenLucroBrutoAtualizado(const RunParameters& p) {
         .SetAsFloat(Carried(Qr_Relatorio, "ESTOQUE_INICIAL"));
     Qr_LucroBrutoAtualizado.ParamByName("COMPRAS").SetAsFloat(Carried(Qr_Relatorio, "COMPRAS"));
     Qr_LucroBrutoAtualizado.ParamByName("ESTOQUE_FINAL").SetAsFloat(Carried(Qr_Relatorio, "ESTOQUE_FINAL"));
-    Qr_LucroBrutoAtualizado.Open();
 }
 
 void IncomeStatementQueries::OpenLucroLiquido() {
     Prepare(Qr_LucroLiquido, Statement::Qr_LucroLiquido);
+    BindLucroLiquido();
+    Qr_LucroLiquido.Open();
+}
+
+void IncomeStatementQueries::BindLucroLiquido() {
     Qr_LucroLiquido.ParamByName("LUCRO_BRUTO")
         .SetAsFloat(Carried(Qr_LucroBrutoAtualizado, "LUCRO_BRUTO_ATUALIZADO"));
     Qr_LucroLiquido.ParamByName("TOTAL_DESPESAS").SetAsFloat(Carried(Qr_DespesaContabil, "VALOR_TOTAL"));
     Qr_LucroLiquido.ParamByName("VALOR_VENDA").SetAsFloat(Carried(Qr_Relatorio, "RECEITAS_VENDAS"));
-    Qr_LucroLiquido.Open();
+}
+
+namespace {
+
+// The run as it always was: everything on the calling thread.
+class WaitHere final : public RunDriver {
+public:
+    void StepStarting(const char*) override {}
+    void Await(const std::function<void()>& work) override { work(); }
+    void StatementsRunOn(db::Connection&) override {}
+    void StatementsDone() noexcept override {}
+};
+
+// Declared after the connections it names, so that the driver forgets them before they go.
+struct ForgetConnections {
+    RunDriver& driver;
+    ~ForgetConnections() { driver.StatementsDone(); }
+};
+
+} // namespace
+
+void IncomeStatementQueries::OpenThrough(RunDriver& driver, db::Connection& connection, db::Query& query) {
+    const std::string text = query.Text();
+    const std::vector<db::Value> values = query.ParamValues();
+    db::ResultSet rows;
+    driver.Await([&] { rows = connection.Execute(text, values); });
+    query.OpenWith(std::move(rows));
 }
 
 // The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
@@ -90,20 +127,55 @@ void IncomeStatementQueries::OpenLucroLiquido() {
 // the other core's share of the run. The results and the errors come out as if the queries had opened
 // one after the other: a fault of the stock movement is the one reported, and when the stock movement
 // has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
-bool IncomeStatementQueries::Run(const RunParameters& p) {
+bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
+    WaitHere here;
+    RunDriver& driver = given ? *given : here;
+
+    driver.StepStarting(kStepEstoque);
     // Bound on a query of its own, so that the window's query is not touched before its turn.
     db::Query expenses(Qr_DespesaContabil.DatabaseName());
     Prepare(expenses, Statement::Qr_DespesaContabil);
     BindDespesaContabil(expenses, p);
-    db::FetchAhead expensesAhead(expenses);
-
-    if (!OpenRelatorio(p))
+    const std::string expensesText = expenses.Text();
+    const std::vector<db::Value> expensesValues = expenses.ParamValues();
+    db::Connection& connection = Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
+    BindPeriod(Qr_Relatorio, p);
+    const std::string stockText = Qr_Relatorio.Text();
+    const std::vector<db::Value> stockValues = Qr_Relatorio.ParamValues();
+    driver.StatementsRunOn(connection);
+    // Opening the second connection talks to the server too, so it waits with the first statement.
+    std::unique_ptr<db::FetchAhead> expensesAhead;
+    ForgetConnections forget{driver};
+    db::ResultSet stock;
+    driver.Await([&] {
+        expensesAhead = std::make_unique<db::FetchAhead>(connection, expensesText, expensesValues);
+        if (db::Connection* sibling = expensesAhead->Sibling())
+            driver.StatementsRunOn(*sibling);
+        stock = connection.Execute(stockText, stockValues);
+    });
+    Qr_Relatorio.OpenWith(std::move(stock));
+    if (Qr_Relatorio.IsEmpty())
         return false;
+
+    driver.StepStarting(kStepDespesas);
     Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
     BindDespesaContabil(Qr_DespesaContabil, p);
-    expensesAhead.OpenInto(Qr_DespesaContabil);
-    OpenLucroBrutoAtualizado(p);
-    OpenLucroLiquido();
+    if (expensesAhead && expensesAhead->Ahead()) {
+        driver.Await([&] { expensesAhead->Wait(); });
+        expensesAhead->OpenInto(Qr_DespesaContabil);
+    } else {
+        OpenThrough(driver, connection, Qr_DespesaContabil);
+    }
+
+    driver.StepStarting(kStepLucroBruto);
+    Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
+    BindLucroBrutoAtualizado(p);
+    OpenThrough(driver, connection, Qr_LucroBrutoAtualizado);
+
+    driver.StepStarting(kStepLucroLiquido);
+    Prepare(Qr_LucroLiquido, Statement::Qr_LucroLiquido);
+    BindLucroLiquido();
+    OpenThrough(driver, connection, Qr_LucroLiquido);
     return true;
 }
 

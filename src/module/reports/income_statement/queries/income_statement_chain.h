@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,32 @@ struct RunParameters {
     db::DateTime dataInicial;
     db::DateTime dataFinal;
     bool listarObjetoCusto = false; // break expenses down by cost object
+};
+
+// The steps of a run as the user reads them, in their order; the last one is the report's production,
+// which follows the statements.
+inline constexpr const char* kStepEstoque = "Estoque, compras e vendas";
+inline constexpr const char* kStepDespesas = "Despesas";
+inline constexpr const char* kStepLucroBruto = "Lucro bruto";
+inline constexpr const char* kStepLucroLiquido = "Lucro líquido";
+inline constexpr const char* kStepMontando = "Montando o relatório";
+
+// How a run waits for the database and who hears of its steps. A window hands in one that runs the
+// waiting part elsewhere, so that its thread stays free for painting and for a "Cancelar" button.
+class RunDriver {
+public:
+    virtual ~RunDriver() = default;
+    // A step begins. May throw to end the run before it.
+    virtual void StepStarting(const char* step) = 0;
+    // Runs `work` and returns when it is done, rethrowing its exception. `work` may run on another
+    // thread: it touches nothing but database connections that no one else uses meanwhile, and the
+    // caller's locals.
+    virtual void Await(const std::function<void()>& work) = 0;
+    // A connection the run's statements execute on, which stopping the run must reach; called from any
+    // thread. The connection stays alive until StatementsDone.
+    virtual void StatementsRunOn(db::Connection& connection) = 0;
+    // The run's statements are over (done or abandoned): the connections named so far may go.
+    virtual void StatementsDone() noexcept = 0;
 };
 
 // The statements of the income statement window and the order in which a run opens them. The window
@@ -35,8 +62,10 @@ public:
     // The whole run: Qr_Relatorio, and when it has a row, Qr_DespesaContabil, Qr_LucroBrutoAtualizado
     // and Qr_LucroLiquido. Returns false when Qr_Relatorio has no row; the later queries then keep the
     // state of the previous run. A database error leaves at the query that raised it. The expense list
-    // is fetched ahead (on a second connection of the same login) while Qr_Relatorio runs.
-    bool Run(const RunParameters& parameters);
+    // is fetched ahead (on a second connection of the same login) while Qr_Relatorio runs. Without a
+    // driver everything happens on the calling thread. With one, the statements execute inside its
+    // Await and each step is announced; the queries are prepared, opened and read on the calling thread.
+    bool Run(const RunParameters& parameters, RunDriver* driver = nullptr);
 
     // The steps of Run, for a caller that must act between them.
     bool OpenRelatorio(const RunParameters& parameters); // true when it has a row
@@ -51,9 +80,14 @@ public:
     db::Query Qr_LucroLiquido;
 
 private:
-    void Prepare(db::Query& query, Statement statement);
+    // Sets the statement's text for the engine; returns the connection it will run on.
+    db::Connection& Prepare(db::Query& query, Statement statement);
+    // Opens `query` on the rows of its statement, executed inside the driver's Await.
+    static void OpenThrough(RunDriver& driver, db::Connection& connection, db::Query& query);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
+    void BindLucroBrutoAtualizado(const RunParameters& parameters);
+    void BindLucroLiquido();
 };
 
 } // namespace ctb::income_statement
