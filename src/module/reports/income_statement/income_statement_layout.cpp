@@ -1,5 +1,7 @@
 #include "income_statement_layout.h"
 
+#include "queries/figure_details.h"
+
 #include "platform/report/check_box.h"
 #include "platform/report/db_calc.h"
 #include "platform/report/db_text.h"
@@ -265,8 +267,11 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
             AddLabel(b, QString("ppLabelResumo%1").arg(n), line.label, x, y, kLabelWidth, Font(7, line.bold));
             AddLabel(b, QString("ppSinalResumo%1").arg(n), line.sign, x + kLabelWidth, y, kSignWidth,
                      Font(7, line.bold), Alignment::Center);
-            AddField(b, QString("ppDBTextResumo%1").arg(n), line.field, x + 44.5, y, 19, Font(7, line.bold),
-                     kMoney);
+            auto& figure = AddField(b, QString("ppDBTextResumo%1").arg(n), line.field, x + 44.5, y, 19,
+                                    Font(7, line.bold), kMoney);
+            // A figure whose rows can be listed opens them from the preview.
+            figure.SetDrillable(
+                ctb::income_statement::FigureDetailOf(line.field, db::Engine::SQLite).has_value());
             y += 3.6;
         }
         const Line& result = resultLines[c];

@@ -1,5 +1,7 @@
 #include "income_statement_window.h"
 
+#include "figure_detail_window.h"
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
@@ -261,6 +263,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         break;
     case Output::Screen:
         progress.Finish();
+        shownRun_ = p;
         Preview(this, ppReport);
         break;
     case Output::PdfFile:
@@ -278,6 +281,14 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     }
     }
     return true;
+}
+
+void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
+                                                              const report::DrillPoint& point) {
+    TF_DetalheFigura detail(preview);
+    if (!detail.Abrir(point.field.toStdString(), shownRun_))
+        return;
+    detail.exec();
 }
 
 void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {

@@ -65,6 +65,8 @@ public:
 
     void FormShow() override;
     void B_VisualizaClick(QObject* sender) override;
+    // Opens the rows behind the figure in a detail window over the preview.
+    void PreviewFigureOpened(QWidget* preview, const report::DrillPoint& point) override;
 
     // Where a run sends the report.
     enum class Output { Screen, Printer, PdfFile, Workbook };
@@ -112,6 +114,8 @@ private:
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;
     std::unique_ptr<IncomeStatementLayout> layout_;
     QHash<QString, int> linesPerCostObject_;
+    // The parameters of the run whose pages the preview shows: a figure opened there is detailed for them.
+    ctb::income_statement::RunParameters shownRun_;
     int pagesWritten_ = 0;
 };
 

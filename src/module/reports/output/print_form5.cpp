@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "module/session/data_module_library.h"
+#include "platform/report/report_viewer.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/toolbar_button.h"
@@ -183,9 +184,15 @@ void TF_Print_Form5::Preview(QObject*, report::Report& report) {
     QPointer<TF_Preview> window = new TF_Preview(this);
     F_Preview = window;
     preview_ = window.data();
+    connect(window->ppViewer1, &report::ReportViewer::drillRequested, window,
+            [this, window](const report::DrillPoint& point) {
+                ui::RunGuarded(window, [&] { PreviewFigureOpened(window, point); });
+            });
     window->Execute(report);
     delete window.data();
 }
+
+void TF_Print_Form5::PreviewFigureOpened(QWidget*, const report::DrillPoint&) {}
 
 void TF_Print_Form5::ClosePreview() {
     delete preview_.data();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/i18n/translation_table.h"
+#include "platform/report/page.h"
 #include "platform/ui/toolbar_pictures.h"
 #include "platform/xlsx/workbook.h"
 
@@ -60,6 +61,9 @@ public:
     // Frees the preview this window opened, if it is still open. A derived window whose report the
     // preview may show calls it from its destructor, before the report goes.
     void ClosePreview();
+    // A reader of the preview opened a figure the layout marks as drillable (a double click on it); the
+    // preview stays open under whatever the derived window shows. Nothing by default.
+    virtual void PreviewFigureOpened(QWidget* preview, const report::DrillPoint& point);
 
     // Exports. All rows of the query to a workbook that replaces the file, then the question whether to
     // view it; a failure shows one message and goes no further.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
@@ -24,6 +26,7 @@
 #include "modal_helpers.h"
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
+#include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_layout.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
@@ -35,9 +38,11 @@
 #include "platform/report/db_calc.h"
 #include "platform/report/db_text.h"
 #include "platform/report/label.h"
+#include "platform/report/page_canvas.h"
 #include "platform/report/page_list.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/report_viewer.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
@@ -838,3 +843,88 @@ TEST_F(IncomeStatementWindow, UnattendedRunsReportDatabaseErrorsAsTheUserMessage
 }
 
 } // namespace
+
+namespace {
+
+// The printed figure on the line of `label` on the page: the drillable text at the label's baseline.
+std::optional<report::TextItem> FigureBeside(const report::PageList& pages, int page, const QString& label) {
+    std::optional<double> baseline;
+    for (const report::PageItem& item : pages.At(page - 1).items)
+        if (const auto* text = std::get_if<report::TextItem>(&item); text && text->text == label)
+            baseline = text->origin.y();
+    if (!baseline)
+        return std::nullopt;
+    for (const report::PageItem& item : pages.At(page - 1).items)
+        if (const auto* text = std::get_if<report::TextItem>(&item);
+            text && text->drill >= 0 && std::abs(text->origin.y() - *baseline) < 0.5)
+            return *text;
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(IncomeStatementWindow, DoubleClickOnDescontosConcedidosListsTheReceiptsBehindIt) {
+    TypePeriod("01032024", "31032024");
+    struct Seen {
+        QString printed, total, note, title;
+        int rows = 0, pageBefore = 0, pageAfter = 0;
+        bool detailClosedByEsc = false;
+        QStringList blankRowNotes;
+    } seen;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        report::ReportViewer& viewer = *preview->ppViewer1;
+        preview->NumEdit1->setFocus(); // produces the report
+        const int last = viewer.PageCount();
+        viewer.LastPage();
+        const auto figure = FigureBeside(viewer.Pages(), last, "Descontos Concedidos a Clientes");
+        ASSERT_TRUE(figure) << "the figure is printed as one that opens";
+        seen.printed = figure->text;
+        seen.pageBefore = viewer.AbsolutePageNo();
+        ctbtest::WhenModal(
+            [](QWidget* modal) { return qobject_cast<report_windows::TF_DetalheFigura*>(modal) != nullptr; },
+            [&](QWidget* modal) {
+                auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
+                seen.title = detail->windowTitle();
+                seen.total = detail->L_Total->text();
+                seen.note = detail->L_Observacao->text();
+                QAbstractItemModel* rows = detail->dbgDetalhe->model();
+                seen.rows = rows->rowCount();
+                int valueColumn = -1, noteColumn = -1;
+                for (int c = 0; c < rows->columnCount(); ++c) {
+                    if (detail->dbgDetalhe->FieldName(c) == "VALOR")
+                        valueColumn = c;
+                    if (detail->dbgDetalhe->FieldName(c) == "OBSERVACAO")
+                        noteColumn = c;
+                }
+                for (int r = 0; r < rows->rowCount(); ++r)
+                    if (rows->index(r, valueColumn).data().toString().isEmpty())
+                        seen.blankRowNotes << rows->index(r, noteColumn).data().toString();
+                QTest::keyClick(detail, Qt::Key_Escape);
+                seen.detailClosedByEsc = !detail->isVisible();
+            });
+        // A reader double-clicks the figure where it is printed.
+        const double scale = viewer.Scale();
+        const QPoint at =
+            QPointF((figure->origin.x() + 3) * scale, (figure->origin.y() - 2) * scale).toPoint();
+        auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
+        seen.pageAfter = viewer.AbsolutePageNo();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(seen.printed.isEmpty());
+    EXPECT_EQ(seen.title, "Detalhes: Descontos Concedidos a Clientes");
+    // The total under the rows is the figure printed, to the cent.
+    EXPECT_TRUE(seen.total.endsWith("Total: " + seen.printed))
+        << seen.total.toStdString() << " vs " << seen.printed.toStdString();
+    EXPECT_EQ(seen.printed, "3,00");
+    EXPECT_EQ(seen.rows, 2);
+    // The receipt whose second discount is blank adds nothing to the figure, as in the report, and says why.
+    EXPECT_EQ(seen.blankRowNotes, QStringList({"Fora do total: um dos descontos está em branco"}));
+    EXPECT_TRUE(seen.note.startsWith("1 linha(s) fora do total")) << seen.note.toStdString();
+    EXPECT_TRUE(seen.detailClosedByEsc);
+    EXPECT_EQ(seen.pageAfter, seen.pageBefore) << "back in the preview on the same page";
+}

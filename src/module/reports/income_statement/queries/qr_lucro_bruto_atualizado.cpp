@@ -21,7 +21,7 @@ namespace ctb::income_statement::detail {
 // planner makes them the outer loops and then reads the whole period once per combination of codes.
 namespace {
 
-constexpr const char* kSql = R"SQL(
+constexpr const char* kSqlHead = R"SQL(
 select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
        sum(x.devolucao_vendas) as "DEVOLUCAO_VENDAS",
        coalesce(sum(x.receitas_vendas), 0) - coalesce(sum(x.devolucao_vendas), 0) as "RECEITA_LIQUIDA",
@@ -173,7 +173,10 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
            through an unidentified credit are counted below */
         select null, null, null, null, null, null, sum(r.desconto1 + r.desconto2), sum(r.acrescimo1 + r.acrescimo2),
                null, null, null, null, null, null, null, null
-          from orbis_fin.titulo_receber t
+)SQL";
+
+// The receipts behind the discounts granted: one text for the block and for the detail of the figure.
+constexpr const char* kLiquidacoesReceber = R"SQL(          from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
@@ -194,7 +197,9 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
            and not exists (select 1
                              from orbis_fin.credito_identificado cid
                             where cid.id_recebimento_titulo = r.id_recebimento_titulo)
+)SQL";
 
+constexpr const char* kSqlTail = R"SQL(
         union all
 
         /* OUTRAS RECEITAS: sundry revenue titles issued in the period */
@@ -324,7 +329,11 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
 } // namespace
 
 std::string QrLucroBrutoAtualizadoSql(db::Engine) {
-    return kSql;
+    return std::string(kSqlHead) + kLiquidacoesReceber + kSqlTail;
+}
+
+std::string LiquidacoesReceberSource() {
+    return kLiquidacoesReceber;
 }
 
 } // namespace ctb::income_statement::detail

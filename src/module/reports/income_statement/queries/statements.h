@@ -26,6 +26,9 @@ std::string QrRelatorioSql(db::Engine engine);
 std::string QrDespesaContabilSql(db::Engine engine);
 std::string QrLucroBrutoAtualizadoSql(db::Engine engine);
 std::string QrLucroLiquidoSql(db::Engine engine);
+// The from and where clauses of the gross-profit block's branch of receipts (discounts granted and
+// interest charged), shared with the detail of those figures.
+std::string LiquidacoesReceberSource();
 } // namespace detail
 
 } // namespace ctb::income_statement

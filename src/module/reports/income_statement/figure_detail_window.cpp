@@ -1,0 +1,159 @@
+#include "figure_detail_window.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QToolButton>
+
+#include "module/lookup/sql_markers.h"
+#include "module/reports/output/print_form5.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/session.h"
+#include "platform/format/float_format.h"
+#include "platform/report/report.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/exception_routing.h"
+#include "platform/ui/toolbar_button.h"
+#include "queries/figure_details.h"
+
+namespace report_windows {
+
+namespace {
+
+constexpr int kFooterHeight = 44;
+
+const struct {
+    const char* field;
+    const char* title;
+    int width;
+} kColumns[] = {
+    {"DATA", "Data", 80},
+    {"DOCUMENTO", "Documento", 110},
+    {"PARCEIRO", "Parceiro", 220},
+    {"DESCRICAO", "Descrição", 200},
+    {"VALOR_ORIGINAL", "Valor", 100},
+    {"PARTICIPACAO", "Participação", 90},
+    {"VALOR", "Valor na figura", 110},
+    {"OBSERVACAO", "Observação", 260},
+};
+
+QString Money(double value) {
+    return format::FormatFloat(u"#,##0.00", value);
+}
+
+} // namespace
+
+TF_DetalheFigura::TF_DetalheFigura(QWidget* owner) : TF_Consult_Form5(owner, DeferCreate{}) {
+    setObjectName("F_DetalheFigura");
+    setWindowTitle("Detalhes da figura");
+    resize(1100, 600);
+    b_detalhe->hide();
+    b_grafico->hide();
+    b_imprime->hide();
+    B_Localiza->hide();
+    b_exporta = ui::ToolbarButton(ToolBar1, "b_exporta", 74, "&Exporta", ui::Picture::Export);
+    b_exporta->setToolTip("Exportar as linhas para uma planilha");
+    connect(b_exporta, &QToolButton::clicked, this, ui::Guarded(this, [this] { b_exportaClick(b_exporta); }));
+
+    dbgDetalhe = new ui::DataGrid(this);
+    dbgDetalhe->setObjectName("dbgDetalhe");
+    dbgDetalhe->SetQuery(&Q_Detalhe);
+    connect(dbgDetalhe, &ui::DataGrid::TitleClicked, this,
+            [this](int column) { ui::RunGuarded(this, [&] { dbgDetalheTitleClick(column); }); });
+    L_Total = new QLabel(this);
+    L_Total->setObjectName("L_Total");
+    QFont bold = L_Total->font();
+    bold.setBold(true);
+    L_Total->setFont(bold);
+    L_Total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_Observacao = new QLabel(this);
+    L_Observacao->setObjectName("L_Observacao");
+    Q_Detalhe.SetDatabaseName("Data_Base");
+    ui::RunGuarded(this, [this] { FormCreate(this); });
+}
+
+TF_DetalheFigura::~TF_DetalheFigura() = default;
+
+bool TF_DetalheFigura::Abrir(const std::string& field, const ctb::income_statement::RunParameters& run) {
+    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
+    const db::Engine engine = database->GetConnection().engine();
+    const auto detail = ctb::income_statement::FigureDetailOf(field, engine);
+    if (!detail)
+        return false;
+    setWindowTitle(QString::fromStdString("Detalhes: " + detail->caption));
+    Q_Detalhe.Close();
+    // Wrapped with the markers, so that a title click can order the rows.
+    Q_Detalhe.SetSQL(lookup::WrappedStatement(detail->sql, "DATA", engine));
+    Q_Detalhe.ParamByName("CODIGO_EMPRESA").SetAsFloat(run.codigoEmpresa);
+    Q_Detalhe.ParamByName("DATA_INICIAL").SetAsDateTime(run.dataInicial);
+    Q_Detalhe.ParamByName("DATA_FINAL").SetAsDateTime(run.dataFinal);
+    Q_Detalhe.Open();
+    dbgDetalhe->Reload();
+    FormatGrid();
+    ShowTotals();
+    return true;
+}
+
+// The titles are the fields' display names, which the workbook export heads its columns with too.
+void TF_DetalheFigura::FormatGrid() {
+    for (std::size_t i = 0; i < Q_Detalhe.FieldCount(); ++i)
+        for (const auto& c : kColumns)
+            if (QString::fromStdString(Q_Detalhe.Fields(i).FieldName())
+                    .compare(c.field, Qt::CaseInsensitive) == 0) {
+                Q_Detalhe.SetDisplayNameAt(i, c.title);
+                dbgDetalhe->setColumnWidth(static_cast<int>(i), c.width);
+            }
+    dbgDetalhe->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0,
+                                                      static_cast<int>(Q_Detalhe.FieldCount()) - 1);
+}
+
+// The total is read from the rows themselves, so it is what the grid lists: the figure printed, when the
+// detail and the report agree.
+void TF_DetalheFigura::ShowTotals() {
+    double total = 0;
+    int rows = 0;
+    int leftOut = 0;
+    if (Q_Detalhe.Active()) {
+        for (Q_Detalhe.First(); !Q_Detalhe.Eof(); Q_Detalhe.Next()) {
+            ++rows;
+            const db::Field value = Q_Detalhe.FieldByName("VALOR");
+            if (value.IsNull())
+                ++leftOut;
+            else
+                total += value.AsFloat();
+        }
+        Q_Detalhe.First();
+    }
+    L_Total->setText(QString("%1 linha(s)    Total: %2").arg(rows).arg(Money(total)));
+    L_Observacao->setText(leftOut == 0
+                              ? QString()
+                              : QString("%1 linha(s) fora do total, como no relatório: veja a coluna "
+                                        "Observação.")
+                                    .arg(leftOut));
+}
+
+void TF_DetalheFigura::dbgDetalheTitleClick(int column) {
+    CliqueTitulo(*dbgDetalhe, column);
+    FormatGrid();
+    ShowTotals();
+}
+
+void TF_DetalheFigura::b_exportaClick(QObject*) {
+    TF_Print_Form5 exporter(this);
+    report::Report none;
+    exporter.exportar_relatorio(Q_Detalhe, none, static_cast<int>(Q_Detalhe.FieldCount()));
+}
+
+void TF_DetalheFigura::resizeEvent(QResizeEvent* event) {
+    TF_Consult_Form5::resizeEvent(event);
+    const int width = event->size().width();
+    const int height = event->size().height();
+    dbgDetalhe->setGeometry(0, kToolBarHeight, width, height - kToolBarHeight - kFooterHeight);
+    L_Total->setGeometry(width - 420, height - kFooterHeight + 2, 410, 20);
+    L_Observacao->setGeometry(8, height - kFooterHeight + 22, width - 16, 20);
+}
+
+} // namespace report_windows

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+
+#include "module/forms/consult_form5.h"
+#include "platform/db/query.h"
+#include "queries/income_statement_chain.h"
+
+class QLabel;
+
+namespace ui {
+class DataGrid;
+} // namespace ui
+
+namespace report_windows {
+
+// The rows behind a figure of the income statement, opened from the preview: a grid of the contributing
+// rows and, under it, their total (equal to the printed figure) and how many rows the figure's rules
+// leave out. A click on a column title orders the rows by it; the export button sends them to the export
+// window; Esc closes the window and returns to the preview.
+class TF_DetalheFigura : public forms::TF_Consult_Form5 {
+    Q_OBJECT
+public:
+    // Shows nothing yet: Abrir opens the detail of `field` for the run's parameters.
+    explicit TF_DetalheFigura(QWidget* owner = nullptr);
+    ~TF_DetalheFigura() override;
+
+    // False when the figure has no detail.
+    bool Abrir(const std::string& field, const ctb::income_statement::RunParameters& run);
+
+    ui::DataGrid* dbgDetalhe;
+    QLabel* L_Total;
+    QLabel* L_Observacao;
+    QToolButton* b_exporta;
+    db::Query Q_Detalhe;
+
+    void dbgDetalheTitleClick(int column);
+    void b_exportaClick(QObject* sender);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowTotals();
+    void FormatGrid();
+};
+
+} // namespace report_windows

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/db/connection.h"
+
+namespace ctb::income_statement {
+
+// The rows behind a printed figure of the income statement, for the accountant who asks where it comes
+// from. Every detail statement lists the rows of the branch that computes the figure, with the same from
+// and where text as the report's statement, so the two cannot drift apart; it takes the report's own
+// parameters (:codigo_empresa, :data_inicial, :data_final) and gives the columns
+//   DATA, DOCUMENTO, PARCEIRO, DESCRICAO   the row as a reader recognises it
+//   VALOR_ORIGINAL                         the amount before apportioning
+//   PARTICIPACAO                           the share of it that belongs to the figure
+//   VALOR                                  what the row adds to the figure; null when the branch's own
+//                                          rules leave the row out (a blank part of a sum)
+//   OBSERVACAO                             why a row is left out
+// so that the sum of VALOR equals the printed figure.
+struct FigureDetail {
+    std::string caption; // the figure's name as printed
+    std::string sql;
+};
+
+// The detail of the figure printed from `field` of the gross-profit block, when there is one.
+std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine engine);
+
+} // namespace ctb::income_statement
