@@ -79,22 +79,35 @@ bool TF_DetalheFigura::Abrir(const std::string& field, const ctb::income_stateme
     db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
     if (!database)
         throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
-    const db::Engine engine = database->GetConnection().engine();
-    const auto detail = ctb::income_statement::FigureDetailOf(field, engine);
+    const auto detail = ctb::income_statement::FigureDetailOf(field, database->GetConnection().engine());
     if (!detail)
         return false;
-    setWindowTitle(QString::fromStdString("Detalhes: " + detail->caption));
+    Abrir(*detail, run);
+    return true;
+}
+
+void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
+                             const ctb::income_statement::RunParameters& run,
+                             const std::vector<std::pair<std::string, double>>& own) {
+    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
+    const db::Engine engine = database->GetConnection().engine();
+    setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     Q_Detalhe.Close();
     // Wrapped with the markers, so that a title click can order the rows.
-    Q_Detalhe.SetSQL(lookup::WrappedStatement(detail->sql, "DATA", engine));
+    Q_Detalhe.SetSQL(lookup::WrappedStatement(detail.sql, "DATA", engine));
     Q_Detalhe.ParamByName("CODIGO_EMPRESA").SetAsFloat(run.codigoEmpresa);
     Q_Detalhe.ParamByName("DATA_INICIAL").SetAsDateTime(run.dataInicial);
     Q_Detalhe.ParamByName("DATA_FINAL").SetAsDateTime(run.dataFinal);
+    if (db::Param* listar = Q_Detalhe.FindParam("LISTAR_OBJETO_CUSTO"))
+        listar->SetAsFloat(run.listarObjetoCusto ? 1 : 0);
+    for (const auto& [name, value] : own)
+        Q_Detalhe.ParamByName(name).SetAsFloat(value);
     Q_Detalhe.Open();
     dbgDetalhe->Reload();
     FormatGrid();
     ShowTotals();
-    return true;
 }
 
 // The titles are the fields' display names, which the workbook export heads its columns with too.

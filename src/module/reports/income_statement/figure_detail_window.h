@@ -4,6 +4,7 @@
 
 #include "module/forms/consult_form5.h"
 #include "platform/db/query.h"
+#include "queries/figure_details.h"
 #include "queries/income_statement_chain.h"
 
 class QLabel;
@@ -27,6 +28,10 @@ public:
 
     // False when the figure has no detail.
     bool Abrir(const std::string& field, const ctb::income_statement::RunParameters& run);
+    // Opens `detail` for the run's parameters and the detail's own (name and value).
+    void Abrir(const ctb::income_statement::FigureDetail& detail,
+               const ctb::income_statement::RunParameters& run,
+               const std::vector<std::pair<std::string, double>>& own = {});
 
     ui::DataGrid* dbgDetalhe;
     QLabel* L_Total;

@@ -422,7 +422,8 @@ void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
                                        Font(7), {}, false, Alignment::Left);
     AddField(d, "ppDBTextCredito", "CREDITO", 166.95, 0.3, 24, Font(7), kMoney);
     AddField(d, "ppDBTextDebito", "DEBITO", 192.35, 0.3, 24, Font(7), kMoney);
-    AddField(d, "ppDBTextValor", "SALDO", 218.02, 0.3, 24, Font(7), kMoney);
+    // A line opens the movements behind it from the preview.
+    AddField(d, "ppDBTextValor", "SALDO", 218.02, 0.3, 24, Font(7), kMoney).SetDrillable(true);
     AddField(d, "ppDBTextPercentual", "PERCENTUAL", 243.95, 0.3, 22.75, Font(7), kWeight);
 
     ppGroupFooterBand3 = &ppGroup3.Footer();

@@ -286,8 +286,21 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
 void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
                                                               const report::DrillPoint& point) {
     TF_DetalheFigura detail(preview);
-    if (!detail.Abrir(point.field.toStdString(), shownRun_))
+    if (point.element == "ppDBTextValor") {
+        // A line of the expense list: its account and cost object, read from the row that printed it.
+        db::Query& lines = queries_->Qr_DespesaContabil;
+        if (!lines.Active() || point.firstRow < 0 || point.firstRow >= lines.RecordCount())
+            return;
+        lines.MoveTo(static_cast<std::size_t>(point.firstRow));
+        const db::Field object = lines.FieldByName("CODIGO_OBJETO_CUSTO");
+        const std::string caption = lines.FieldByName("CONTA_CONTABIL").AsString() + " - " +
+                                    lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString();
+        detail.Abrir(ctb::income_statement::ExpenseLineDetail(caption), shownRun_,
+                     {{"CONTA", lines.FieldByName("CODIGO_EMPENHO").AsFloat()},
+                      {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+    } else if (!detail.Abrir(point.field.toStdString(), shownRun_)) {
         return;
+    }
     detail.exec();
 }
 

@@ -928,3 +928,61 @@ TEST_F(IncomeStatementWindow, DoubleClickOnDescontosConcedidosListsTheReceiptsBe
     EXPECT_TRUE(seen.detailClosedByEsc);
     EXPECT_EQ(seen.pageAfter, seen.pageBefore) << "back in the preview on the same page";
 }
+
+TEST_F(IncomeStatementWindow, EveryExpenseLineOpensRowsThatSumToIt) {
+    TypePeriod("01032024", "31032024");
+    for (const bool byCostObject : {false, true}) {
+        SCOPED_TRACE(byCostObject ? "by cost object" : "without cost objects");
+        window->ChkBxQuebrarObjetoCusto->setChecked(byCostObject);
+        struct Line {
+            QString printed, total, title;
+            int rows = 0;
+        };
+        std::vector<Line> lines;
+        ctbtest::WhenModal([&](QWidget*) {
+            report_windows::TF_Preview* preview = report_windows::F_Preview;
+            ASSERT_NE(preview, nullptr);
+            report::ReportViewer& viewer = *preview->ppViewer1;
+            preview->NumEdit1->setFocus(); // produces the report
+            for (int page = 1; page <= viewer.PageCount(); ++page) {
+                viewer.GotoPage(page);
+                for (const report::PageItem& item : viewer.Pages().At(page - 1).items) {
+                    const auto* text = std::get_if<report::TextItem>(&item);
+                    if (!text || text->drill < 0 ||
+                        viewer.Pages().Drills().At(text->drill).element != "ppDBTextValor")
+                        continue;
+                    Line line;
+                    line.printed = text->text;
+                    ctbtest::WhenModal(
+                        [](QWidget* m) {
+                            return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr;
+                        },
+                        [&line](QWidget* modal) {
+                            auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
+                            line.title = detail->windowTitle();
+                            line.total = detail->L_Total->text();
+                            line.rows = detail->dbgDetalhe->model()->rowCount();
+                            QTest::keyClick(detail, Qt::Key_Escape);
+                        });
+                    const double scale = viewer.Scale();
+                    const QPoint at =
+                        QPointF((text->origin.x() + 3) * scale, (text->origin.y() - 2) * scale).toPoint();
+                    auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+                    QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
+                    lines.push_back(line);
+                }
+            }
+            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_GE(lines.size(), 2u);
+        for (const Line& line : lines) {
+            SCOPED_TRACE(line.title.toStdString());
+            EXPECT_TRUE(line.title.startsWith("Detalhes: ")) << "a detail window opened";
+            EXPECT_GE(line.rows, 1);
+            EXPECT_TRUE(line.total.endsWith("Total: " + line.printed))
+                << line.total.toStdString() << " vs " << line.printed.toStdString();
+        }
+    }
+}

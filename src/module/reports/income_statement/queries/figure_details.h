@@ -26,4 +26,9 @@ struct FigureDetail {
 // The detail of the figure printed from `field` of the gross-profit block, when there is one.
 std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine engine);
 
+// The detail of a line of the expense list: the bank movements, payments and advance settlements of
+// account :conta and cost object :objeto (-1 for the line without one), with the list's own
+// :listar_objeto_custo. A credit adds to the line, a debit subtracts, as in the list's balance.
+FigureDetail ExpenseLineDetail(const std::string& caption);
+
 } // namespace ctb::income_statement

@@ -16,7 +16,7 @@ namespace ctb::income_statement::detail {
 // SQLite as well.
 namespace {
 
-constexpr const char* kSql = R"SQL(
+constexpr const char* kSqlHead = R"SQL(
 select despesas.codigo_empenho as "CODIGO_EMPENHO",
        despesas.conta_contabil as "CONTA_CONTABIL",
        despesas.codigo_objeto_custo as "CODIGO_OBJETO_CUSTO",
@@ -44,7 +44,11 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
                coalesce(o.descricao, 'SEM OBJETO DE CUSTO') as descricao_objeto_custo,
                case when e.tipo = 'C' then m.valor end as credito,
                case when e.tipo = 'D' then m.valor end as debito
-          from orbis_fin.movimento_bancario m
+)SQL";
+
+// Each branch's from and where clauses stand apart, one text for the list and for the detail of a
+// line; the select lists are the list's own.
+constexpr const char* kMovimentoBancario = R"SQL(          from orbis_fin.movimento_bancario m
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
           join orbis_fin.especie_movimento e on e.codigo_especie = m.codigo_especie
           join orbis_fin.historico_bancario h on h.codigo_historico_bancario = m.codigo_historico
@@ -57,7 +61,9 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
            and e.tipo in ('C', 'D')
            and h.transferencia = 0
            and m.origem not in ('P', 'R')
+)SQL";
 
+constexpr const char* kPagamentosSelect = R"SQL(
         union all
 
         /* PAGAMENTOS DESPESAS - CONTRA PARTIDA EM DRE: payments of expense titles, apportioned over the
@@ -68,7 +74,9 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
                coalesce(o.descricao, 'SEM OBJETO DE CUSTO'),
                null,
                dividir(pg.valor_liquido * ctp.valor, t.valor)
-          from orbis_fin.pagamento_titulo pg
+)SQL";
+
+constexpr const char* kPagamentosDespesas = R"SQL(          from orbis_fin.pagamento_titulo pg
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = pg.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
           join orbis_fin.especie_movimento e on e.codigo_especie = m.codigo_especie
@@ -82,7 +90,9 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
            and cc.codigo_empresa = case :codigo_empresa when 0 then cc.codigo_empresa else :codigo_empresa end
            and t.origem <> 'A'
            and ctp.codigo_empenho not in (57, 49, 362, 1021, 1006, 1008, 1061, 128, 1067)
+)SQL";
 
+constexpr const char* kAdiantamentosSelect = R"SQL(
         union all
 
         /* CONTRA PARTIDA DRE - COMPENSACAO DE ADTO FORNECEDORES: supplier advances become expenses when
@@ -93,7 +103,9 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
                coalesce(o.descricao, 'SEM OBJETO DE CUSTO'),
                null,
                dividir(vn.valor_pago * ctp.valor, t.valor)
-          from orbis_fin.titulo_pagar t
+)SQL";
+
+constexpr const char* kCompensacaoAdiantamentos = R"SQL(          from orbis_fin.titulo_pagar t
           join orbis_fin.adiantamento_fornecedor adf on adf.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_mat.fornecedor f on f.codigo_fornecedor = adf.codigo_fornecedor
           join orbis_mat.vencimentos_nota vn on vn.sequencial_titulo_pagar = adf.sequencial_titulo_pagar
@@ -105,7 +117,9 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
          where n.data_entrada between :data_inicial and :data_final
            and t.codigo_empresa = case :codigo_empresa when 0 then t.codigo_empresa else :codigo_empresa end
            and ctp.codigo_empenho <> 57
-       ) despesas
+)SQL";
+
+constexpr const char* kSqlTail = R"SQL(       ) despesas
  group by despesas.codigo_objeto_custo, despesas.descricao_objeto_custo,
           despesas.codigo_empenho, despesas.conta_contabil
  order by despesas.codigo_objeto_custo nulls last, despesas.descricao_objeto_custo nulls last,
@@ -115,7 +129,20 @@ select despesas.codigo_empenho as "CODIGO_EMPENHO",
 } // namespace
 
 std::string QrDespesaContabilSql(db::Engine) {
-    return kSql;
+    return std::string(kSqlHead) + kMovimentoBancario + kPagamentosSelect + kPagamentosDespesas +
+           kAdiantamentosSelect + kCompensacaoAdiantamentos + kSqlTail;
+}
+
+std::string MovimentoBancarioSource() {
+    return kMovimentoBancario;
+}
+
+std::string PagamentosDespesasSource() {
+    return kPagamentosDespesas;
+}
+
+std::string CompensacaoAdiantamentosSource() {
+    return kCompensacaoAdiantamentos;
 }
 
 } // namespace ctb::income_statement::detail

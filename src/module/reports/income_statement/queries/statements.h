@@ -29,6 +29,10 @@ std::string QrLucroLiquidoSql(db::Engine engine);
 // The from and where clauses of the gross-profit block's branch of receipts (discounts granted and
 // interest charged), shared with the detail of those figures.
 std::string LiquidacoesReceberSource();
+// The from and where clauses of the expense list's three branches, shared with the detail of a line.
+std::string MovimentoBancarioSource();
+std::string PagamentosDespesasSource();
+std::string CompensacaoAdiantamentosSource();
 } // namespace detail
 
 } // namespace ctb::income_statement
