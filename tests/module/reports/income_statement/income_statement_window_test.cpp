@@ -5,11 +5,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -31,7 +34,9 @@
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
+#include "module/reports/output/relatorio_exportar.h"
 #include "module/session/data_module_library.h"
+#include "platform/format/date_time_format.h"
 #include "platform/format/float_format.h"
 #include "platform/report/band.h"
 #include "platform/report/check_box.h"
@@ -985,4 +990,71 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineOpensRowsThatSumToIt) {
                 << line.total.toStdString() << " vs " << line.printed.toStdString();
         }
     }
+}
+
+TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) {
+    ctb::income_statement::RunParameters run;
+    run.codigoEmpresa = 1;
+    run.dataInicial = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 1), QTime()))};
+    run.dataFinal = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 31), QTime()))};
+    report_windows::TF_DetalheFigura detail(window);
+    ASSERT_TRUE(detail.Abrir("DESCONTOS_CONCEDIDOS", run));
+    EXPECT_FALSE(detail.Abrir("LUCRO_BRUTO", run)) << "a figure without a detail opens nothing";
+    detail.show();
+    ui::DataGrid& grid = *detail.dbgDetalhe;
+    auto column = [&](const char* field) {
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (grid.FieldName(c) == field)
+                return c;
+        return -1;
+    };
+    auto documents = [&] {
+        QStringList seen;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            seen << grid.model()->index(r, column("DOCUMENTO")).data().toString();
+        return seen;
+    };
+    // A click on the title of the amount orders the rows by it; the total stays.
+    const QString total = detail.L_Total->text();
+    QTest::mouseClick(
+        grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(grid.horizontalHeader()->sectionViewportPosition(column("VALOR_ORIGINAL")) + 5, 5));
+    EXPECT_EQ(documents(), QStringList({"7001/2", "7001/1"}));
+    EXPECT_EQ(grid.model()->headerData(column("VALOR_ORIGINAL"), Qt::Horizontal).toString(), "Valor");
+    EXPECT_EQ(detail.L_Total->text(), total);
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(column("DOCUMENTO")) + 5, 5));
+    EXPECT_EQ(documents(), QStringList({"7001/1", "7001/2"}));
+
+    // Export through the export window: the rows, headed by the grid's titles.
+    const QString path = dir.filePath("detalhe.xlsx");
+    ctbtest::WhenModal([&](QWidget* modal) {
+        auto* exporter = qobject_cast<report_windows::TF_RelatorioExportar*>(modal);
+        ASSERT_NE(exporter, nullptr);
+        exporter->caminho->setFocus();
+        QTest::keyClicks(exporter->caminho, path);
+        ctbtest::WhenModal(
+            [](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                return box && box->text().contains("Deseja visualizar a planilha?");
+            },
+            [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
+        QTest::mouseClick(exporter->B_Localiza, Qt::LeftButton);
+        QTest::keyClick(exporter->caminho, Qt::Key_Escape);
+    });
+    detail.b_exporta->click();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const QVector<ctbtest::ReadSheet> book = ctbtest::ReadWorkbook(path);
+    ASSERT_FALSE(book.isEmpty());
+    const auto& cells = book[0].cells;
+    EXPECT_EQ(cells.value("A1").value.toString(), "Data");
+    EXPECT_EQ(cells.value("G1").value.toString(), "Valor na figura");
+    EXPECT_EQ(cells.value("B2").value.toString(), "7001/1");
+    EXPECT_DOUBLE_EQ(cells.value("G2").value.toDouble(), 3.0);
+    EXPECT_EQ(cells.value("B3").value.toString(), "7001/2");
+    EXPECT_EQ(cells.value("H3").value.toString(), "Fora do total: um dos descontos está em branco");
+
+    // Esc closes the window.
+    QTest::keyClick(&detail, Qt::Key_Escape);
+    EXPECT_FALSE(detail.isVisible());
 }
