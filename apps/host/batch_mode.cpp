@@ -31,6 +31,7 @@ struct BatchOptions {
     std::string from;
     std::string to;
     bool costObjects = false;
+    std::string explain; // a figure whose rows go to the --report workbook instead of the report
 };
 
 int ModuleLanguage() {
@@ -71,8 +72,12 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
                                  options.costObjects ? 1 : 0, path.c_str()};
         CTB003_ResultadoPDF r{};
         std::string message, technical;
-        code = loader.WriteIncomeStatementPdf(request, r, message, technical);
-        if (code == CTB003_OK) {
+        code = options.explain.empty()
+                   ? loader.WriteIncomeStatementPdf(request, r, message, technical)
+                   : loader.WriteFigureDetail(request, options.explain, message, technical);
+        if (code == CTB003_OK && !options.explain.empty()) {
+            out << "Detalhes de " << options.explain << " gravados em " << path << "\n";
+        } else if (code == CTB003_OK) {
             out << "Demonstrativo do Resultado do Exercício (CTB003) gravado em " << path << " (" << r.paginas
                 << (r.paginas == 1 ? " página" : " páginas") << ")\n";
             out << "  Receita líquida .............. " << Money(r.receitaLiquida) << "\n";
@@ -124,6 +129,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.from = args[++i];
         else if (args[i] == "--to" && hasValue)
             options.to = args[++i];
+        else if (args[i] == "--explain" && hasValue)
+            options.explain = args[++i];
         else if (args[i] == "--cost-objects")
             options.costObjects = true;
         else {
@@ -133,6 +140,11 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (settings.connection.server.empty()) {
         err << "ctb-host: no database server (set CTB_SERVER or pass --server)\n";
+        return 2;
+    }
+    if (!options.explain.empty() &&
+        !QString::fromStdString(options.pdf).endsWith(".xlsx", Qt::CaseInsensitive)) {
+        err << "ctb-host: --explain needs --report with a workbook path (.xlsx)\n";
         return 2;
     }
     if (!options.pdf.empty() && (options.from.empty() || options.to.empty())) {

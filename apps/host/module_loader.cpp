@@ -25,6 +25,8 @@ void ModuleLoader::Load(const std::string& path) {
     report_ = reinterpret_cast<Export>(dlsym(library_, "Ex_F_RDemonstrativoResultadoExercicio"));
     libExit_ = reinterpret_cast<Export>(dlsym(library_, "LibExit"));
     gerarPdf_ = reinterpret_cast<CTB003_GerarPDF>(dlsym(library_, "Ex_RDemonstrativoResultadoExercicioPDF"));
+    detalharFigura_ = reinterpret_cast<CTB003_DetalharFigura>(
+        dlsym(library_, "Ex_RDemonstrativoResultadoExercicioDetalhe"));
     exited_ = false;
     if (!dbSync_ || !report_ || !libExit_) {
         dlclose(library_);
@@ -55,6 +57,20 @@ int ModuleLoader::WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB00
     return code;
 }
 
+int ModuleLoader::WriteFigureDetail(const CTB003_PedidoPDF& request, const std::string& figure,
+                                    std::string& message, std::string& technical) {
+    if (!detalharFigura_) {
+        message = "This report module cannot explain a figure";
+        return CTB003_ERRO;
+    }
+    char text[2048] = {};
+    char raw[2048] = {};
+    int code = detalharFigura_(&request, figure.c_str(), text, sizeof text, raw, sizeof raw);
+    message = text;
+    technical = raw;
+    return code;
+}
+
 void ModuleLoader::LibExit() {
     libExit_(nullptr, nullptr, nullptr);
     exited_ = true;
@@ -66,6 +82,7 @@ void ModuleLoader::Unload() {
     library_ = nullptr;
     dbSync_ = report_ = libExit_ = nullptr;
     gerarPdf_ = nullptr;
+    detalharFigura_ = nullptr;
 }
 
 std::string ModuleLoader::DefaultPath() {

@@ -23,6 +23,9 @@ public:
     void OpenIncomeStatement(bool modal);
     // The unattended PDF run; returns the module's code, with `message` (for the user) and `technical`
     // (the raw text, for the log) set on failure.
+    // The rows behind one figure into the workbook named by the request.
+    int WriteFigureDetail(const CTB003_PedidoPDF& request, const std::string& figure, std::string& message,
+                          std::string& technical);
     int WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
                                 std::string& message, std::string& technical);
     void LibExit();
@@ -39,6 +42,7 @@ private:
     Export report_ = nullptr;
     Export libExit_ = nullptr;
     CTB003_GerarPDF gerarPdf_ = nullptr;
+    CTB003_DetalharFigura detalharFigura_ = nullptr;
     bool exited_ = false;
 };
 

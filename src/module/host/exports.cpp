@@ -71,6 +71,24 @@ extern "C" __attribute__((visibility("default"))) int Ex_RDemonstrativoResultado
                     contexto);
 }
 
+extern "C" __attribute__((visibility("default"))) int
+Ex_RDemonstrativoResultadoExercicioDetalhe(const CTB003_PedidoPDF* pedido, const char* figura, char* mensagem,
+                                           unsigned tamanho, char* mensagemTecnica, unsigned tamanhoTecnica) {
+    std::string message, technical;
+    int code = CTB003_ERRO;
+    try {
+        if (!pedido || !figura)
+            message = "Pedido vazio";
+        else
+            code = module::WriteFigureDetail(*pedido, figura, message, technical);
+    } catch (...) {
+        message = "Erro desconhecido";
+    }
+    CopyOut(message, mensagem, tamanho);
+    CopyOut(technical, mensagemTecnica, tamanhoTecnica);
+    return code;
+}
+
 CTB_EXPORT void LibExit(void* /*unused*/, void* /*unused*/, void* /*unused*/) {
     module::Finish();
 }

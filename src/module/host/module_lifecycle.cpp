@@ -251,6 +251,40 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
     return CTB003_ERRO;
 }
 
+int WriteFigureDetail(const CTB003_PedidoPDF& pedido, const std::string& figure, std::string& message,
+                      std::string& technical) {
+    technical.clear();
+    if (!session::DataModule_Library) {
+        message = "O módulo não está carregado.";
+        return CTB003_ERRO;
+    }
+    if (!pedido.arquivoPdf || !*pedido.arquivoPdf) {
+        message = "Informe o arquivo da planilha a gerar.";
+        return CTB003_ERRO;
+    }
+    try {
+        auto window = std::make_unique<report_windows::TF_RDemonstrativoResultadoExercicio>(
+            ModuleApplication::Instance().ApplicationWindow());
+        report_windows::TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
+        request.codigoEmpresa = pedido.codigoEmpresa;
+        request.dataInicial = DateOfDays(pedido.dataInicial);
+        request.dataFinal = DateOfDays(pedido.dataFinal);
+        request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
+        request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
+        window->WriteFigureDetail(request, figure);
+        return CTB003_OK;
+    } catch (const db::Error& e) {
+        technical = e.what();
+        message = UserMessageFor(e);
+    } catch (const std::exception& e) {
+        technical = e.what();
+        message = e.what();
+    } catch (...) {
+        message = technical = "Erro desconhecido";
+    }
+    return CTB003_ERRO;
+}
+
 void Finish() {
     FreeModuleWideObjects();
     ComponentPack::Finalize();

@@ -31,6 +31,9 @@ using StepListener = std::function<bool(const char* step)>;
 // Body of the unattended PDF export: the same window and run, never shown; errors come back as the
 // user's message and, for the log, the raw text behind it. A run the listener stopped returns
 // CTB003_INTERROMPIDO and writes nothing.
+// Body of the figure detail export: the window's checks, then the rows of one figure into a workbook.
+int WriteFigureDetail(const struct CTB003_PedidoPDF& pedido, const std::string& figure, std::string& message,
+                      std::string& technical);
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
                             std::string& message, std::string& technical, const StepListener& listener = {});
 // Body of the LibExit export.

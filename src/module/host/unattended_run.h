@@ -51,6 +51,14 @@ typedef int (*CTB003_GerarPDFComProgresso)(const struct CTB003_PedidoPDF* pedido
                                            unsigned tamanho, char* mensagemTecnica, unsigned tamanhoTecnica,
                                            CTB003_Progresso progresso, void* contexto);
 
+// The rows behind one figure of the summary block ("DESCONTOS_CONCEDIDOS", ...) for the request's
+// company and period, written to the workbook named by arquivoPdf (an .xlsx path), for an accountant's
+// audit file: Ex_RDemonstrativoResultadoExercicioDetalhe. The same return codes and messages; a figure
+// without a detail is an error.
+typedef int (*CTB003_DetalharFigura)(const struct CTB003_PedidoPDF* pedido, const char* figura,
+                                     char* mensagem, unsigned tamanho, char* mensagemTecnica,
+                                     unsigned tamanhoTecnica);
+
 #ifdef __cplusplus
 }
 #endif

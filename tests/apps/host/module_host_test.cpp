@@ -63,7 +63,8 @@ TEST_F(ModuleHost, ExportsOnlyItsEntryPoints) {
     // The three entry points of the host interface and the unattended run, with and without progress.
     EXPECT_EQ(functions, (std::set<std::string>{"DBSync", "Ex_F_RDemonstrativoResultadoExercicio", "LibExit",
                                                 "Ex_RDemonstrativoResultadoExercicioPDF",
-                                                "Ex_RDemonstrativoResultadoExercicioPDFProgresso"}));
+                                                "Ex_RDemonstrativoResultadoExercicioPDFProgresso",
+                                                "Ex_RDemonstrativoResultadoExercicioDetalhe"}));
 }
 
 TEST_F(ModuleHost, HandsOverConnectionAndLanguage) {

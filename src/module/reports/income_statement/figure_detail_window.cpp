@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "module/lookup/sql_markers.h"
 #include "module/reports/output/print_form5.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/toolbar_button.h"
+#include "platform/xlsx/workbook.h"
 #include "queries/figure_details.h"
 
 namespace report_windows {
@@ -146,6 +148,50 @@ void TF_DetalheFigura::ShowTotals() {
                               : QString("%1 linha(s) fora do total, como no relatório: veja a coluna "
                                         "Observação.")
                                     .arg(leftOut));
+}
+
+void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
+    xlsx::Workbook book;
+    xlsx::Worksheet& sheet = book.Sheet(0);
+    sheet.SetName("Detalhes");
+    sheet.WriteText(0, 0, windowTitle().toStdString());
+    const int fields = static_cast<int>(Q_Detalhe.FieldCount());
+    for (int i = 0; i < fields; ++i) {
+        sheet.WriteText(2, i, Q_Detalhe.DisplayNameAt(static_cast<std::size_t>(i)));
+        sheet.SetColumnWidth(i, std::max(12, dbgDetalhe->columnWidth(i) / 7));
+    }
+    int row = 3;
+    double total = 0;
+    for (Q_Detalhe.First(); !Q_Detalhe.Eof(); Q_Detalhe.Next(), ++row) {
+        for (int i = 0; i < fields; ++i) {
+            const db::Field field = Q_Detalhe.Fields(static_cast<std::size_t>(i));
+            if (field.IsNull())
+                continue;
+            switch (field.DataType()) {
+            case db::FieldType::Float:
+            case db::FieldType::Integer:
+                sheet.WriteNumber(row, i, field.AsFloat(), "#,##0.00########");
+                break;
+            case db::FieldType::DateTime:
+                sheet.WriteDateTime(row, i, field.AsDateTime().days);
+                break;
+            default:
+                sheet.WriteText(row, i, field.AsString());
+            }
+        }
+        const db::Field value = Q_Detalhe.FieldByName("VALOR");
+        if (!value.IsNull())
+            total += value.AsFloat();
+    }
+    Q_Detalhe.First();
+    if (auto column = Q_Detalhe.FindField("VALOR")) {
+        for (int i = 0; i < fields; ++i)
+            if (Q_Detalhe.Fields(static_cast<std::size_t>(i)).FieldName() == column->FieldName()) {
+                sheet.WriteText(row, 0, "Total");
+                sheet.WriteNumber(row, i, total, "#,##0.00");
+            }
+    }
+    book.Save(path);
 }
 
 void TF_DetalheFigura::dbgDetalheTitleClick(int column) {

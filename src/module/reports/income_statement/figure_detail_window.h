@@ -39,6 +39,10 @@ public:
     QToolButton* b_exporta;
     db::Query Q_Detalhe;
 
+    // The rows as the grid lists them, under the grid's titles, and their total, into a workbook that
+    // replaces `path` only once it is complete.
+    void SaveWorkbook(const std::string& path);
+
     void dbgDetalheTitleClick(int column);
     void b_exportaClick(QObject* sender);
 

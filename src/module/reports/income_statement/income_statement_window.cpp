@@ -170,13 +170,27 @@ void TF_RDemonstrativoResultadoExercicio::LoadCompanies() {
     cbxEmpresa->SetRows(rows);
 }
 
-bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
+void TF_RDemonstrativoResultadoExercicio::FillUnattended(const UnattendedRequest& request) {
     FormShow();
     cbxEmpresa->SetKeyValue(request.codigoEmpresa);
     auto date = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
     Edt_DataInicial->SetDate(date(request.dataInicial));
     Edt_DataFinal->SetDate(date(request.dataFinal));
     ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
+}
+
+void TF_RDemonstrativoResultadoExercicio::WriteFigureDetail(const UnattendedRequest& request,
+                                                            const std::string& figure) {
+    FillUnattended(request);
+    const ctb::income_statement::RunParameters p = CheckedParameters(true);
+    TF_DetalheFigura detail(this);
+    if (!detail.Abrir(figure, p))
+        throw std::runtime_error("A figura " + figure + " não tem detalhamento.");
+    detail.SaveWorkbook(request.pdfFile.toStdString());
+}
+
+bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
+    FillUnattended(request);
     // A workbook path asks for the statement as a workbook instead of a PDF file.
     const bool workbook = request.pdfFile.endsWith(".xlsx", Qt::CaseInsensitive);
     return RunReport(workbook ? Output::Workbook : Output::PdfFile, request.pdfFile, true, request.progress);
@@ -192,9 +206,7 @@ void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* sender) {
     RunReport(sender == B_Imprime ? Output::Printer : Output::Screen);
 }
 
-bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended,
-                                                    const ProgressListener& listener) {
-    queries_->Qr_Relatorio.Close();
+ctb::income_statement::RunParameters TF_RDemonstrativoResultadoExercicio::CheckedParameters(bool unattended) {
     // A host that connected again (after a lost connection) closed the list with the old connection; the
     // user's choice stays and the list comes back from the new one.
     if (!queries_->Q_Empresa.Active()) {
@@ -229,6 +241,13 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     p.dataInicial = ToDateTime(*first);
     p.dataFinal = ToDateTime(*last);
     p.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
+    return p;
+}
+
+bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended,
+                                                    const ProgressListener& listener) {
+    queries_->Qr_Relatorio.Close();
+    const ctb::income_statement::RunParameters p = CheckedParameters(unattended);
     ui::ProgressRun::Settings settings;
     if (unattended) {
         settings.listener = listener;

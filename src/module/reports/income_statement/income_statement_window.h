@@ -94,6 +94,10 @@ public:
     // run, the company must be one of the window's list for the user; any other is refused with an
     // error. Returns false when there was nothing to print.
     bool RunUnattended(const UnattendedRequest& request);
+    // The rows behind one figure of the summary block (its field name, as DESCONTOS_CONCEDIDOS) for the
+    // request's company and period, into the workbook named by the request's file: for an audit file.
+    // Refuses what a run refuses, and a figure without a detail.
+    void WriteFigureDetail(const UnattendedRequest& request, const std::string& figure);
     IncomeStatementFigures Figures();
     int PagesWritten() const { return pagesWritten_; }
 
@@ -109,6 +113,10 @@ private:
     // The companies the user may see, from the database, into the selector.
     void LoadCompanies();
     void CountCostObjectLines();
+    // The window's choices as a run's parameters, after the checks every run makes (the company must be
+    // one of the list, the period complete).
+    ctb::income_statement::RunParameters CheckedParameters(bool unattended);
+    void FillUnattended(const UnattendedRequest& request);
 
     RunClocks clocks_;
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;

@@ -1058,3 +1058,46 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
     QTest::keyClick(&detail, Qt::Key_Escape);
     EXPECT_FALSE(detail.isVisible());
 }
+
+TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
+    auto runHost = [&](const QStringList& args, QString* errorText = nullptr) {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
+        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
+        env.insert("CTB_DB_PASSWORD", QString::fromStdString(erpDb->user().password));
+        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(erpDb->rolePassword()));
+        env.insert("CTB_MODULE", CTB_MODULE_PATH);
+        env.remove("CTB_SETTINGS");
+        host.setProcessEnvironment(env);
+        host.start(CTB_HOST_PATH,
+                   QStringList{"--batch", "--company", "1", "--from", "2024-03-01", "--to", "2024-03-31"} +
+                       args);
+        EXPECT_TRUE(host.waitForFinished(120000));
+        if (errorText)
+            *errorText = QString::fromUtf8(host.readAllStandardError());
+        return host.exitCode();
+    };
+    const QString xlsx = dir.filePath("auditoria.xlsx");
+    ASSERT_EQ(runHost({"--explain", "DESCONTOS_CONCEDIDOS", "--report", xlsx}), 0);
+    const QVector<ctbtest::ReadSheet> book = ctbtest::ReadWorkbook(xlsx);
+    ASSERT_FALSE(book.isEmpty());
+    const auto& cells = book[0].cells;
+    EXPECT_EQ(cells.value("A1").value.toString(), "Detalhes: Descontos Concedidos a Clientes");
+    EXPECT_EQ(cells.value("B3").value.toString(), "Documento");
+    EXPECT_EQ(cells.value("B4").value.toString(), "7001/1");
+    EXPECT_DOUBLE_EQ(cells.value("G4").value.toDouble(), 3.0);
+    EXPECT_EQ(cells.value("H5").value.toString(), "Fora do total: um dos descontos está em branco");
+    EXPECT_EQ(cells.value("A6").value.toString(), "Total");
+    EXPECT_DOUBLE_EQ(cells.value("G6").value.toDouble(), 3.0) << "the figure the report prints";
+
+    // A figure without a detail, or a company the user may not see: an error, and no file.
+    const QString refused = dir.filePath("recusado.xlsx");
+    QString error;
+    EXPECT_EQ(runHost({"--explain", "LUCRO_BRUTO", "--report", refused}, &error), CTB003_ERRO);
+    EXPECT_TRUE(error.contains("A figura LUCRO_BRUTO não tem detalhamento.")) << error.toStdString();
+    EXPECT_EQ(runHost({"--company", "3", "--explain", "DESCONTOS_CONCEDIDOS", "--report", refused}, &error),
+              CTB003_ERRO);
+    EXPECT_TRUE(error.contains("A empresa 3 não existe")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused));
+}
