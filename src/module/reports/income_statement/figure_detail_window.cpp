@@ -97,8 +97,11 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     const db::Engine engine = database->GetConnection().engine();
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     Q_Detalhe.Close();
-    // Wrapped with the markers, so that a title click can order the rows.
-    Q_Detalhe.SetSQL(lookup::WrappedStatement(detail.sql, "DATA", engine));
+    // Wrapped with the markers, so that a title click can order the rows; until then by date and
+    // document, the same order on both engines.
+    std::vector<std::string> lines = lookup::WrappedStatement(detail.sql, "", engine);
+    lines.push_back("ORDER BY " + lookup::QuotedName("DATA") + ", " + lookup::QuotedName("DOCUMENTO"));
+    Q_Detalhe.SetSQL(lines);
     Q_Detalhe.ParamByName("CODIGO_EMPRESA").SetAsFloat(run.codigoEmpresa);
     Q_Detalhe.ParamByName("DATA_INICIAL").SetAsDateTime(run.dataInicial);
     Q_Detalhe.ParamByName("DATA_FINAL").SetAsDateTime(run.dataFinal);
