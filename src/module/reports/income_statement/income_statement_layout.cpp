@@ -439,6 +439,8 @@ void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
         &AddSum(*ppGroupFooterBand3, "ppDBCalcDebitoObjetoCusto", "DEBITO", 192.35, 0.7, 24, kMoney);
     ppDBCalcValorObjetoCusto =
         &AddSum(*ppGroupFooterBand3, "ppDBCalcValorObjetoCusto", "SALDO", 218.02, 0.7, 24, kMoney);
+    // A total opens the rows of every line it sums.
+    ppDBCalcValorObjetoCusto->SetDrillable(true);
     ppDBCalcPercentualObjetoCusto = &AddSum(*ppGroupFooterBand3, "ppDBCalcPercentualObjetoCusto",
                                             "PERCENTUAL", 243.95, 0.7, 22.75, kWeight);
     for (report::DBCalc* calc : {ppDBCalcCreditoObjetoCusto, ppDBCalcDebitoObjetoCusto,
@@ -456,7 +458,7 @@ void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
     AddLabel(s, "ppLabelTotalDespesasLista", "TOTAL", 3.5, 1, 20, Font(7, true));
     AddSum(s, "ppDBCalcCredito", "CREDITO", 166.95, 1, 24, kMoney);
     AddSum(s, "ppDBCalcDebito", "DEBITO", 192.35, 1, 24, kMoney);
-    AddSum(s, "ppDBCalcValor", "SALDO", 218.02, 1, 24, kMoney);
+    AddSum(s, "ppDBCalcValor", "SALDO", 218.02, 1, 24, kMoney).SetDrillable(true);
     AddSum(s, "ppDBCalcPercentual", "PERCENTUAL", 243.95, 1, 22.75, kWeight);
     AddRule(s, "ppLineTotalDespesasBase", 0, 4.6, kWidth);
 }

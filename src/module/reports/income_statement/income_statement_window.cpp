@@ -317,6 +317,22 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
         detail.Abrir(ctb::income_statement::ExpenseLineDetail(caption), shownRun_,
                      {{"CONTA", lines.FieldByName("CODIGO_EMPENHO").AsFloat()},
                       {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+    } else if (point.element == "ppDBCalcValorObjetoCusto" || point.element == "ppDBCalcValor") {
+        // A total of the expense list: the rows of every line it sums (a cost object's, or all).
+        db::Query& lines = queries_->Qr_DespesaContabil;
+        if (!lines.Active() || lines.IsEmpty())
+            return;
+        if (point.element == "ppDBCalcValor") {
+            detail.Abrir(ctb::income_statement::ExpenseTotalDetail("Total das despesas", true), shownRun_);
+        } else {
+            if (point.lastRow < 0 || point.lastRow >= lines.RecordCount())
+                return;
+            lines.MoveTo(static_cast<std::size_t>(point.lastRow));
+            const db::Field object = lines.FieldByName("CODIGO_OBJETO_CUSTO");
+            detail.Abrir(ctb::income_statement::ExpenseTotalDetail(
+                             "Total de " + lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), false),
+                         shownRun_, {{"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+        }
     } else if (!detail.Abrir(point.field.toStdString(), shownRun_)) {
         return;
     }

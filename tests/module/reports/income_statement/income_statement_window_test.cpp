@@ -934,13 +934,13 @@ TEST_F(IncomeStatementWindow, DoubleClickOnDescontosConcedidosListsTheReceiptsBe
     EXPECT_EQ(seen.pageAfter, seen.pageBefore) << "back in the preview on the same page";
 }
 
-TEST_F(IncomeStatementWindow, EveryExpenseLineOpensRowsThatSumToIt) {
+TEST_F(IncomeStatementWindow, EveryExpenseLineAndTotalOpensRowsThatSumToIt) {
     TypePeriod("01032024", "31032024");
     for (const bool byCostObject : {false, true}) {
         SCOPED_TRACE(byCostObject ? "by cost object" : "without cost objects");
         window->ChkBxQuebrarObjetoCusto->setChecked(byCostObject);
         struct Line {
-            QString printed, total, title;
+            QString element, printed, total, title;
             int rows = 0;
         };
         std::vector<Line> lines;
@@ -953,10 +953,14 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineOpensRowsThatSumToIt) {
                 viewer.GotoPage(page);
                 for (const report::PageItem& item : viewer.Pages().At(page - 1).items) {
                     const auto* text = std::get_if<report::TextItem>(&item);
-                    if (!text || text->drill < 0 ||
-                        viewer.Pages().Drills().At(text->drill).element != "ppDBTextValor")
+                    if (!text || text->drill < 0)
+                        continue;
+                    const QString element = viewer.Pages().Drills().At(text->drill).element;
+                    if (!QStringList({"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"})
+                             .contains(element))
                         continue;
                     Line line;
+                    line.element = element;
                     line.printed = text->text;
                     ctbtest::WhenModal(
                         [](QWidget* m) {
@@ -982,6 +986,14 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineOpensRowsThatSumToIt) {
         QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
         EXPECT_TRUE(errors.empty()) << errors.front();
         ASSERT_GE(lines.size(), 2u);
+        QStringList kinds;
+        for (const Line& line : lines)
+            if (!kinds.contains(line.element))
+                kinds << line.element;
+        // The lines, the list's total and, by cost object, each object's subtotal of two lines or more.
+        EXPECT_EQ(kinds, byCostObject
+                             ? QStringList({"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"})
+                             : QStringList({"ppDBTextValor", "ppDBCalcValor"}));
         for (const Line& line : lines) {
             SCOPED_TRACE(line.title.toStdString());
             EXPECT_TRUE(line.title.startsWith("Detalhes: ")) << "a detail window opened";

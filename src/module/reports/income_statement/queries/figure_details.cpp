@@ -70,7 +70,9 @@ std::string ExpenseRows() {
 
 } // namespace
 
-FigureDetail ExpenseLineDetail(const std::string& caption) {
+namespace {
+
+FigureDetail ExpenseDetail(const std::string& caption, const std::string& filter) {
     return {caption, R"SQL(
 select d.data as "DATA",
        d.documento as "DOCUMENTO",
@@ -83,9 +85,19 @@ select d.data as "DATA",
   from ()SQL" + ExpenseRows() +
                          R"SQL(
        ) d
- where d.codigo_empenho = :conta
-   and coalesce(d.codigo_objeto_custo, -1) = :objeto
-)SQL"};
+)SQL" + filter};
+}
+
+} // namespace
+
+FigureDetail ExpenseLineDetail(const std::string& caption) {
+    return ExpenseDetail(caption, " where d.codigo_empenho = :conta\n"
+                                  "   and coalesce(d.codigo_objeto_custo, -1) = :objeto\n");
+}
+
+FigureDetail ExpenseTotalDetail(const std::string& caption, bool wholeList) {
+    return ExpenseDetail(caption, wholeList ? std::string()
+                                            : " where coalesce(d.codigo_objeto_custo, -1) = :objeto\n");
 }
 
 std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine) {

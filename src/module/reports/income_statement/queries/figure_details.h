@@ -30,5 +30,8 @@ std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine 
 // account :conta and cost object :objeto (-1 for the line without one), with the list's own
 // :listar_objeto_custo. A credit adds to the line, a debit subtracts, as in the list's balance.
 FigureDetail ExpenseLineDetail(const std::string& caption);
+// The same for a total of the list: a cost object's subtotal (:objeto, -1 for the rows without one) or,
+// with `wholeList`, the list's total.
+FigureDetail ExpenseTotalDetail(const std::string& caption, bool wholeList);
 
 } // namespace ctb::income_statement
