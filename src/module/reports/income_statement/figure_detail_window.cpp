@@ -96,13 +96,16 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
         throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
     const db::Engine engine = database->GetConnection().engine();
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
+    titles_ = detail.titles;
     Q_Detalhe.Close();
     // Wrapped with the markers, so that a title click can order the rows; until then by date and
     // document, the same order on both engines.
     std::vector<std::string> lines = lookup::WrappedStatement(detail.sql, "", engine);
     lines.push_back("ORDER BY " + lookup::QuotedName("DATA") + ", " + lookup::QuotedName("DOCUMENTO"));
     Q_Detalhe.SetSQL(lines);
-    Q_Detalhe.ParamByName("CODIGO_EMPRESA").SetAsFloat(run.codigoEmpresa);
+    // Purchases are bought centrally and name no company: a detail takes the run's parameters it names.
+    if (db::Param* company = Q_Detalhe.FindParam("CODIGO_EMPRESA"))
+        company->SetAsFloat(run.codigoEmpresa);
     Q_Detalhe.ParamByName("DATA_INICIAL").SetAsDateTime(run.dataInicial);
     Q_Detalhe.ParamByName("DATA_FINAL").SetAsDateTime(run.dataFinal);
     if (db::Param* listar = Q_Detalhe.FindParam("LISTAR_OBJETO_CUSTO"))
@@ -121,7 +124,11 @@ void TF_DetalheFigura::FormatGrid() {
         for (const auto& c : kColumns)
             if (QString::fromStdString(Q_Detalhe.Fields(i).FieldName())
                     .compare(c.field, Qt::CaseInsensitive) == 0) {
-                Q_Detalhe.SetDisplayNameAt(i, c.title);
+                std::string title = c.title;
+                for (const auto& [field, own] : titles_)
+                    if (field == c.field)
+                        title = own;
+                Q_Detalhe.SetDisplayNameAt(i, title);
                 dbgDetalhe->setColumnWidth(static_cast<int>(i), c.width);
             }
     dbgDetalhe->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0,

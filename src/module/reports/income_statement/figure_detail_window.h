@@ -51,6 +51,7 @@ protected:
 
 private:
     void ShowTotals();
+    std::vector<std::pair<std::string, std::string>> titles_;
     void FormatGrid();
 };
 

@@ -367,8 +367,10 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
                  f.quantityFormat, true);
         AddField(d, QString("ppDBText%1").arg(f.weight), f.weight, x + qtd, 0.3, peso - 0.5, Font(7), kWeight,
                  true);
+        // A value opens the rows behind it from the preview.
         AddField(d, QString("ppDBText%1").arg(f.value), f.value, x + qtd + peso, 0.3, valor - 0.5, Font(7),
-                 kMoney, true);
+                 kMoney, true)
+            .SetDrillable(true);
         AddSum(s, QString("ppDBCalc%1").arg(f.quantity), f.quantity, x, 1, qtd - 0.5, "#,0;-#,0");
         AddSum(s, QString("ppDBCalc%1").arg(f.weight), f.weight, x + qtd, 1, peso - 0.5, kWeight);
         AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney);

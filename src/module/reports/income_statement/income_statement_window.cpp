@@ -317,6 +317,19 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
         detail.Abrir(ctb::income_statement::ExpenseLineDetail(caption), shownRun_,
                      {{"CONTA", lines.FieldByName("CODIGO_EMPENHO").AsFloat()},
                       {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+    } else if (auto stock = ctb::income_statement::StockLineDetail(point.field.toStdString(), {});
+               stock && point.element == "ppDBText" + point.field) {
+        // A value of the stock list: the rows of its family and group behind that column.
+        db::Query& lines = queries_->Qr_Relatorio;
+        if (!lines.Active() || point.firstRow < 0 || point.firstRow >= lines.RecordCount())
+            return;
+        lines.MoveTo(static_cast<std::size_t>(point.firstRow));
+        const db::Field family = lines.FieldByName("CODIGO_FAMILIA");
+        const db::Field group = lines.FieldByName("CODIGO_GRUPO");
+        const std::string caption = lines.FieldByName("NOME_GRUPO").AsString();
+        detail.Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), caption), shownRun_,
+                     {{"FAMILIA", family.IsNull() ? -1.0 : family.AsFloat()},
+                      {"GRUPO", group.IsNull() ? -1.0 : group.AsFloat()}});
     } else if (point.element == "ppDBCalcValorObjetoCusto" || point.element == "ppDBCalcValor") {
         // A total of the expense list: the rows of every line it sums (a cost object's, or all).
         db::Query& lines = queries_->Qr_DespesaContabil;

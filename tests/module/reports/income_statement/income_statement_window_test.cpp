@@ -1113,3 +1113,59 @@ TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     EXPECT_TRUE(error.contains("A empresa 3 não existe")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(refused));
 }
+
+TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
+    TypePeriod("01032024", "31032024");
+    struct Value {
+        QString element, printed, total, title;
+        int rows = 0;
+    };
+    std::vector<Value> values;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        report::ReportViewer& viewer = *preview->ppViewer1;
+        preview->NumEdit1->setFocus(); // produces the report
+        const QStringList columns = {"ppDBTextVALOR_ESTOQUE_INICIAL", "ppDBTextCOMPRA_VALOR",
+                                     "ppDBTextVENDA_VALOR", "ppDBTextVALOR_ESTOQUE_FINAL"};
+        for (int page = 1; page <= viewer.PageCount(); ++page) {
+            viewer.GotoPage(page);
+            for (const report::PageItem& item : viewer.Pages().At(page - 1).items) {
+                const auto* text = std::get_if<report::TextItem>(&item);
+                if (!text || text->drill < 0 ||
+                    !columns.contains(viewer.Pages().Drills().At(text->drill).element))
+                    continue;
+                Value value;
+                value.element = viewer.Pages().Drills().At(text->drill).element;
+                value.printed = text->text;
+                ctbtest::WhenModal(
+                    [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
+                    [&value](QWidget* modal) {
+                        auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
+                        value.title = detail->windowTitle();
+                        value.total = detail->L_Total->text();
+                        value.rows = detail->dbgDetalhe->model()->rowCount();
+                        QTest::keyClick(detail, Qt::Key_Escape);
+                    });
+                const double scale = viewer.Scale();
+                const QPoint at =
+                    QPointF((text->origin.x() + 3) * scale, (text->origin.y() - 2) * scale).toPoint();
+                auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+                QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
+                values.push_back(value);
+            }
+        }
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    QSet<QString> kinds;
+    for (const Value& value : values) {
+        kinds.insert(value.element);
+        SCOPED_TRACE((value.element + " " + value.title).toStdString());
+        EXPECT_GE(value.rows, 1);
+        EXPECT_TRUE(value.total.endsWith("Total: " + value.printed))
+            << value.total.toStdString() << " vs " << value.printed.toStdString();
+    }
+    EXPECT_EQ(kinds.size(), 4) << "every value column has a figure that opens";
+}

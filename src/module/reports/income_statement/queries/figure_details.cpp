@@ -100,6 +100,94 @@ FigureDetail ExpenseTotalDetail(const std::string& caption, bool wholeList) {
                                             : " where coalesce(d.codigo_objeto_custo, -1) = :objeto\n");
 }
 
+std::optional<FigureDetail> StockLineDetail(const std::string& field, const std::string& caption) {
+    const std::string itemValue = R"SQL((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
+                        + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
+                        + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0)))SQL";
+    if (field == "COMPRA_VALOR")
+        return FigureDetail{caption + " - compras",
+                            R"SQL(
+select n.data_entrada as "DATA",
+       cast(n.numero_nota as varchar(20)) || ' / ' || t.numero_titulo as "DOCUMENTO",
+       (select fo.razao_social from orbis_mat.fornecedor fo where fo.codigo_fornecedor = n.codigo_fornecedor)
+         as "PARCEIRO",
+       m.descricao as "DESCRICAO",
+       )SQL" + itemValue + R"SQL( as "VALOR_ORIGINAL",
+       dividir(ctp.valor * dividir(t.valor, t.valor), n.valor_total) as "PARTICIPACAO",
+       dividir()SQL" + itemValue +
+                                R"SQL( * (ctp.valor * dividir(t.valor, t.valor)), n.valor_total) as "VALOR",
+       cast(null as varchar(80)) as "OBSERVACAO"
+  from orbis_mat.nota_entrada n
+  join orbis_mat.categoria_nota_entrada c on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+  join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
+  join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
+  join orbis_mat.material m on m.codigo_material = i.codigo_material
+  join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
+  join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo and g.codigo_familia = f.codigo_familia
+ where n.situacao = 'F'
+   and n.data_entrada between :data_inicial and :data_final
+   and n.codigo_empresa = 1
+   and ctp.codigo_empenho = 57
+   and f.codigo_familia = :familia
+   and g.codigo_grupo = :grupo
+)SQL"};
+    if (field == "VENDA_VALOR")
+        return FigureDetail{caption + " - vendas", R"SQL(
+select t.data_emissao as "DATA",
+       t.numero_titulo || coalesce(' / NF ' || cast(ns.nota_saida as varchar(20)), '') as "DOCUMENTO",
+       (select cl.razao_social from orbis_fin.cliente cl where cl.codigo_cliente = t.codigo_cliente) as "PARCEIRO",
+       coalesce(m.descricao, 'Título') as "DESCRICAO",
+       t.valor as "VALOR_ORIGINAL",
+       case when ns.sequencial_nota_saida is null then 1 else dividir(inf.total_item, ns.valor_total) end
+         as "PARTICIPACAO",
+       case when ns.sequencial_nota_saida is null then t.valor
+            else dividir(t.valor * inf.total_item, ns.valor_total) end as "VALOR",
+       case when ns.sequencial_nota_saida is not null and inf.total_item is null
+            then 'Fora do total: a nota não tem itens' end as "OBSERVACAO"
+  from orbis_fin.titulo_receber t
+  left join orbis_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+  left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+  left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = ns.id_nota_fiscal
+  left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
+  left join orbis_mat.material m on m.codigo_material = inf.codigo_material
+  left join orbis_mat.grupo g on g.codigo_familia = m.codigo_familia and g.codigo_grupo = m.codigo_grupo
+ where t.origem = 'F'
+   and t.data_emissao between :data_inicial and :data_final
+   and t.codigo_empresa = :codigo_empresa
+   and (ns.situacao = 'I' or ns.situacao is null)
+   and coalesce(g.codigo_familia, -1) = :familia
+   and coalesce(g.codigo_grupo, -1) = :grupo
+)SQL"};
+    const bool opening = field == "VALOR_ESTOQUE_INICIAL";
+    if (!opening && field != "VALOR_ESTOQUE_FINAL")
+        return std::nullopt;
+    // The same text for both dates: "_w" stands for the date's columns of estoque_item.
+    std::string rows = R"SQL(
+select cast(null as date) as "DATA",
+       ei.descricao_almoxarifado as "DOCUMENTO",
+       cast(null as varchar(120)) as "PARCEIRO",
+       ei.descricao_material as "DESCRICAO",
+       coalesce(ei.peso_w, 0) as "VALOR_ORIGINAL",
+       ei.custo_w as "PARTICIPACAO",
+       round(coalesce(ei.custo_w * ei.peso_w, 0), 6) as "VALOR",
+       cast(null as varchar(80)) as "OBSERVACAO"
+  from estoque_item ei
+ where ei.codigo_familia = :familia
+   and ei.codigo_grupo = :grupo
+   and (coalesce(ei.peso_w, 0) <> 0 or round(coalesce(ei.custo_w * ei.peso_w, 0), 6) <> 0)
+)SQL";
+    const std::string date = opening ? "_inicial" : "_final";
+    for (std::size_t at = rows.find("_w"); at != std::string::npos; at = rows.find("_w", at + date.size()))
+        rows.replace(at, 2, date);
+    return FigureDetail{caption + (opening ? " - estoque inicial" : " - estoque final"),
+                        detail::EstoqueItemSource() + rows,
+                        {{"DOCUMENTO", "Almoxarifado"},
+                         {"DESCRICAO", "Material"},
+                         {"VALOR_ORIGINAL", "Quantidade"},
+                         {"PARTICIPACAO", "Custo médio"}}};
+}
+
 std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine) {
     if (field == "DESCONTOS_CONCEDIDOS")
         return FigureDetail{"Descontos Concedidos a Clientes", DescontosConcedidos()};

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/db/connection.h"
 
@@ -21,6 +23,8 @@ namespace ctb::income_statement {
 struct FigureDetail {
     std::string caption; // the figure's name as printed
     std::string sql;
+    // Column titles that differ from the usual ones (by column name).
+    std::vector<std::pair<std::string, std::string>> titles = {};
 };
 
 // The detail of the figure printed from `field` of the gross-profit block, when there is one.
@@ -33,5 +37,13 @@ FigureDetail ExpenseLineDetail(const std::string& caption);
 // The same for a total of the list: a cost object's subtotal (:objeto, -1 for the rows without one) or,
 // with `wholeList`, the list's total.
 FigureDetail ExpenseTotalDetail(const std::string& caption, bool wholeList);
+
+// The detail of a value column of the stock list (VALOR_ESTOQUE_INICIAL, COMPRA_VALOR, VENDA_VALOR,
+// VALOR_ESTOQUE_FINAL) for the family :familia and group :grupo of a line (-1 for the line of titles
+// without a group): the materials and warehouses with quantity, average cost and value for the stock
+// columns; the purchase items with invoice, title and split; the receivable titles with invoice and item.
+// Purchases and sales are listed per split and per title, where the list sums once per invoice: the same
+// sums, written twice.
+std::optional<FigureDetail> StockLineDetail(const std::string& field, const std::string& caption);
 
 } // namespace ctb::income_statement

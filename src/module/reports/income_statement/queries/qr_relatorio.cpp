@@ -17,14 +17,21 @@ namespace ctb::income_statement::detail {
 //   both engines; the balance table function is read as a scalar subquery (null when it has no row).
 namespace {
 
-constexpr const char* kSql = R"SQL(
+constexpr const char* kSqlHead = R"SQL(
 /* One row per stocked item of the sale warehouses with its balances and average costs at both dates.
    Materialised so that each routine runs once per row: the stock on hand enters both the weight and the
    value, and an inlined or flattened expression would call it once for each. */
-with estoque_item as materialized (
+)SQL";
+
+// The stocked items, one text for the list and for the detail of its stock columns (which also reads
+// the material and the warehouse).
+constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
   select f.codigo_familia,
          g.codigo_grupo,
          g.nome as nome_grupo,
+         m.codigo_material,
+         m.descricao as descricao_material,
+         al.descricao as descricao_almoxarifado,
          (select sa.quantidade
             from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
                    al.codigo_almoxarifado, m.codigo_material, to_date(:data_inicial) - 1) sa) as quantidade_inicial,
@@ -49,7 +56,9 @@ with estoque_item as materialized (
      and m.tipo_material = 'P'
      and m.aplicacao_direta <> 1
 )
-select mov.codigo_familia as "CODIGO_FAMILIA",
+)SQL";
+
+constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMILIA",
        mov.codigo_grupo as "CODIGO_GRUPO",
        mov.nome_grupo as "NOME_GRUPO",
        mov.quantidade_estoque_inicial as "QUANTIDADE_ESTOQUE_INICIAL",
@@ -231,7 +240,11 @@ select mov.codigo_familia as "CODIGO_FAMILIA",
 } // namespace
 
 std::string QrRelatorioSql(db::Engine) {
-    return kSql;
+    return std::string(kSqlHead) + kEstoqueItem + kSqlBody;
+}
+
+std::string EstoqueItemSource() {
+    return kEstoqueItem;
 }
 
 } // namespace ctb::income_statement::detail

@@ -33,6 +33,9 @@ std::string LiquidacoesReceberSource();
 std::string MovimentoBancarioSource();
 std::string PagamentosDespesasSource();
 std::string CompensacaoAdiantamentosSource();
+// The stock list's stocked items (a with clause naming estoque_item), shared with the detail of its stock
+// columns.
+std::string EstoqueItemSource();
 } // namespace detail
 
 } // namespace ctb::income_statement
