@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "erp/demo_generator.h"
+#include "figure_details.h"
 #include "fixture.h"
 #include "income_statement_chain.h"
 #include "platform/db/database.h"
@@ -115,6 +117,100 @@ void ExpectSamePrintedCents(db::Query& lite, db::Query& pg, const std::string& w
                       format::FormatFloat(u"##,#0.00", pg.FieldByName(a.FieldName()).AsFloat()).toStdString())
                 << a.FieldName() << " of row " << lite.RecNo();
         }
+}
+
+// The total of a detail's VALOR column for the run and the detail's own parameters, in printed cents.
+std::string DetailTotal(const std::string& alias, const ctb::income_statement::FigureDetail& detail,
+                        const RunParameters& p, const std::vector<std::pair<std::string, double>>& own) {
+    db::Query q(alias);
+    q.SetSQL(detail.sql);
+    for (db::Param& param : q.Params()) {
+        std::string name = param.Name();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        if (name == "CODIGO_EMPRESA")
+            param.SetAsFloat(p.codigoEmpresa);
+        else if (name == "DATA_INICIAL")
+            param.SetAsDateTime(p.dataInicial);
+        else if (name == "DATA_FINAL")
+            param.SetAsDateTime(p.dataFinal);
+        else if (name == "LISTAR_OBJETO_CUSTO")
+            param.SetAsFloat(p.listarObjetoCusto ? 1 : 0);
+    }
+    for (const auto& [name, value] : own)
+        q.ParamByName(name).SetAsFloat(value);
+    q.Open();
+    double total = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        if (!q.FieldByName("VALOR").IsNull())
+            total += q.FieldByName("VALOR").AsFloat();
+    return format::FormatFloat(u"##,#0.00", total).toStdString();
+}
+
+std::string Cents(const db::Field& field) {
+    return format::FormatFloat(u"##,#0.00", field.IsNull() ? 0.0 : field.AsFloat()).toStdString();
+}
+
+double CodeOrNone(const db::Field& field) {
+    return field.IsNull() ? -1.0 : field.AsFloat();
+}
+
+// The rows a reader opens behind a figure sum to the figure printed, on generated data and on both
+// engines: the figures whose detail shares its text with the report, and those written twice (the
+// stock list's purchases and sales, listed per split and per title where the list sums per invoice).
+TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
+    Engine engines[2];
+    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
+    OpenEngines(engines, [&](int, db::Connection& admin) {
+        admin.ExecuteScript("begin");
+        erp::GenerateReportingData(admin, scale);
+        admin.ExecuteScript("commit");
+    });
+    using namespace ctb::income_statement;
+    const RunParameters runs[] = {{1, D(2024, 1, 1), D(2024, 12, 31), true},
+                                  {2, D(2024, 4, 1), D(2024, 6, 30), false}};
+    for (int e = 0; e < 2; ++e)
+        for (const RunParameters& p : runs) {
+            SCOPED_TRACE((e == 0 ? "SQLite, company " : "PostgreSQL, company ") +
+                         std::to_string(static_cast<int>(p.codigoEmpresa)));
+            const std::string alias = "Data_Base_" + std::to_string(e);
+            IncomeStatementQueries& q = *engines[e].queries;
+            ASSERT_TRUE(q.Run(p));
+            const auto descontos = FigureDetailOf("DESCONTOS_CONCEDIDOS", db::Engine::SQLite);
+            ASSERT_TRUE(descontos);
+            q.Qr_LucroBrutoAtualizado.First();
+            EXPECT_EQ(DetailTotal(alias, *descontos, p, {}),
+                      Cents(q.Qr_LucroBrutoAtualizado.FieldByName("DESCONTOS_CONCEDIDOS")));
+
+            int figures = 0;
+            for (q.Qr_Relatorio.First(); !q.Qr_Relatorio.Eof(); q.Qr_Relatorio.Next()) {
+                const std::vector<std::pair<std::string, double>> group = {
+                    {"FAMILIA", CodeOrNone(q.Qr_Relatorio.FieldByName("CODIGO_FAMILIA"))},
+                    {"GRUPO", CodeOrNone(q.Qr_Relatorio.FieldByName("CODIGO_GRUPO"))}};
+                for (const char* column :
+                     {"VALOR_ESTOQUE_INICIAL", "COMPRA_VALOR", "VENDA_VALOR", "VALOR_ESTOQUE_FINAL"}) {
+                    SCOPED_TRACE(q.Qr_Relatorio.FieldByName("NOME_GRUPO").AsString() + " " + column);
+                    EXPECT_EQ(DetailTotal(alias, *StockLineDetail(column, ""), p, group),
+                              Cents(q.Qr_Relatorio.FieldByName(column)));
+                    ++figures;
+                }
+            }
+            double lines = 0;
+            for (q.Qr_DespesaContabil.First(); !q.Qr_DespesaContabil.Eof(); q.Qr_DespesaContabil.Next()) {
+                SCOPED_TRACE(q.Qr_DespesaContabil.FieldByName("CONTA_CONTABIL").AsString());
+                const std::vector<std::pair<std::string, double>> line = {
+                    {"CONTA", q.Qr_DespesaContabil.FieldByName("CODIGO_EMPENHO").AsFloat()},
+                    {"OBJETO", CodeOrNone(q.Qr_DespesaContabil.FieldByName("CODIGO_OBJETO_CUSTO"))}};
+                EXPECT_EQ(DetailTotal(alias, ExpenseLineDetail(""), p, line),
+                          Cents(q.Qr_DespesaContabil.FieldByName("SALDO")));
+                lines += q.Qr_DespesaContabil.FieldByName("SALDO").AsFloat();
+                ++figures;
+            }
+            EXPECT_EQ(DetailTotal(alias, ExpenseTotalDetail("", true), p, {}),
+                      format::FormatFloat(u"##,#0.00", lines).toStdString());
+            EXPECT_GT(figures, 20);
+        }
+    CloseEngines(engines);
 }
 
 TEST(CrossEngine, GeneratedErpGivesTheSameReportOnBothEngines) {
