@@ -14,6 +14,19 @@ namespace {
 const char* const kPendingAnswer = "ctbtest-pending-modal-answer";
 } // namespace
 
+void When(std::function<bool()> ready, std::function<void()> then) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, then] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        then();
+    });
+    timer->start();
+}
+
 void WhenModal(std::function<void(QWidget*)> answer) {
     WhenModal([](QWidget* modal) { return !IsProgressWindow(modal); }, std::move(answer));
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -200,40 +201,39 @@ const char* const kStoppedMessage = "A geração do relatório foi interrompida.
 
 } // namespace
 
-int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
-                            std::string& message, std::string& technical, const StepListener& listener) {
+namespace {
+
+using report_windows::TF_RDemonstrativoResultadoExercicio;
+
+// An unattended export: the module's checks, a hidden report window made for it, the request as a
+// person would fill in the window, then `body`; every error comes back as a return code and texts.
+int RunUnattendedExport(
+    const CTB003_PedidoPDF& pedido, const char* missingFileMessage, std::string& message,
+    std::string& technical,
+    const std::function<int(TF_RDemonstrativoResultadoExercicio&,
+                            TF_RDemonstrativoResultadoExercicio::UnattendedRequest&)>& body) {
     technical.clear();
     if (!session::DataModule_Library) {
         message = "O módulo não está carregado.";
         return CTB003_ERRO;
     }
     if (!pedido.arquivoPdf || !*pedido.arquivoPdf) {
-        message = "Informe o arquivo PDF a gerar.";
+        message = missingFileMessage;
         return CTB003_ERRO;
     }
     try {
-        auto window = std::make_unique<report_windows::TF_RDemonstrativoResultadoExercicio>(
+        auto window = std::make_unique<TF_RDemonstrativoResultadoExercicio>(
             ModuleApplication::Instance().ApplicationWindow());
-        report_windows::TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
+        TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
         request.codigoEmpresa = pedido.codigoEmpresa;
         request.dataInicial = DateOfDays(pedido.dataInicial);
         request.dataFinal = DateOfDays(pedido.dataFinal);
         request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
         request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
-        if (listener)
-            request.progress = [&listener](const QString& step) {
-                return listener(step.toUtf8().constData());
-            };
-        if (!window->RunUnattended(request)) {
-            message = report_windows::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
-            return CTB003_SEM_DADOS;
-        }
-        if (resultado) {
-            report_windows::IncomeStatementFigures f = window->Figures();
-            *resultado = {f.receitaLiquida, f.cmv,          f.lucroBruto,           f.lucroBrutoAtualizado,
-                          f.totalDespesas,  f.lucroLiquido, f.percSobreFaturamento, window->PagesWritten()};
-        }
-        return CTB003_OK;
+        const int code = body(*window, request);
+        if (code == CTB003_SEM_DADOS)
+            message = TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
+        return code;
     } catch (const ui::RunStopped& e) {
         technical = e.what();
         message = kStoppedMessage;
@@ -251,38 +251,38 @@ int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF*
     return CTB003_ERRO;
 }
 
+} // namespace
+
+int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
+                            std::string& message, std::string& technical, const StepListener& listener) {
+    return RunUnattendedExport(pedido, "Informe o arquivo PDF a gerar.", message, technical,
+                               [&](TF_RDemonstrativoResultadoExercicio& window,
+                                   TF_RDemonstrativoResultadoExercicio::UnattendedRequest& request) {
+                                   if (listener)
+                                       request.progress = [&listener](const QString& step) {
+                                           return listener(step.toUtf8().constData());
+                                       };
+                                   if (!window.RunUnattended(request))
+                                       return CTB003_SEM_DADOS;
+                                   if (resultado) {
+                                       report_windows::IncomeStatementFigures f = window.Figures();
+                                       *resultado = {f.receitaLiquida,       f.cmv,
+                                                     f.lucroBruto,           f.lucroBrutoAtualizado,
+                                                     f.totalDespesas,        f.lucroLiquido,
+                                                     f.percSobreFaturamento, window.PagesWritten()};
+                                   }
+                                   return CTB003_OK;
+                               });
+}
+
 int WriteFigureDetail(const CTB003_PedidoPDF& pedido, const std::string& figure, std::string& message,
                       std::string& technical) {
-    technical.clear();
-    if (!session::DataModule_Library) {
-        message = "O módulo não está carregado.";
-        return CTB003_ERRO;
-    }
-    if (!pedido.arquivoPdf || !*pedido.arquivoPdf) {
-        message = "Informe o arquivo da planilha a gerar.";
-        return CTB003_ERRO;
-    }
-    try {
-        auto window = std::make_unique<report_windows::TF_RDemonstrativoResultadoExercicio>(
-            ModuleApplication::Instance().ApplicationWindow());
-        report_windows::TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
-        request.codigoEmpresa = pedido.codigoEmpresa;
-        request.dataInicial = DateOfDays(pedido.dataInicial);
-        request.dataFinal = DateOfDays(pedido.dataFinal);
-        request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
-        request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
-        window->WriteFigureDetail(request, figure);
-        return CTB003_OK;
-    } catch (const db::Error& e) {
-        technical = e.what();
-        message = UserMessageFor(e);
-    } catch (const std::exception& e) {
-        technical = e.what();
-        message = e.what();
-    } catch (...) {
-        message = technical = "Erro desconhecido";
-    }
-    return CTB003_ERRO;
+    return RunUnattendedExport(pedido, "Informe o arquivo da planilha a gerar.", message, technical,
+                               [&](TF_RDemonstrativoResultadoExercicio& window,
+                                   TF_RDemonstrativoResultadoExercicio::UnattendedRequest& request) {
+                                   window.WriteFigureDetail(request, figure);
+                                   return CTB003_OK;
+                               });
 }
 
 void Finish() {

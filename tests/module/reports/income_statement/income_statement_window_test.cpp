@@ -866,6 +866,57 @@ std::optional<report::TextItem> FigureBeside(const report::PageList& pages, int 
     return std::nullopt;
 }
 
+// What a reader sees opening a figure: the detail window's title, total line and number of rows.
+struct Opened {
+    QString element, printed, total, title;
+    int rows = 0;
+};
+
+// Double-clicks, page by page, every figure of the shown preview printed by one of `elements`, and
+// notes what each detail window shows before Esc closes it.
+std::vector<Opened> OpenEveryFigureOf(report::ReportViewer& viewer, const QStringList& elements) {
+    std::vector<Opened> opened;
+    for (int page = 1; page <= viewer.PageCount(); ++page) {
+        viewer.GotoPage(page);
+        for (const report::PageItem& item : viewer.Pages().At(page - 1).items) {
+            const auto* text = std::get_if<report::TextItem>(&item);
+            if (!text || text->drill < 0 ||
+                !elements.contains(viewer.Pages().Drills().At(text->drill).element))
+                continue;
+            Opened figure;
+            figure.element = viewer.Pages().Drills().At(text->drill).element;
+            figure.printed = text->text;
+            ctbtest::WhenModal(
+                [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
+                [&figure](QWidget* modal) {
+                    auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
+                    figure.title = detail->windowTitle();
+                    figure.total = detail->L_Total->text();
+                    figure.rows = detail->dbgDetalhe->model()->rowCount();
+                    QTest::keyClick(detail, Qt::Key_Escape);
+                });
+            const double scale = viewer.Scale();
+            const QPoint at =
+                QPointF((text->origin.x() + 3) * scale, (text->origin.y() - 2) * scale).toPoint();
+            auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+            QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
+            opened.push_back(figure);
+        }
+    }
+    return opened;
+}
+
+// Each opened detail lists rows whose total is the figure printed, to the cent.
+void ExpectTotalsEqualFigures(const std::vector<Opened>& opened) {
+    for (const Opened& figure : opened) {
+        SCOPED_TRACE((figure.element + " " + figure.title).toStdString());
+        EXPECT_TRUE(figure.title.startsWith("Detalhes: ")) << "a detail window opened";
+        EXPECT_GE(figure.rows, 1);
+        EXPECT_TRUE(figure.total.endsWith("Total: " + figure.printed))
+            << figure.total.toStdString() << " vs " << figure.printed.toStdString();
+    }
+}
+
 } // namespace
 
 TEST_F(IncomeStatementWindow, DoubleClickOnDescontosConcedidosListsTheReceiptsBehindIt) {
@@ -939,68 +990,27 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineAndTotalOpensRowsThatSumToIt) {
     for (const bool byCostObject : {false, true}) {
         SCOPED_TRACE(byCostObject ? "by cost object" : "without cost objects");
         window->ChkBxQuebrarObjetoCusto->setChecked(byCostObject);
-        struct Line {
-            QString element, printed, total, title;
-            int rows = 0;
-        };
-        std::vector<Line> lines;
+        std::vector<Opened> lines;
         ctbtest::WhenModal([&](QWidget*) {
             report_windows::TF_Preview* preview = report_windows::F_Preview;
             ASSERT_NE(preview, nullptr);
-            report::ReportViewer& viewer = *preview->ppViewer1;
             preview->NumEdit1->setFocus(); // produces the report
-            for (int page = 1; page <= viewer.PageCount(); ++page) {
-                viewer.GotoPage(page);
-                for (const report::PageItem& item : viewer.Pages().At(page - 1).items) {
-                    const auto* text = std::get_if<report::TextItem>(&item);
-                    if (!text || text->drill < 0)
-                        continue;
-                    const QString element = viewer.Pages().Drills().At(text->drill).element;
-                    if (!QStringList({"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"})
-                             .contains(element))
-                        continue;
-                    Line line;
-                    line.element = element;
-                    line.printed = text->text;
-                    ctbtest::WhenModal(
-                        [](QWidget* m) {
-                            return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr;
-                        },
-                        [&line](QWidget* modal) {
-                            auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
-                            line.title = detail->windowTitle();
-                            line.total = detail->L_Total->text();
-                            line.rows = detail->dbgDetalhe->model()->rowCount();
-                            QTest::keyClick(detail, Qt::Key_Escape);
-                        });
-                    const double scale = viewer.Scale();
-                    const QPoint at =
-                        QPointF((text->origin.x() + 3) * scale, (text->origin.y() - 2) * scale).toPoint();
-                    auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
-                    QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
-                    lines.push_back(line);
-                }
-            }
+            lines = OpenEveryFigureOf(*preview->ppViewer1,
+                                      {"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"});
             QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
         });
         QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
         EXPECT_TRUE(errors.empty()) << errors.front();
         ASSERT_GE(lines.size(), 2u);
         QStringList kinds;
-        for (const Line& line : lines)
+        for (const Opened& line : lines)
             if (!kinds.contains(line.element))
                 kinds << line.element;
         // The lines, the list's total and, by cost object, each object's subtotal of two lines or more.
         EXPECT_EQ(kinds, byCostObject
                              ? QStringList({"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"})
                              : QStringList({"ppDBTextValor", "ppDBCalcValor"}));
-        for (const Line& line : lines) {
-            SCOPED_TRACE(line.title.toStdString());
-            EXPECT_TRUE(line.title.startsWith("Detalhes: ")) << "a detail window opened";
-            EXPECT_GE(line.rows, 1);
-            EXPECT_TRUE(line.total.endsWith("Total: " + line.printed))
-                << line.total.toStdString() << " vs " << line.printed.toStdString();
-        }
+        ExpectTotalsEqualFigures(lines);
     }
 }
 
@@ -1116,56 +1126,21 @@ TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
 
 TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
     TypePeriod("01032024", "31032024");
-    struct Value {
-        QString element, printed, total, title;
-        int rows = 0;
-    };
-    std::vector<Value> values;
+    std::vector<Opened> values;
     ctbtest::WhenModal([&](QWidget*) {
         report_windows::TF_Preview* preview = report_windows::F_Preview;
         ASSERT_NE(preview, nullptr);
-        report::ReportViewer& viewer = *preview->ppViewer1;
         preview->NumEdit1->setFocus(); // produces the report
-        const QStringList columns = {"ppDBTextVALOR_ESTOQUE_INICIAL", "ppDBTextCOMPRA_VALOR",
-                                     "ppDBTextVENDA_VALOR", "ppDBTextVALOR_ESTOQUE_FINAL"};
-        for (int page = 1; page <= viewer.PageCount(); ++page) {
-            viewer.GotoPage(page);
-            for (const report::PageItem& item : viewer.Pages().At(page - 1).items) {
-                const auto* text = std::get_if<report::TextItem>(&item);
-                if (!text || text->drill < 0 ||
-                    !columns.contains(viewer.Pages().Drills().At(text->drill).element))
-                    continue;
-                Value value;
-                value.element = viewer.Pages().Drills().At(text->drill).element;
-                value.printed = text->text;
-                ctbtest::WhenModal(
-                    [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
-                    [&value](QWidget* modal) {
-                        auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
-                        value.title = detail->windowTitle();
-                        value.total = detail->L_Total->text();
-                        value.rows = detail->dbgDetalhe->model()->rowCount();
-                        QTest::keyClick(detail, Qt::Key_Escape);
-                    });
-                const double scale = viewer.Scale();
-                const QPoint at =
-                    QPointF((text->origin.x() + 3) * scale, (text->origin.y() - 2) * scale).toPoint();
-                auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
-                QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
-                values.push_back(value);
-            }
-        }
+        values =
+            OpenEveryFigureOf(*preview->ppViewer1, {"ppDBTextVALOR_ESTOQUE_INICIAL", "ppDBTextCOMPRA_VALOR",
+                                                    "ppDBTextVENDA_VALOR", "ppDBTextVALOR_ESTOQUE_FINAL"});
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(errors.empty()) << errors.front();
     QSet<QString> kinds;
-    for (const Value& value : values) {
+    for (const Opened& value : values)
         kinds.insert(value.element);
-        SCOPED_TRACE((value.element + " " + value.title).toStdString());
-        EXPECT_GE(value.rows, 1);
-        EXPECT_TRUE(value.total.endsWith("Total: " + value.printed))
-            << value.total.toStdString() << " vs " << value.printed.toStdString();
-    }
     EXPECT_EQ(kinds.size(), 4) << "every value column has a figure that opens";
+    ExpectTotalsEqualFigures(values);
 }

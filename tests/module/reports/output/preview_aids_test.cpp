@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_helpers.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_find_bar.h"
 #include "module/reports/output/preview_side_panel.h"
@@ -33,19 +34,7 @@ namespace {
 
 using report_windows::TF_Preview;
 
-// Calls `then` once from the event loop as soon as `ready` holds.
-void When(std::function<bool()> ready, std::function<void()> then) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, then] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        then();
-    });
-    timer->start();
-}
+using ctbtest::When;
 
 // Types `text` key by key, accented letters included (the toolkit's test keys know only ASCII).
 void Type(QWidget* field, const QString& text) {

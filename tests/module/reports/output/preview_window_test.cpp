@@ -30,19 +30,7 @@ namespace {
 using report_windows::TF_Preview;
 using Zoom = report::ReportViewer::ZoomSetting;
 
-// Calls `then` once from the event loop as soon as `ready` holds.
-void When(std::function<bool()> ready, std::function<void()> then) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, then] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        then();
-    });
-    timer->start();
-}
+using ctbtest::When;
 
 class Preview : public ::testing::Test {
 protected:
