@@ -41,6 +41,7 @@
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
+#include "preview_run.h"
 #include "test_database.h"
 
 namespace {
@@ -126,18 +127,6 @@ void Terminate(db::Connection& superuser, long pid) {
                       {db::Value(static_cast<std::int64_t>(pid))});
 }
 
-// The texts of every page of a preview, without the emission time.
-QStringList PageTexts(const report::PageList& pages) {
-    static const QRegularExpression time("\\d{2}:\\d{2}");
-    QStringList texts;
-    for (int page = 0; page < pages.Count(); ++page)
-        for (const report::PageItem& item : pages.At(page).items)
-            if (const auto* text = std::get_if<report::TextItem>(&item);
-                text && !time.match(text->text).hasMatch())
-                texts << text->text;
-    return texts;
-}
-
 class DatabaseFaults : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CreateDatabase(); }
@@ -189,27 +178,7 @@ protected:
         session = std::move(fresh);
     }
 
-    // "&Visualiza": the texts of every page the preview shows (none when the run failed).
-    QStringList Preview() {
-        QStringList texts;
-        ctbtest::WhenModal([&](QWidget* modal) {
-            report_windows::TF_Preview* preview = report_windows::F_Preview;
-            if (!preview) {
-                // Whatever else the run showed is what the user would have read.
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                errors.push_back("window shown: " + (box ? box->text() : modal->windowTitle()).toStdString());
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                return;
-            }
-            preview->NumEdit1->setFocus(); // produces the pages
-            texts = PageTexts(preview->ppViewer1->Pages());
-            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-        });
-        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
-        ctbtest::ForgetPendingModalAnswers();
-        return texts;
-    }
+    QStringList Preview() { return ctbtest::PreviewPageTexts(window->B_Visualiza, errors); }
 
     // The host's unattended export of the same choices into a file of the test's folder.
     bool RunUnattended(CTB003_ResultadoPDF& result) {

@@ -177,6 +177,20 @@ protected:
         QTest::keyClicks(window->Edt_DataFinal, last);
     }
 
+    // The environment of the host stand-in run as a scheduled batch against the test's database, with the
+    // given passwords (the right ones by default).
+    static QProcessEnvironment HostEnvironment(const std::string& rolePassword = erpDb->rolePassword(),
+                                               const std::string& loginPassword = erpDb->user().password) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
+        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
+        env.insert("CTB_DB_PASSWORD", QString::fromStdString(loginPassword));
+        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(rolePassword));
+        env.insert("CTB_MODULE", CTB_MODULE_PATH);
+        env.remove("CTB_SETTINGS");
+        return env;
+    }
+
     QString RunToPdf() {
         QString file = dir.filePath("ctb003.pdf");
         EXPECT_TRUE(window->RunReport(TF_RDemonstrativoResultadoExercicio::Output::PdfFile, file));
@@ -626,14 +640,7 @@ TEST_F(IncomeStatementWindow, UnattendedRunsReturnCodesNotDialogs) {
 TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
     auto runHost = [&](const QString& file) {
         QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
-        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
-        env.insert("CTB_DB_PASSWORD", QString::fromStdString(erpDb->user().password));
-        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(erpDb->rolePassword()));
-        env.insert("CTB_MODULE", CTB_MODULE_PATH);
-        env.remove("CTB_SETTINGS");
-        host.setProcessEnvironment(env);
+        host.setProcessEnvironment(HostEnvironment());
         host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2024-03-01", "--to", "2024-03-31",
                                    "--cost-objects", "--report", file});
         EXPECT_TRUE(host.waitForFinished(120000));
@@ -750,14 +757,7 @@ TEST_F(IncomeStatementWindow, BatchRunsNeverShowAPassword) {
     auto runHost = [&](const QString& what, const std::string& rolePassword, const std::string& loginPassword,
                        const QStringList& args) {
         QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
-        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
-        env.insert("CTB_DB_PASSWORD", QString::fromStdString(loginPassword));
-        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(rolePassword));
-        env.insert("CTB_MODULE", CTB_MODULE_PATH);
-        env.remove("CTB_SETTINGS");
-        host.setProcessEnvironment(env);
+        host.setProcessEnvironment(HostEnvironment(rolePassword, loginPassword));
         host.start(CTB_HOST_PATH, QStringList{"--batch"} + args);
         EXPECT_TRUE(host.waitForFinished(120000)) << what.toStdString();
         return Run{what, host.exitCode(), host.readAllStandardOutput() + host.readAllStandardError()};
@@ -1084,14 +1084,7 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
 TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     auto runHost = [&](const QStringList& args, QString* errorText = nullptr) {
         QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CTB_SERVER", QString::fromStdString(erpDb->user().server));
-        env.insert("CTB_DB_USER", QString::fromStdString(erpDb->user().userName));
-        env.insert("CTB_DB_PASSWORD", QString::fromStdString(erpDb->user().password));
-        env.insert("CTB_ROLE_PASSWORD", QString::fromStdString(erpDb->rolePassword()));
-        env.insert("CTB_MODULE", CTB_MODULE_PATH);
-        env.remove("CTB_SETTINGS");
-        host.setProcessEnvironment(env);
+        host.setProcessEnvironment(HostEnvironment());
         host.start(CTB_HOST_PATH,
                    QStringList{"--batch", "--company", "1", "--from", "2024-03-01", "--to", "2024-03-31"} +
                        args);

@@ -38,6 +38,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/progress_run.h"
+#include "preview_run.h"
 #include "test_database.h"
 
 namespace {
@@ -102,18 +103,6 @@ const Step kSteps[] = {
     {"Lucro líquido", "orbis.dual", "orbis", "Qr_LucroBrutoAtualizado"},
 };
 
-// The texts of every page of a preview, without the emission time.
-QStringList PageTexts(const report::PageList& pages) {
-    static const QRegularExpression time("\\d{2}:\\d{2}");
-    QStringList texts;
-    for (int page = 0; page < pages.Count(); ++page)
-        for (const report::PageItem& item : pages.At(page).items)
-            if (const auto* text = std::get_if<report::TextItem>(&item);
-                text && !time.match(text->text).hasMatch())
-                texts << text->text;
-    return texts;
-}
-
 // Counts the progress windows that were shown, however briefly.
 class ProgressWindowsShown : public QObject {
 public:
@@ -163,27 +152,7 @@ protected:
         session.reset();
     }
 
-    // "&Visualiza": the texts of every page the preview shows (none when the run showed no preview).
-    // Any other window the run shows is noted as an error.
-    QStringList Preview() {
-        QStringList texts;
-        ctbtest::WhenModal([&](QWidget* modal) {
-            report_windows::TF_Preview* preview = report_windows::F_Preview;
-            if (!preview) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                errors.push_back("window shown: " + (box ? box->text() : modal->windowTitle()).toStdString());
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                return;
-            }
-            preview->NumEdit1->setFocus(); // produces the pages
-            texts = PageTexts(preview->ppViewer1->Pages());
-            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-        });
-        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
-        ctbtest::ForgetPendingModalAnswers();
-        return texts;
-    }
+    QStringList Preview() { return ctbtest::PreviewPageTexts(window->B_Visualiza, errors); }
 
     int RunUnattended(CTB003_ResultadoPDF& result, const module::StepListener& listener = {}) {
         const QByteArray path = pdf().toUtf8();
