@@ -176,11 +176,15 @@ TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
             const std::string alias = "Data_Base_" + std::to_string(e);
             IncomeStatementQueries& q = *engines[e].queries;
             ASSERT_TRUE(q.Run(p));
-            const auto descontos = FigureDetailOf("DESCONTOS_CONCEDIDOS", db::Engine::SQLite);
-            ASSERT_TRUE(descontos);
             q.Qr_LucroBrutoAtualizado.First();
-            EXPECT_EQ(DetailTotal(alias, *descontos, p, {}),
-                      Cents(q.Qr_LucroBrutoAtualizado.FieldByName("DESCONTOS_CONCEDIDOS")));
+            for (const char* figure :
+                 {"DESCONTOS_CONCEDIDOS", "RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL"}) {
+                SCOPED_TRACE(figure);
+                const auto detail = FigureDetailOf(figure, db::Engine::SQLite);
+                ASSERT_TRUE(detail);
+                EXPECT_EQ(DetailTotal(alias, *detail, p, {}),
+                          Cents(q.Qr_LucroBrutoAtualizado.FieldByName(figure)));
+            }
 
             int figures = 0;
             for (q.Qr_Relatorio.First(); !q.Qr_Relatorio.Eof(); q.Qr_Relatorio.Next()) {

@@ -851,19 +851,22 @@ TEST_F(IncomeStatementWindow, UnattendedRunsReportDatabaseErrorsAsTheUserMessage
 
 namespace {
 
-// The printed figure on the line of `label` on the page: the drillable text at the label's baseline.
+// The printed figure on the line of `label` on the page: the first drillable text right of the label, at
+// its baseline (the summary's columns share their lines).
 std::optional<report::TextItem> FigureBeside(const report::PageList& pages, int page, const QString& label) {
-    std::optional<double> baseline;
+    std::optional<QPointF> at;
     for (const report::PageItem& item : pages.At(page - 1).items)
         if (const auto* text = std::get_if<report::TextItem>(&item); text && text->text == label)
-            baseline = text->origin.y();
-    if (!baseline)
+            at = text->origin;
+    if (!at)
         return std::nullopt;
+    std::optional<report::TextItem> figure;
     for (const report::PageItem& item : pages.At(page - 1).items)
         if (const auto* text = std::get_if<report::TextItem>(&item);
-            text && text->drill >= 0 && std::abs(text->origin.y() - *baseline) < 0.5)
-            return *text;
-    return std::nullopt;
+            text && text->drill >= 0 && std::abs(text->origin.y() - at->y()) < 0.5 &&
+            text->origin.x() > at->x() && (!figure || text->origin.x() < figure->origin.x()))
+            figure = *text;
+    return figure;
 }
 
 // What a reader sees opening a figure: the detail window's title, total line and number of rows.
@@ -1136,4 +1139,31 @@ TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
         kinds.insert(value.element);
     EXPECT_EQ(kinds.size(), 4) << "every value column has a figure that opens";
     ExpectTotalsEqualFigures(values);
+}
+
+TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
+    TypePeriod("01032024", "31032024");
+    std::vector<Opened> figures;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        QStringList summary;
+        for (int n = 1; n <= 20; ++n)
+            summary << QString("ppDBTextResumo%1").arg(n);
+        figures = OpenEveryFigureOf(*preview->ppViewer1, summary);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    QStringList titles;
+    for (const Opened& figure : figures)
+        titles << figure.title;
+    titles.sort();
+    EXPECT_EQ(
+        titles,
+        QStringList({"Detalhes: Descontos Concedidos a Clientes", "Detalhes: Todos os grupos - compras",
+                     "Detalhes: Todos os grupos - estoque final",
+                     "Detalhes: Todos os grupos - estoque inicial", "Detalhes: Todos os grupos - vendas"}));
+    ExpectTotalsEqualFigures(figures);
 }

@@ -100,13 +100,27 @@ FigureDetail ExpenseTotalDetail(const std::string& caption, bool wholeList) {
                                             : " where coalesce(d.codigo_objeto_custo, -1) = :objeto\n");
 }
 
-std::optional<FigureDetail> StockLineDetail(const std::string& field, const std::string& caption) {
+namespace {
+
+// `text` with every "{grupo}" replaced by `filter`.
+std::string WithGroupFilter(std::string text, const std::string& filter) {
+    const std::string mark = "{grupo}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + filter.size()))
+        text.replace(at, mark.size(), filter);
+    return text;
+}
+
+} // namespace
+
+std::optional<FigureDetail> StockLineDetail(const std::string& field, const std::string& caption,
+                                            bool allGroups) {
     const std::string itemValue = R"SQL((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
                         + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                         + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0)))SQL";
     if (field == "COMPRA_VALOR")
-        return FigureDetail{caption + " - compras",
-                            R"SQL(
+        return FigureDetail{
+            caption + " - compras",
+            WithGroupFilter(R"SQL(
 select n.data_entrada as "DATA",
        cast(n.numero_nota as varchar(20)) || ' / ' || t.numero_titulo as "DOCUMENTO",
        (select fo.razao_social from orbis_mat.fornecedor fo where fo.codigo_fornecedor = n.codigo_fornecedor)
@@ -129,11 +143,14 @@ select n.data_entrada as "DATA",
    and n.data_entrada between :data_inicial and :data_final
    and n.codigo_empresa = 1
    and ctp.codigo_empenho = 57
-   and f.codigo_familia = :familia
-   and g.codigo_grupo = :grupo
-)SQL"};
+{grupo}
+)SQL",
+                            allGroups
+                                ? std::string()
+                                : "   and f.codigo_familia = :familia\n   and g.codigo_grupo = :grupo")};
     if (field == "VENDA_VALOR")
-        return FigureDetail{caption + " - vendas", R"SQL(
+        return FigureDetail{caption + " - vendas",
+                            WithGroupFilter(R"SQL(
 select t.data_emissao as "DATA",
        t.numero_titulo || coalesce(' / NF ' || cast(ns.nota_saida as varchar(20)), '') as "DOCUMENTO",
        (select cl.razao_social from orbis_fin.cliente cl where cl.codigo_cliente = t.codigo_cliente) as "PARCEIRO",
@@ -156,9 +173,11 @@ select t.data_emissao as "DATA",
    and t.data_emissao between :data_inicial and :data_final
    and t.codigo_empresa = :codigo_empresa
    and (ns.situacao = 'I' or ns.situacao is null)
-   and coalesce(g.codigo_familia, -1) = :familia
-   and coalesce(g.codigo_grupo, -1) = :grupo
-)SQL"};
+{grupo}
+)SQL",
+                                            allGroups ? std::string()
+                                                      : "   and coalesce(g.codigo_familia, -1) = :familia\n  "
+                                                        " and coalesce(g.codigo_grupo, -1) = :grupo")};
     const bool opening = field == "VALOR_ESTOQUE_INICIAL";
     if (!opening && field != "VALOR_ESTOQUE_FINAL")
         return std::nullopt;
@@ -173,22 +192,34 @@ select cast(null as date) as "DATA",
        round(coalesce(ei.custo_w * ei.peso_w, 0), 6) as "VALOR",
        cast(null as varchar(80)) as "OBSERVACAO"
   from estoque_item ei
- where ei.codigo_familia = :familia
-   and ei.codigo_grupo = :grupo
+ where 1 = 1
+{grupo}
    and (coalesce(ei.peso_w, 0) <> 0 or round(coalesce(ei.custo_w * ei.peso_w, 0), 6) <> 0)
 )SQL";
     const std::string date = opening ? "_inicial" : "_final";
     for (std::size_t at = rows.find("_w"); at != std::string::npos; at = rows.find("_w", at + date.size()))
         rows.replace(at, 2, date);
-    return FigureDetail{caption + (opening ? " - estoque inicial" : " - estoque final"),
-                        detail::EstoqueItemSource() + rows,
-                        {{"DOCUMENTO", "Almoxarifado"},
-                         {"DESCRICAO", "Material"},
-                         {"VALOR_ORIGINAL", "Quantidade"},
-                         {"PARTICIPACAO", "Custo médio"}}};
+    return FigureDetail{
+        caption + (opening ? " - estoque inicial" : " - estoque final"),
+        detail::EstoqueItemSource() +
+            WithGroupFilter(
+                rows, allGroups ? std::string()
+                                : "   and ei.codigo_familia = :familia\n   and ei.codigo_grupo = :grupo"),
+        {{"DOCUMENTO", "Almoxarifado"},
+         {"DESCRICAO", "Material"},
+         {"VALOR_ORIGINAL", "Quantidade"},
+         {"PARTICIPACAO", "Custo médio"}}};
 }
 
 std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine) {
+    // The stock list's totals, carried into the gross-profit block: the same details over every group.
+    const std::pair<const char*, const char*> fromStockList[] = {{"RECEITAS_VENDAS", "VENDA_VALOR"},
+                                                                 {"COMPRAS", "COMPRA_VALOR"},
+                                                                 {"ESTOQUE_INICIAL", "VALOR_ESTOQUE_INICIAL"},
+                                                                 {"ESTOQUE_FINAL", "VALOR_ESTOQUE_FINAL"}};
+    for (const auto& [figure, column] : fromStockList)
+        if (field == figure)
+            return StockLineDetail(column, "Todos os grupos", true);
     if (field == "DESCONTOS_CONCEDIDOS")
         return FigureDetail{"Descontos Concedidos a Clientes", DescontosConcedidos()};
     return std::nullopt;

@@ -44,6 +44,8 @@ FigureDetail ExpenseTotalDetail(const std::string& caption, bool wholeList);
 // columns; the purchase items with invoice, title and split; the receivable titles with invoice and item.
 // Purchases and sales are listed per split and per title, where the list sums once per invoice: the same
 // sums, written twice.
-std::optional<FigureDetail> StockLineDetail(const std::string& field, const std::string& caption);
+// With `allGroups`, the same over every line (no :familia, :grupo): the list's total.
+std::optional<FigureDetail> StockLineDetail(const std::string& field, const std::string& caption,
+                                            bool allGroups = false);
 
 } // namespace ctb::income_statement
