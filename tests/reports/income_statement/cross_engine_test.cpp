@@ -178,7 +178,8 @@ TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
             ASSERT_TRUE(q.Run(p));
             q.Qr_LucroBrutoAtualizado.First();
             for (const char* figure :
-                 {"DESCONTOS_CONCEDIDOS", "RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL"}) {
+                 {"DESCONTOS_CONCEDIDOS", "RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL",
+                  "DEVOLUCAO_VENDAS", "DEVOLUCAO_COMPRAS"}) {
                 SCOPED_TRACE(figure);
                 const auto detail = FigureDetailOf(figure, db::Engine::SQLite);
                 ASSERT_TRUE(detail);

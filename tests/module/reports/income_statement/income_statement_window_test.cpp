@@ -1160,10 +1160,10 @@ TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
     for (const Opened& figure : figures)
         titles << figure.title;
     titles.sort();
-    EXPECT_EQ(
-        titles,
-        QStringList({"Detalhes: Descontos Concedidos a Clientes", "Detalhes: Todos os grupos - compras",
-                     "Detalhes: Todos os grupos - estoque final",
-                     "Detalhes: Todos os grupos - estoque inicial", "Detalhes: Todos os grupos - vendas"}));
+    EXPECT_EQ(titles, QStringList({"Detalhes: Descontos Concedidos a Clientes", "Detalhes: Devoluções",
+                                   "Detalhes: Devoluções Compras", "Detalhes: Todos os grupos - compras",
+                                   "Detalhes: Todos os grupos - estoque final",
+                                   "Detalhes: Todos os grupos - estoque inicial",
+                                   "Detalhes: Todos os grupos - vendas"}));
     ExpectTotalsEqualFigures(figures);
 }

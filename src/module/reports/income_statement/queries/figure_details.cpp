@@ -25,6 +25,34 @@ std::string DescontosConcedidos() {
 )SQL";
 }
 
+// Customer returns: the incoming invoice of each return bulletin, whole.
+std::string DevolucaoVendas() {
+    return R"SQL(
+        select ne.data_entrada as "DATA",
+               cast(ne.numero_nota as varchar(20)) as "DOCUMENTO",
+               cl.razao_social as "PARCEIRO",
+               'Devolução de cliente' as "DESCRICAO",
+               ne.valor_total as "VALOR_ORIGINAL",
+               1 as "PARTICIPACAO",
+               ne.valor_total as "VALOR",
+               cast(null as varchar(80)) as "OBSERVACAO"
+)SQL" + detail::DevolucaoVendasSource();
+}
+
+// Returns to suppliers: the outgoing invoice of each return, whole, of every company.
+std::string DevolucaoCompras() {
+    return R"SQL(
+        select ns.data_emissao as "DATA",
+               cast(ns.nota_saida as varchar(20)) as "DOCUMENTO",
+               f.razao_social as "PARCEIRO",
+               'Devolução a fornecedor' as "DESCRICAO",
+               ns.valor_total as "VALOR_ORIGINAL",
+               1 as "PARTICIPACAO",
+               ns.valor_total as "VALOR",
+               cast(null as varchar(80)) as "OBSERVACAO"
+)SQL" + detail::DevolucaoComprasSource();
+}
+
 // The three branches of the expense list with what a reader recognises of each row; the first branch
 // types the columns of the union on PostgreSQL.
 std::string ExpenseRows() {
@@ -220,6 +248,10 @@ std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine)
     for (const auto& [figure, column] : fromStockList)
         if (field == figure)
             return StockLineDetail(column, "Todos os grupos", true);
+    if (field == "DEVOLUCAO_VENDAS")
+        return FigureDetail{"Devoluções", DevolucaoVendas()};
+    if (field == "DEVOLUCAO_COMPRAS")
+        return FigureDetail{"Devoluções Compras", DevolucaoCompras()};
     if (field == "DESCONTOS_CONCEDIDOS")
         return FigureDetail{"Descontos Concedidos a Clientes", DescontosConcedidos()};
     return std::nullopt;

@@ -82,23 +82,33 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
         /* DEVOLUCAO VENDAS: customer returns entered in the period */
         select null, sum(ne.valor_total), null, null, null, null, null, null, null, null, null, null, null,
                null, null, null
-          from orbis_ven.boletim_ocorrencia_dev b
+)SQL";
+
+// The from and where clauses of the customer returns: one text for the block and for the figure's
+// detail, like the other branches kept apart below.
+constexpr const char* kDevolucaoVendas = R"SQL(          from orbis_ven.boletim_ocorrencia_dev b
           join orbis_fin.cliente cl on cl.codigo_cliente = b.codigo_cliente
           join orbis_mat.nota_entrada ne on ne.sequencial_nota_entrada = b.sequencial_nota_entrada
          where ne.data_entrada between :data_inicial and :data_final
            and ne.codigo_empresa = :codigo_empresa
+)SQL";
 
+constexpr const char* kDevolucaoComprasSelect = R"SQL(
         union all
 
         /* DEVOLUCAO COMPRAS: goods sent back to suppliers, every company */
         select null, null, null, null, sum(ns.valor_total), null, null, null, null, null, null, null, null,
                null, null, null
-          from orbis_mat.nota_devolucao d
+)SQL";
+
+constexpr const char* kDevolucaoCompras = R"SQL(          from orbis_mat.nota_devolucao d
           join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = d.sequencial_nota_saida
           left join orbis_mat.fornecedor f on f.codigo_fornecedor = d.codigo_fornecedor
          where ns.situacao = 'I'
            and ns.data_emissao between :data_inicial and :data_final
+)SQL";
 
+constexpr const char* kSqlMiddle = R"SQL(
         union all
 
         /* BAIXA TIPO CANCELAMENTO: receivables written off other than by an ordinary settlement */
@@ -329,7 +339,16 @@ constexpr const char* kSqlTail = R"SQL(
 } // namespace
 
 std::string QrLucroBrutoAtualizadoSql(db::Engine) {
-    return std::string(kSqlHead) + kLiquidacoesReceber + kSqlTail;
+    return std::string(kSqlHead) + kDevolucaoVendas + kDevolucaoComprasSelect + kDevolucaoCompras +
+           kSqlMiddle + kLiquidacoesReceber + kSqlTail;
+}
+
+std::string DevolucaoVendasSource() {
+    return kDevolucaoVendas;
+}
+
+std::string DevolucaoComprasSource() {
+    return kDevolucaoCompras;
 }
 
 std::string LiquidacoesReceberSource() {

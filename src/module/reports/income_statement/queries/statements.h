@@ -29,6 +29,9 @@ std::string QrLucroLiquidoSql(db::Engine engine);
 // The from and where clauses of the gross-profit block's branch of receipts (discounts granted and
 // interest charged), shared with the detail of those figures.
 std::string LiquidacoesReceberSource();
+// The same for the customer returns and the returns to suppliers.
+std::string DevolucaoVendasSource();
+std::string DevolucaoComprasSource();
 // The from and where clauses of the expense list's three branches, shared with the detail of a line.
 std::string MovimentoBancarioSource();
 std::string PagamentosDespesasSource();
