@@ -22,12 +22,19 @@ public:
     void SetHighlights(std::vector<QRect> boxes, int current);
     const std::vector<QRect>& Highlights() const { return highlights_; }
     int CurrentHighlight() const { return currentHighlight_; }
+    // The figure the keyboard stands on (pixels of the page image; empty for none), framed.
+    void SetFocusBox(QRect box);
+    QRect FocusBox() const { return focusBox_; }
     // Where the page image starts inside the canvas.
     QPoint PageOrigin() const { return {deadSpace_, deadSpace_}; }
 
 signals:
     // A double click on the page, in pixels of the page image.
     void pageDoubleClicked(QPoint position);
+    // A click on the page, in pixels of the page image.
+    void pageClicked(QPoint position);
+    // Enter while the canvas has the keyboard.
+    void enterPressed();
 
 public:
     static QColor HighlightColor() { return {255, 225, 0, 110}; }
@@ -36,6 +43,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Resize();
@@ -45,6 +54,7 @@ private:
     QColor background_;
     std::vector<QRect> highlights_;
     int currentHighlight_ = -1;
+    QRect focusBox_;
 };
 
 } // namespace report

@@ -104,7 +104,7 @@ QRectF PageTextIndex::HitBox(const TextHit& hit) {
     return {left, text.origin.y() - ascent, width, metrics_.LineSpacing(font)};
 }
 
-int PageTextIndex::DrillAt(int page, QPointF point) {
+int PageTextIndex::DrillItemAt(int page, QPointF point) {
     const Page& shown = pages_.At(page);
     for (int i = 0; i < static_cast<int>(shown.items.size()); ++i) {
         const auto* text = std::get_if<TextItem>(&shown.items[static_cast<std::size_t>(i)]);
@@ -114,9 +114,14 @@ int PageTextIndex::DrillAt(int page, QPointF point) {
         if (HitBox({page, i, 0, static_cast<int>(text->text.size())})
                 .adjusted(-1.5, -1, 1.5, 1)
                 .contains(point))
-            return text->drill;
+            return i;
     }
     return -1;
+}
+
+int PageTextIndex::DrillAt(int page, QPointF point) {
+    const int item = DrillItemAt(page, point);
+    return item < 0 ? -1 : std::get<TextItem>(pages_.At(page).items[static_cast<std::size_t>(item)]).drill;
 }
 
 } // namespace report

@@ -37,6 +37,8 @@ public:
     QRectF HitBox(const TextHit& hit);
     // The index of the drillable text printed at `point` (points on the page), or -1.
     int DrillAt(int page, QPointF point);
+    // The same, as the index of the text item on the page, or -1.
+    int DrillItemAt(int page, QPointF point);
 
 private:
     struct Entry {

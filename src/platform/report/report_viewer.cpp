@@ -19,6 +19,11 @@ ReportViewer::ReportViewer(QWidget* parent) : QScrollArea(parent), canvas_(new P
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWidgetResizable(false);
     verticalScrollBar()->setSingleStep(kLineStep);
+    connect(canvas_, &PageCanvas::pageClicked, this, [this](QPoint position) { ChooseFigureAt(position); });
+    connect(canvas_, &PageCanvas::enterPressed, this, [this] {
+        if (const std::optional<DrillPoint> point = ChosenFigure())
+            emit drillRequested(*point);
+    });
     connect(canvas_, &PageCanvas::pageDoubleClicked, this, [this](QPoint position) {
         if (const std::optional<DrillPoint> point = DrillAt(position))
             emit drillRequested(*point);
@@ -36,6 +41,7 @@ void ReportViewer::PrintToScreen() {
     SetStatus(tr("Gerando páginas..."));
     hits_.clear();
     currentHit_ = -1;
+    ForgetChosenFigure();
     textIndex_.reset();
     report_->Print(pages_);
     page_ = 0;
@@ -56,6 +62,39 @@ std::optional<DrillPoint> ReportViewer::DrillAt(QPoint position) {
     if (drill < 0)
         return std::nullopt;
     return pages_.Drills().At(drill);
+}
+
+void ReportViewer::ChooseFigureAt(QPoint position) {
+    ForgetChosenFigure();
+    if (page_ < 1 || page_ > PageCount() || scale_ <= 0)
+        return;
+    const int item = TextIndex().DrillItemAt(page_ - 1, QPointF(position) / scale_);
+    if (item < 0)
+        return;
+    const auto& text = std::get<TextItem>(pages_.At(page_ - 1).items[static_cast<std::size_t>(item)]);
+    chosenItem_ = item;
+    chosenDrill_ = text.drill;
+    FrameChosenFigure();
+}
+
+// The frame follows the zoom: it is measured again whenever the page is drawn again.
+void ReportViewer::FrameChosenFigure() {
+    if (chosenItem_ < 0)
+        return;
+    const auto& text = std::get<TextItem>(pages_.At(page_ - 1).items[static_cast<std::size_t>(chosenItem_)]);
+    const QRectF box = TextIndex().HitBox({page_ - 1, chosenItem_, 0, static_cast<int>(text.text.size())});
+    canvas_->SetFocusBox(QRectF(box.topLeft() * scale_, box.size() * scale_).toAlignedRect());
+}
+
+void ReportViewer::ForgetChosenFigure() {
+    chosenDrill_ = chosenItem_ = -1;
+    canvas_->SetFocusBox({});
+}
+
+std::optional<DrillPoint> ReportViewer::ChosenFigure() const {
+    if (chosenDrill_ < 0)
+        return std::nullopt;
+    return pages_.Drills().At(chosenDrill_);
 }
 
 int ReportViewer::FindText(const QString& text) {
@@ -198,6 +237,7 @@ void ReportViewer::Refresh() {
     }
     canvas_->SetImage(pages_.Render(page_ - 1, scale_));
     MarkHits();
+    FrameChosenFigure();
 }
 
 void ReportViewer::ShowPage(int pageNumber, bool force) {
@@ -209,6 +249,7 @@ void ReportViewer::ShowPage(int pageNumber, bool force) {
         return;
     }
     page_ = pageNumber;
+    ForgetChosenFigure();
     Refresh();
     SetStatus(tr("Página %1 de %2").arg(page_).arg(PageCount()));
     emit pageChanged(page_);

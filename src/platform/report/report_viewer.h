@@ -71,6 +71,8 @@ public:
     const PageCanvas& Canvas() const { return *canvas_; }
     // Where the value printed at `position` (pixels of the shown page) came from, if it is drillable.
     std::optional<DrillPoint> DrillAt(QPoint position);
+    // The drillable text a click chose for the keyboard (Enter opens it), if any.
+    std::optional<DrillPoint> ChosenFigure() const;
 
     void SetDeadSpace(int pixels);
     void SetBackgroundColor(QColor color);
@@ -93,6 +95,9 @@ private:
     void SetStatus(const QString& text);
     bool GoToHit(int index);
     PageTextIndex& TextIndex();
+    void ChooseFigureAt(QPoint position);
+    void ForgetChosenFigure();
+    void FrameChosenFigure();
     void MarkHits();
 
     Report* report_ = nullptr;
@@ -106,6 +111,9 @@ private:
     std::unique_ptr<PageTextIndex> textIndex_;
     std::vector<TextHit> hits_;
     int currentHit_ = -1;
+    // The chosen figure: its index in the drill table and its text item on the shown page.
+    int chosenDrill_ = -1;
+    int chosenItem_ = -1;
 };
 
 } // namespace report

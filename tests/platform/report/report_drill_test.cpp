@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
@@ -82,4 +83,45 @@ TEST(ReportDrill, DoubleClickOnAMarkedValueTellsWhereItCameFrom) {
     // Blank paper opens nothing.
     DoubleClick(v.Canvas(), v.Canvas().PageOrigin() + QPoint(5, 5));
     EXPECT_EQ(opened.count(), 5);
+}
+
+TEST(ReportDrill, AClickChoosesAFigureAndEnterOpensIt) {
+    ExpenseReport sample = MakeExpenseReport(2, 80);
+    sample.report->Find<TextElement>("Account")->SetDrillable(true);
+    ReportViewer v;
+    v.resize(800, 600);
+    v.SetReport(sample.report.get());
+    v.show();
+    v.PrintToScreen();
+    QSignalSpy opened(&v, &ReportViewer::drillRequested);
+    auto* canvas = const_cast<PageCanvas*>(&v.Canvas());
+    auto click = [&](QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &press);
+    };
+    auto enter = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &key);
+    };
+    const auto placed = FindText(v.Pages(), "Account 1.3", 1);
+    ASSERT_TRUE(placed);
+    click(QPointF((placed->x + 2) * v.Scale(), (placed->y - 2) * v.Scale()).toPoint() + canvas->PageOrigin());
+    ASSERT_TRUE(v.ChosenFigure());
+    EXPECT_EQ(v.ChosenFigure()->firstRow, 2);
+    EXPECT_FALSE(v.Canvas().FocusBox().isEmpty()) << "the chosen figure is framed";
+    enter();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.last().at(0).value<DrillPoint>().firstRow, 2);
+
+    // A click on blank paper chooses nothing, and Enter then opens nothing; nor after a page change.
+    click(canvas->PageOrigin() + QPoint(5, 5));
+    EXPECT_FALSE(v.ChosenFigure());
+    EXPECT_TRUE(v.Canvas().FocusBox().isEmpty());
+    enter();
+    click(QPointF((placed->x + 2) * v.Scale(), (placed->y - 2) * v.Scale()).toPoint() + canvas->PageOrigin());
+    v.NextPage();
+    EXPECT_FALSE(v.ChosenFigure());
+    enter();
+    EXPECT_EQ(opened.count(), 1);
 }

@@ -1167,3 +1167,38 @@ TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
                                    "Detalhes: Todos os grupos - vendas"}));
     ExpectTotalsEqualFigures(figures);
 }
+
+TEST_F(IncomeStatementWindow, AClickOnAFigureAndEnterOpensItEscGoesBack) {
+    TypePeriod("01032024", "31032024");
+    QString title;
+    bool previewStayed = false;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        report::ReportViewer& viewer = *preview->ppViewer1;
+        preview->NumEdit1->setFocus(); // produces the report
+        viewer.LastPage();
+        const auto figure =
+            FigureBeside(viewer.Pages(), viewer.PageCount(), "Descontos Concedidos a Clientes");
+        ASSERT_TRUE(figure);
+        ctbtest::WhenModal(
+            [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
+            [&](QWidget* modal) {
+                title = modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+        auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+        const double scale = viewer.Scale();
+        QTest::mouseClick(
+            canvas, Qt::LeftButton, {},
+            QPointF((figure->origin.x() + 3) * scale, (figure->origin.y() - 2) * scale).toPoint() +
+                canvas->PageOrigin());
+        QTest::keyClick(canvas, Qt::Key_Return);
+        previewStayed = preview->isVisible() && viewer.AbsolutePageNo() == viewer.PageCount();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(title, "Detalhes: Descontos Concedidos a Clientes");
+    EXPECT_TRUE(previewStayed);
+}
