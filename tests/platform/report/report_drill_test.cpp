@@ -22,18 +22,25 @@ void DoubleClick(const PageCanvas& canvas, QPoint at) {
     QCoreApplication::sendEvent(const_cast<PageCanvas*>(&canvas), &event);
 }
 
+// The expense list of the report tests in a viewer, with the named elements marked drillable.
+struct MarkedViewer {
+    explicit MarkedViewer(const QStringList& drillable) {
+        for (const QString& name : drillable)
+            sample.report->Find<TextElement>(name)->SetDrillable(true);
+        v.resize(800, 600);
+        v.SetReport(sample.report.get());
+        v.show();
+        v.PrintToScreen();
+    }
+    ExpenseReport sample = MakeExpenseReport(2, 80);
+    ReportViewer v;
+};
+
 } // namespace
 
 TEST(ReportDrill, DoubleClickOnAMarkedValueTellsWhereItCameFrom) {
-    ExpenseReport sample = MakeExpenseReport(2, 80);
-    sample.report->Find<TextElement>("Account")->SetDrillable(true);
-    sample.report->Find<TextElement>("Subtotal")->SetDrillable(true);
-    sample.report->Find<TextElement>("TotalLabel")->SetDrillable(true);
-    ReportViewer v;
-    v.resize(800, 600);
-    v.SetReport(sample.report.get());
-    v.show();
-    v.PrintToScreen();
+    MarkedViewer marked({"Account", "Subtotal", "TotalLabel"});
+    ReportViewer& v = marked.v;
     QSignalSpy opened(&v, &ReportViewer::drillRequested);
 
     // Double clicks where a reader sees each text, in pixels of the shown page (just right of the
@@ -86,13 +93,8 @@ TEST(ReportDrill, DoubleClickOnAMarkedValueTellsWhereItCameFrom) {
 }
 
 TEST(ReportDrill, AClickChoosesAFigureAndEnterOpensIt) {
-    ExpenseReport sample = MakeExpenseReport(2, 80);
-    sample.report->Find<TextElement>("Account")->SetDrillable(true);
-    ReportViewer v;
-    v.resize(800, 600);
-    v.SetReport(sample.report.get());
-    v.show();
-    v.PrintToScreen();
+    MarkedViewer marked({"Account"});
+    ReportViewer& v = marked.v;
     QSignalSpy opened(&v, &ReportViewer::drillRequested);
     auto* canvas = const_cast<PageCanvas*>(&v.Canvas());
     auto click = [&](QPoint at) {

@@ -181,7 +181,7 @@ TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
                  {"DESCONTOS_CONCEDIDOS", "RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL",
                   "DEVOLUCAO_VENDAS", "DEVOLUCAO_COMPRAS"}) {
                 SCOPED_TRACE(figure);
-                const auto detail = FigureDetailOf(figure, db::Engine::SQLite);
+                const auto detail = FigureDetailOf(figure);
                 ASSERT_TRUE(detail);
                 EXPECT_EQ(DetailTotal(alias, *detail, p, {}),
                           Cents(q.Qr_LucroBrutoAtualizado.FieldByName(figure)));

@@ -78,10 +78,7 @@ TF_DetalheFigura::TF_DetalheFigura(QWidget* owner) : TF_Consult_Form5(owner, Def
 TF_DetalheFigura::~TF_DetalheFigura() = default;
 
 bool TF_DetalheFigura::Abrir(const std::string& field, const ctb::income_statement::RunParameters& run) {
-    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
-    if (!database)
-        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
-    const auto detail = ctb::income_statement::FigureDetailOf(field, database->GetConnection().engine());
+    const auto detail = ctb::income_statement::FigureDetailOf(field);
     if (!detail)
         return false;
     Abrir(*detail, run);

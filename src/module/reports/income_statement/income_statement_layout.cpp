@@ -270,8 +270,7 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
             auto& figure = AddField(b, QString("ppDBTextResumo%1").arg(n), line.field, x + 44.5, y, 19,
                                     Font(7, line.bold), kMoney);
             // A figure whose rows can be listed opens them from the preview.
-            figure.SetDrillable(
-                ctb::income_statement::FigureDetailOf(line.field, db::Engine::SQLite).has_value());
+            figure.SetDrillable(ctb::income_statement::FigureDetailOf(line.field).has_value());
             y += 3.6;
         }
         const Line& result = resultLines[c];

@@ -239,7 +239,7 @@ select cast(null as date) as "DATA",
          {"PARTICIPACAO", "Custo médio"}}};
 }
 
-std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine) {
+std::optional<FigureDetail> FigureDetailOf(const std::string& field) {
     // The stock list's totals, carried into the gross-profit block: the same details over every group.
     const std::pair<const char*, const char*> fromStockList[] = {{"RECEITAS_VENDAS", "VENDA_VALOR"},
                                                                  {"COMPRAS", "COMPRA_VALOR"},

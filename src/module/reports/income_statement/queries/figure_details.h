@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/connection.h"
-
 namespace ctb::income_statement {
 
 // The rows behind a printed figure of the income statement, for the accountant who asks where it comes
@@ -28,7 +26,7 @@ struct FigureDetail {
 };
 
 // The detail of the figure printed from `field` of the gross-profit block, when there is one.
-std::optional<FigureDetail> FigureDetailOf(const std::string& field, db::Engine engine);
+std::optional<FigureDetail> FigureDetailOf(const std::string& field);
 
 // The detail of a line of the expense list: the bank movements, payments and advance settlements of
 // account :conta and cost object :objeto (-1 for the line without one), with the list's own
