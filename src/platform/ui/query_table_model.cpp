@@ -33,7 +33,17 @@ QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) 
 
 void QueryTableModel::SetQuery(db::Query* query) {
     query_ = query;
+    formats_.clear();
     Reload();
+}
+
+void QueryTableModel::SetColumnFormat(int column, const QString& displayFormat) {
+    if (displayFormat.isEmpty())
+        formats_.erase(column);
+    else
+        formats_[column] = displayFormat;
+    if (columns_ > 0 && loaded_ > 0)
+        emit dataChanged(index(0, column), index(loaded_ - 1, column), {Qt::DisplayRole});
 }
 
 int QueryTableModel::Total() const {
@@ -71,8 +81,13 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         // Read without moving the query: the grid's cursor, not the painting, places it.
-        return CellText(
-            query_->CellAt(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
+        const db::Value& value =
+            query_->CellAt(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()));
+        const auto format = formats_.find(index.column());
+        const bool number = value.Type() == db::FieldType::Integer || value.Type() == db::FieldType::Float;
+        if (number && format != formats_.end())
+            return format::FormatFloat(format->second, value.AsFloat());
+        return CellText(value);
     }
     if (role == Qt::TextAlignmentRole) {
         const db::FieldType type = query_->ColumnAt(static_cast<std::size_t>(index.column())).type;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <map>
 
 namespace db {
 class Query;
@@ -28,6 +29,8 @@ public:
     void Reload();
     // The row the query stands on, marked in the row indicator.
     void SetCurrentRow(int row);
+    // Numbers of `column` shown with a display format ("#,##0.00"); an empty format is the general one.
+    void SetColumnFormat(int column, const QString& displayFormat);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +48,7 @@ private:
     int columns_ = 0;
     int loaded_ = 0;
     int current_ = -1;
+    std::map<int, QString> formats_;
 };
 
 } // namespace ui

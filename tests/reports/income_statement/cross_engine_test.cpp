@@ -155,6 +155,27 @@ double CodeOrNone(const db::Field& field) {
     return field.IsNull() ? -1.0 : field.AsFloat();
 }
 
+// Every figure of the summary block, those the report computes from others included, and the expense
+// total: the rows of its detail sum to it.
+void ExpectSummaryDetailsSumToFigures(const std::string& alias, IncomeStatementQueries& q,
+                                      const RunParameters& p) {
+    using ctb::income_statement::FigureDetailOf;
+    q.Qr_LucroBrutoAtualizado.First();
+    for (std::size_t i = 0; i < q.Qr_LucroBrutoAtualizado.FieldCount(); ++i) {
+        const std::string figure = q.Qr_LucroBrutoAtualizado.Fields(i).FieldName();
+        SCOPED_TRACE(figure);
+        const auto detail = FigureDetailOf(figure);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(DetailTotal(alias, *detail, p, {}), Cents(q.Qr_LucroBrutoAtualizado.Fields(i)));
+    }
+    q.Qr_LucroLiquido.First();
+    EXPECT_EQ(DetailTotal(alias, *FigureDetailOf("LUCRO_LIQUIDO"), p, {}),
+              Cents(q.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO")));
+    q.Qr_DespesaContabil.First();
+    EXPECT_EQ(DetailTotal(alias, *FigureDetailOf("VALOR_TOTAL"), p, {}),
+              Cents(q.Qr_DespesaContabil.FieldByName("VALOR_TOTAL")));
+}
+
 // The rows a reader opens behind a figure sum to the figure printed, on generated data and on both
 // engines: the figures whose detail shares its text with the report, and those written twice (the
 // stock list's purchases and sales, listed per split and per title where the list sums per invoice).
@@ -177,15 +198,7 @@ TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
             IncomeStatementQueries& q = *engines[e].queries;
             ASSERT_TRUE(q.Run(p));
             q.Qr_LucroBrutoAtualizado.First();
-            for (const char* figure :
-                 {"DESCONTOS_CONCEDIDOS", "RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL",
-                  "DEVOLUCAO_VENDAS", "DEVOLUCAO_COMPRAS"}) {
-                SCOPED_TRACE(figure);
-                const auto detail = FigureDetailOf(figure);
-                ASSERT_TRUE(detail);
-                EXPECT_EQ(DetailTotal(alias, *detail, p, {}),
-                          Cents(q.Qr_LucroBrutoAtualizado.FieldByName(figure)));
-            }
+            ExpectSummaryDetailsSumToFigures(alias, q, p);
 
             int figures = 0;
             for (q.Qr_Relatorio.First(); !q.Qr_Relatorio.Eof(); q.Qr_Relatorio.Next()) {
@@ -213,7 +226,49 @@ TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
             }
             EXPECT_EQ(DetailTotal(alias, ExpenseTotalDetail("", true), p, {}),
                       format::FormatFloat(u"##,#0.00", lines).toStdString());
+
             EXPECT_GT(figures, 20);
+        }
+    CloseEngines(engines);
+}
+
+// The same on the hand-built rows, where every branch contributes, with receipts settled through an
+// unidentified credit that test the one branch the report sums as a whole, interest less discounts
+// (sum(interest) - sum(discounts)): in March a second receipt with interest and a blank discount (its
+// interest counts: 0.5 + 2 + (3 + 4) - 1 = 8.5, where a receipt-by-receipt difference would give 4.5), in
+// June one receipt with interest and no discount at all (the branch is blank: nothing counts).
+TEST(CrossEngine, DetailsSumToEverySummaryFigureOfTheHandBuiltErp) {
+    Engine engines[2];
+    OpenEngines(engines, [](int, db::Connection& admin) {
+        ctbtest::LoadIncomeStatementFixture(admin);
+        ctbtest::LoadHalfCentShares(admin);
+        using V = std::vector<db::Value>;
+        const db::Value null;
+        const char* rcols =
+            "id_recebimento_titulo, sequencial_titulo_receber, sequencial_movimento_bancario, "
+            "codigo_tipo_baixa, data, valor_liquido, desconto1, desconto2, acrescimo1, acrescimo2";
+        ctbtest::Put(admin, "orbis_fin.recebimento_titulo", rcols,
+                     V{60, 3, 12, 1, D(2024, 3, 16), 40.0, 1.0, null, 4.0, 0.0});
+        ctbtest::Put(admin, "orbis_fin.recebimento_titulo", rcols,
+                     V{61, 3, 12, 1, D(2024, 6, 10), 40.0, null, null, 5.0, 0.0});
+        const char* cidcols = "id_credito_identificado, id_credito_indefinido, id_recebimento_titulo, valor";
+        ctbtest::Put(admin, "orbis_fin.credito_identificado", cidcols, V{60, 1, 60, 40.0});
+        ctbtest::Put(admin, "orbis_fin.credito_identificado", cidcols, V{61, 1, 61, 40.0});
+    });
+    const RunParameters runs[] = {{1, D(2024, 3, 1), D(2024, 3, 31), false},
+                                  {1, D(2024, 3, 1), D(2024, 3, 31), true},
+                                  {1, D(2024, 5, 1), D(2024, 5, 31), false},
+                                  {1, D(2024, 6, 1), D(2024, 6, 30), false}};
+    for (int e = 0; e < 2; ++e)
+        for (const RunParameters& p : runs) {
+            SCOPED_TRACE((e == 0 ? "SQLite, from day " : "PostgreSQL, from day ") +
+                         std::to_string(p.dataInicial.days));
+            IncomeStatementQueries& q = *engines[e].queries;
+            ASSERT_TRUE(q.Run(p));
+            if (&p == &runs[0]) {
+                EXPECT_EQ(Cents(q.Qr_LucroBrutoAtualizado.FieldByName("JUROS_COBRADOS")), "8,50");
+            }
+            ExpectSummaryDetailsSumToFigures("Data_Base_" + std::to_string(e), q, p);
         }
     CloseEngines(engines);
 }

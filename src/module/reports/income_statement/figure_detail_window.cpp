@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
 #include "platform/xlsx/workbook.h"
 #include "queries/figure_details.h"
@@ -29,19 +30,24 @@ const struct {
     const char* field;
     const char* title;
     int width;
+    // Money is shown to the cent, as the report prints it; a share in full.
+    bool money;
 } kColumns[] = {
-    {"DATA", "Data", 80},
-    {"DOCUMENTO", "Documento", 110},
-    {"PARCEIRO", "Parceiro", 220},
-    {"DESCRICAO", "Descrição", 200},
-    {"VALOR_ORIGINAL", "Valor", 100},
-    {"PARTICIPACAO", "Participação", 90},
-    {"VALOR", "Valor na figura", 110},
-    {"OBSERVACAO", "Observação", 260},
+    {"FIGURA", "Figura", 220, false},
+    {"DATA", "Data", 80, false},
+    {"DOCUMENTO", "Documento", 110, false},
+    {"PARCEIRO", "Parceiro", 220, false},
+    {"DESCRICAO", "Descrição", 200, false},
+    {"VALOR_ORIGINAL", "Valor", 100, true},
+    {"PARTICIPACAO", "Participação", 90, false},
+    {"VALOR", "Valor na figura", 110, true},
+    {"OBSERVACAO", "Observação", 260, false},
 };
 
+constexpr const char16_t* kMoney = u"#,##0.00";
+
 QString Money(double value) {
-    return format::FormatFloat(u"#,##0.00", value);
+    return format::FormatFloat(kMoney, value);
 }
 
 } // namespace
@@ -95,10 +101,13 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     titles_ = detail.titles;
     Q_Detalhe.Close();
-    // Wrapped with the markers, so that a title click can order the rows; until then by date and
-    // document, the same order on both engines.
+    // Wrapped with the markers, so that a title click can order the rows; until then in the detail's
+    // own order (date and document, for most).
     std::vector<std::string> lines = lookup::WrappedStatement(detail.sql, "", engine);
-    lines.push_back("ORDER BY " + lookup::QuotedName("DATA") + ", " + lookup::QuotedName("DOCUMENTO"));
+    std::string order;
+    for (const std::string& column : detail.order)
+        order += (order.empty() ? "ORDER BY " : ", ") + lookup::QuotedName(column);
+    lines.push_back(order);
     Q_Detalhe.SetSQL(lines);
     // Purchases are bought centrally and name no company: a detail takes the run's parameters it names.
     if (db::Param* company = Q_Detalhe.FindParam("CODIGO_EMPRESA"))
@@ -127,6 +136,8 @@ void TF_DetalheFigura::FormatGrid() {
                         title = own;
                 Q_Detalhe.SetDisplayNameAt(i, title);
                 dbgDetalhe->setColumnWidth(static_cast<int>(i), c.width);
+                dbgDetalhe->Model().SetColumnFormat(static_cast<int>(i),
+                                                    c.money ? QString::fromUtf16(kMoney) : QString());
             }
     dbgDetalhe->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0,
                                                       static_cast<int>(Q_Detalhe.FieldCount()) - 1);

@@ -275,8 +275,10 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
         }
         const Line& result = resultLines[c];
         AddLabel(b, QString("ppLabelResultado%1").arg(c + 1), result.label, x, results, 38, Font(7, true));
+        // A result opens the rows of every figure it is computed from.
         AddField(b, QString("ppDBTextResultado%1").arg(c + 1), result.field, x + 44.5, results, 19,
-                 Font(7, true), kMoney);
+                 Font(7, true), kMoney)
+            .SetDrillable(true);
     }
     // Fourth column: expenses and the net profit, from the other two pipelines.
     double x = 3 * column + 1.5;
@@ -287,9 +289,12 @@ void IncomeStatementLayout::BuildSummaryBlock(Band& b) {
         AddField(b, "ppDBTextTotalDespesas", "VALOR_TOTAL", x + 44.5, 2.5, 19, Font(7, true), kMoney);
     totalDespesas.SetPipeline(&ppBDEPipeline_DespesaContabil);
     totalDespesas.SetNullPrintsZero(true);
+    totalDespesas.SetDrillable(true);
     AddLabel(b, "ppLabelLucroLiquido", "LUCRO LIQUIDO", x, results, 38, Font(7, true));
-    AddField(b, "ppDBTextLucroLiquido", "LUCRO_LIQUIDO", x + 44.5, results, 19, Font(7, true), kMoney)
-        .SetPipeline(&ppBDEPipeline_LucroLiquido);
+    auto& lucroLiquido =
+        AddField(b, "ppDBTextLucroLiquido", "LUCRO_LIQUIDO", x + 44.5, results, 19, Font(7, true), kMoney);
+    lucroLiquido.SetPipeline(&ppBDEPipeline_LucroLiquido);
+    lucroLiquido.SetDrillable(true);
     AddLabel(b, "ppLabelPercentual", "% sobre Faturamento", x, results + 3.8, 38, Font(7, true));
     AddField(b, "ppDBTextPercentualFaturamento", "PERC_SOBRE_FATURAMENTO", x + 44.5, results + 3.8, 19,
              Font(7, true), kMoney)
@@ -372,7 +377,8 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
             .SetDrillable(true);
         AddSum(s, QString("ppDBCalc%1").arg(f.quantity), f.quantity, x, 1, qtd - 0.5, "#,0;-#,0");
         AddSum(s, QString("ppDBCalc%1").arg(f.weight), f.weight, x + qtd, 1, peso - 0.5, kWeight);
-        AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney);
+        AddSum(s, QString("ppDBCalc%1").arg(f.value), f.value, x + qtd + peso, 1, valor - 0.5, kMoney)
+            .SetDrillable(true);
     }
 }
 

@@ -330,6 +330,10 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
         detail.Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), caption), shownRun_,
                      {{"FAMILIA", family.IsNull() ? -1.0 : family.AsFloat()},
                       {"GRUPO", group.IsNull() ? -1.0 : group.AsFloat()}});
+    } else if (stock && point.element == "ppDBCalc" + point.field) {
+        // A total of the stock list: the same rows over every group.
+        detail.Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), "TOTAL", true),
+                     shownRun_);
     } else if (point.element == "ppDBCalcValorObjetoCusto" || point.element == "ppDBCalcValor") {
         // A total of the expense list: the rows of every line it sums (a cost object's, or all).
         db::Query& lines = queries_->Qr_DespesaContabil;

@@ -1024,7 +1024,7 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
     run.dataFinal = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 31), QTime()))};
     report_windows::TF_DetalheFigura detail(window);
     ASSERT_TRUE(detail.Abrir("DESCONTOS_CONCEDIDOS", run));
-    EXPECT_FALSE(detail.Abrir("LUCRO_BRUTO", run)) << "a figure without a detail opens nothing";
+    EXPECT_FALSE(detail.Abrir("PERC_SOBRE_FATURAMENTO", run)) << "a figure without a detail opens nothing";
     detail.show();
     ui::DataGrid& grid = *detail.dbgDetalhe;
     auto column = [&](const char* field) {
@@ -1045,6 +1045,7 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
         grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
         QPoint(grid.horizontalHeader()->sectionViewportPosition(column("VALOR_ORIGINAL")) + 5, 5));
     EXPECT_EQ(documents(), QStringList({"7001/2", "7001/1"}));
+    EXPECT_EQ(grid.model()->index(1, column("VALOR")).data().toString(), "3,00") << "money to the cent";
     EXPECT_EQ(grid.model()->headerData(column("VALOR_ORIGINAL"), Qt::Horizontal).toString(), "Valor");
     EXPECT_EQ(detail.L_Total->text(), total);
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -1112,8 +1113,9 @@ TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     // A figure without a detail, or a company the user may not see: an error, and no file.
     const QString refused = dir.filePath("recusado.xlsx");
     QString error;
-    EXPECT_EQ(runHost({"--explain", "LUCRO_BRUTO", "--report", refused}, &error), CTB003_ERRO);
-    EXPECT_TRUE(error.contains("A figura LUCRO_BRUTO não tem detalhamento.")) << error.toStdString();
+    EXPECT_EQ(runHost({"--explain", "PERC_SOBRE_FATURAMENTO", "--report", refused}, &error), CTB003_ERRO);
+    EXPECT_TRUE(error.contains("A figura PERC_SOBRE_FATURAMENTO não tem detalhamento."))
+        << error.toStdString();
     EXPECT_EQ(runHost({"--company", "3", "--explain", "DESCONTOS_CONCEDIDOS", "--report", refused}, &error),
               CTB003_ERRO);
     EXPECT_TRUE(error.contains("A empresa 3 não existe")) << error.toStdString();
@@ -1127,9 +1129,11 @@ TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
         report_windows::TF_Preview* preview = report_windows::F_Preview;
         ASSERT_NE(preview, nullptr);
         preview->NumEdit1->setFocus(); // produces the report
-        values =
-            OpenEveryFigureOf(*preview->ppViewer1, {"ppDBTextVALOR_ESTOQUE_INICIAL", "ppDBTextCOMPRA_VALOR",
-                                                    "ppDBTextVENDA_VALOR", "ppDBTextVALOR_ESTOQUE_FINAL"});
+        QStringList elements;
+        for (const char* column :
+             {"VALOR_ESTOQUE_INICIAL", "COMPRA_VALOR", "VENDA_VALOR", "VALOR_ESTOQUE_FINAL"})
+            elements << QString("ppDBText") + column << QString("ppDBCalc") + column;
+        values = OpenEveryFigureOf(*preview->ppViewer1, elements);
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
@@ -1137,7 +1141,7 @@ TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
     QSet<QString> kinds;
     for (const Opened& value : values)
         kinds.insert(value.element);
-    EXPECT_EQ(kinds.size(), 4) << "every value column has a figure that opens";
+    EXPECT_EQ(kinds.size(), 8) << "every value column and its total has a figure that opens";
     ExpectTotalsEqualFigures(values);
 }
 
@@ -1148,7 +1152,8 @@ TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
         report_windows::TF_Preview* preview = report_windows::F_Preview;
         ASSERT_NE(preview, nullptr);
         preview->NumEdit1->setFocus(); // produces the report
-        QStringList summary;
+        QStringList summary = {"ppDBTextResultado1", "ppDBTextResultado2", "ppDBTextResultado3",
+                               "ppDBTextTotalDespesas", "ppDBTextLucroLiquido"};
         for (int n = 1; n <= 20; ++n)
             summary << QString("ppDBTextResumo%1").arg(n);
         figures = OpenEveryFigureOf(*preview->ppViewer1, summary);
@@ -1160,11 +1165,33 @@ TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
     for (const Opened& figure : figures)
         titles << figure.title;
     titles.sort();
-    EXPECT_EQ(titles, QStringList({"Detalhes: Descontos Concedidos a Clientes", "Detalhes: Devoluções",
-                                   "Detalhes: Devoluções Compras", "Detalhes: Todos os grupos - compras",
-                                   "Detalhes: Todos os grupos - estoque final",
-                                   "Detalhes: Todos os grupos - estoque inicial",
-                                   "Detalhes: Todos os grupos - vendas"}));
+    // Every figure of the block but the percentage, the results computed from others included.
+    QStringList expected;
+    for (const char* name : {"Receitas de Vendas",
+                             "Devoluções",
+                             "Estoque Inicial",
+                             "Compras",
+                             "Devoluções Compras",
+                             "Estoque Final",
+                             "CMV",
+                             "Descontos Concedidos a Clientes",
+                             "Juros Cobrados de Clientes",
+                             "Abatimentos Concedidos",
+                             "Abatimentos Acordo Comercial",
+                             "Descontos Obtidos de Fornecedores",
+                             "Juros Pagos a Fornecedores",
+                             "Baixas de Títulos (Receber)",
+                             "Baixas de Títulos (Pagar)",
+                             "Receitas Diversas",
+                             "Ajustes C/C",
+                             "Receita Líquida",
+                             "Lucro Bruto",
+                             "Lucro Bruto Atualizado",
+                             "Total das despesas",
+                             "Lucro Líquido"})
+        expected << QString("Detalhes: ") + name;
+    expected.sort();
+    EXPECT_EQ(titles.join(", ").toStdString(), expected.join(", ").toStdString());
     ExpectTotalsEqualFigures(figures);
 }
 

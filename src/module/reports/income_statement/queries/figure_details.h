@@ -23,9 +23,14 @@ struct FigureDetail {
     std::string sql;
     // Column titles that differ from the usual ones (by column name).
     std::vector<std::pair<std::string, std::string>> titles = {};
+    // The columns the rows are first ordered by.
+    std::vector<std::string> order = {"DATA", "DOCUMENTO"};
 };
 
-// The detail of the figure printed from `field` of the gross-profit block, when there is one.
+// The detail of the figure printed from `field` of the summary block, when there is one. A figure the
+// report computes from others (net revenue, CMV, the gross and net profits) lists the rows of each of
+// them, under an extra first column FIGURA naming the figure and the sign it enters with, their
+// contributions signed so that they sum to it. The expense total is VALOR_TOTAL (or TOTAL_DESPESAS).
 std::optional<FigureDetail> FigureDetailOf(const std::string& field);
 
 // The detail of a line of the expense list: the bank movements, payments and advance settlements of

@@ -108,13 +108,17 @@ constexpr const char* kDevolucaoCompras = R"SQL(          from orbis_mat.nota_de
            and ns.data_emissao between :data_inicial and :data_final
 )SQL";
 
-constexpr const char* kSqlMiddle = R"SQL(
+constexpr const char* kBaixaCancelamentoSelect = R"SQL(
         union all
 
         /* BAIXA TIPO CANCELAMENTO: receivables written off other than by an ordinary settlement */
         select null, null, null, null, null, null, null, null, null, null, sum(r.valor_bruto), null, null,
                null, null, null
-          from orbis_fin.titulo_receber t
+)SQL";
+
+// The receivables written off: one text for the block and for the detail of the figure, as for every
+// branch below.
+constexpr const char* kBaixaCancelamento = R"SQL(          from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
@@ -131,14 +135,20 @@ constexpr const char* kSqlMiddle = R"SQL(
                         where es.id_especie_cobranca = t.id_especie_cobranca)
            and exists (select 1 from orbis_fin.especie_titulo et
                         where et.sequencial_especie_titulo = t.sequencial_especie_titulo)
+)SQL";
 
+constexpr const char* kAbatimentoConcedidoSelect = R"SQL(
         union all
 
         /* ABATIMENTOS: rebates granted by collection instruction, every company; instruction 36 is the
            commercial agreement below and 12 is not a rebate */
         select null, null, null, null, null, null, null, null, sum(to_number(i.complemento)), null, null,
                null, null, null, null, null
-          from orbis_fin.titulo_receber t
+)SQL";
+
+// The rebates by collection instruction, granted or by commercial agreement: these two differ only in
+// the instruction, which closes their where clause.
+constexpr const char* kAbatimentos = R"SQL(          from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
@@ -153,30 +163,23 @@ constexpr const char* kSqlMiddle = R"SQL(
            and exists (select 1 from orbis_fin.instrucao_cobranca ic
                         where ic.codigo_instrucao = i.codigo_instrucao
                           and ic.campo_modificacao = 'A' and ic.tipo_modificacao = 'A')
-           and i.codigo_instrucao not in (12, 36)
+)SQL";
 
+constexpr const char* kAbatimentoConcedidoInstrucao = R"SQL(           and i.codigo_instrucao not in (12, 36)
+)SQL";
+
+constexpr const char* kAbatimentoAcordoSelect = R"SQL(
         union all
 
         /* ABATIMENTOS - ACORDO COMERCIAL: rebates of instruction 36, every company */
         select null, null, null, null, null, null, null, null, null, sum(to_number(i.complemento)), null,
                null, null, null, null, null
-          from orbis_fin.titulo_receber t
-          join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
-          join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
-          left join orbis_fin.relacionamento_titulo_receber rt
-            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
-          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-          join orbis_fin.instrucao_titulo i on i.sequencial_titulo_receber = t.sequencial_titulo_receber
-         where (ns.situacao = 'I' or ns.situacao is null)
-           and t.origem in ('F', 'O', 'D')
-           and i.data between :data_inicial and :data_final
-           and exists (select 1 from orbis_fin.especie_cobranca es
-                        where es.id_especie_cobranca = t.id_especie_cobranca)
-           and exists (select 1 from orbis_fin.instrucao_cobranca ic
-                        where ic.codigo_instrucao = i.codigo_instrucao
-                          and ic.campo_modificacao = 'A' and ic.tipo_modificacao = 'A')
-           and i.codigo_instrucao = 36
+)SQL";
 
+constexpr const char* kAbatimentoAcordoInstrucao = R"SQL(           and i.codigo_instrucao = 36
+)SQL";
+
+constexpr const char* kLiquidacoesReceberSelect = R"SQL(
         union all
 
         /* LIQUIDACOES - RECEBER: discounts granted and interest charged on receipts; receipts settled
@@ -209,13 +212,15 @@ constexpr const char* kLiquidacoesReceber = R"SQL(          from orbis_fin.titul
                             where cid.id_recebimento_titulo = r.id_recebimento_titulo)
 )SQL";
 
-constexpr const char* kSqlTail = R"SQL(
+constexpr const char* kReceitasDiversasSelect = R"SQL(
         union all
 
         /* OUTRAS RECEITAS: sundry revenue titles issued in the period */
         select null, null, null, null, null, null, null, null, null, null, null, null, null, null,
                sum(t.valor), null
-          from orbis_fin.titulo_receber t
+)SQL";
+
+constexpr const char* kReceitasDiversas = R"SQL(          from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
@@ -227,7 +232,9 @@ constexpr const char* kSqlTail = R"SQL(
                         where es.id_especie_cobranca = t.id_especie_cobranca)
            and t.data_emissao between :data_inicial and :data_final
            and t.codigo_empresa = :codigo_empresa
+)SQL";
 
+constexpr const char* kLiquidacoesFornecedoresSelect = R"SQL(
         union all
 
         /* LIQUIDACOES FORNECEDORES: discounts obtained on the part of each payment booked to goods for
@@ -235,7 +242,9 @@ constexpr const char* kSqlTail = R"SQL(
         select null, null, null, null, null, null, null, null, null, null, null, null,
                sum(round(dividir((pg.desconto1 + pg.desconto2) * ctp.valor, t.valor), 2)),
                sum(pg.acrescimo1 + pg.acrescimo2), null, null
-          from orbis_fin.titulo_pagar t
+)SQL";
+
+constexpr const char* kLiquidacoesFornecedores = R"SQL(          from orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
           join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
@@ -247,7 +256,9 @@ constexpr const char* kSqlTail = R"SQL(
            and ctp.codigo_empenho = 57
            and pg.data between :data_inicial and :data_final
            and exists (select 1 from orbis_fin.tipo_baixa tb where tb.codigo_tipo_baixa = pg.codigo_tipo_baixa)
+)SQL";
 
+constexpr const char* kLiquidacoesAdiantamentosSelect = R"SQL(
         union all
 
         /* LIQUIDACOES - ADTO CLIENTES E CREDITOS INDEFINIDOS: receipts settled through an unidentified
@@ -255,7 +266,9 @@ constexpr const char* kSqlTail = R"SQL(
         select null, null, null, null, null, null, null,
                sum(r.acrescimo1 + r.acrescimo2) - sum(r.desconto1 + r.desconto2),
                null, null, null, null, null, null, null, null
-          from orbis_fin.titulo_receber t
+)SQL";
+
+constexpr const char* kLiquidacoesAdiantamentos = R"SQL(          from orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
@@ -275,14 +288,18 @@ constexpr const char* kSqlTail = R"SQL(
            and exists (select 1 from orbis_fin.especie_cobranca es
                         where es.id_especie_cobranca = t.id_especie_cobranca)
            and exists (select 1 from orbis_fin.tipo_baixa tb where tb.codigo_tipo_baixa = r.codigo_tipo_baixa)
+)SQL";
 
+constexpr const char* kBaixaCancelamentoPagarSelect = R"SQL(
         union all
 
         /* BAIXA CANCELAMENTO - FORNECEDORES (exceto conversoes e devolucoes): payables of goods for stock
            written off other than by an ordinary settlement, leaving out purchase-return rebates */
         select null, null, null, null, null, null, null, null, null, null, null,
                sum(round(dividir(pg.valor_bruto * ctp.valor, t.valor), 2)), null, null, null, null
-          from orbis_fin.titulo_pagar t
+)SQL";
+
+constexpr const char* kBaixaCancelamentoPagar = R"SQL(          from orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
           join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
@@ -296,13 +313,17 @@ constexpr const char* kSqlTail = R"SQL(
                              from orbis_mat.nota_devolucao_abatimento nda
                             where nda.id_pagamento_fatura = pg.id_pagamento_fatura)
            and pg.data between :data_inicial and :data_final
+)SQL";
 
+constexpr const char* kAbatimentosFornecedoresSelect = R"SQL(
         union all
 
         /* ABATIMENTOS - FORNECEDORES: rebates obtained by payable occurrence 5 */
         select null, null, null, null, null, null, null, null, null, null, null, null,
                sum(round(dividir(to_number(h.complemento) * ctp.valor, t.valor), 2)), null, null, null
-          from orbis_fin.titulo_pagar t
+)SQL";
+
+constexpr const char* kAbatimentosFornecedores = R"SQL(          from orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = t.codigo_fornecedor
           join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
           join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
@@ -316,14 +337,18 @@ constexpr const char* kSqlTail = R"SQL(
            and o.campo_modificacao = 'A'
            and o.tipo_modificacao = 'S'
            and h.data between :data_inicial and :data_final
+)SQL";
 
+constexpr const char* kAjustesCcSelect = R"SQL(
         union all
 
         /* CREDITOS INDEFINIDOS - DIFERENCA: what a bank movement carried beyond (or short of) the
            customer advance or unidentified credit it became */
         select null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
                m.valor - ci.valor
-          from orbis_fin.movimento_bancario m
+)SQL";
+
+constexpr const char* kAjustesCc = R"SQL(          from orbis_fin.movimento_bancario m
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
           join orbis_fin.credito_indefinido ci on ci.sequencial_movimento_bancario = m.sequencial_movimento_bancario
          where cc.codigo_empresa = :codigo_empresa
@@ -333,14 +358,22 @@ constexpr const char* kSqlTail = R"SQL(
            and exists (select 1 from orbis_fin.especie_movimento em where em.codigo_especie = m.codigo_especie)
            and exists (select 1 from orbis_fin.historico_bancario h
                         where h.codigo_historico_bancario = m.codigo_historico)
-       ) x
+)SQL";
+
+constexpr const char* kSqlClose = R"SQL(       ) x
 )SQL";
 
 } // namespace
 
 std::string QrLucroBrutoAtualizadoSql(db::Engine) {
     return std::string(kSqlHead) + kDevolucaoVendas + kDevolucaoComprasSelect + kDevolucaoCompras +
-           kSqlMiddle + kLiquidacoesReceber + kSqlTail;
+           kBaixaCancelamentoSelect + kBaixaCancelamento + kAbatimentoConcedidoSelect + kAbatimentos +
+           kAbatimentoConcedidoInstrucao + kAbatimentoAcordoSelect + kAbatimentos +
+           kAbatimentoAcordoInstrucao + kLiquidacoesReceberSelect + kLiquidacoesReceber +
+           kReceitasDiversasSelect + kReceitasDiversas + kLiquidacoesFornecedoresSelect +
+           kLiquidacoesFornecedores + kLiquidacoesAdiantamentosSelect + kLiquidacoesAdiantamentos +
+           kBaixaCancelamentoPagarSelect + kBaixaCancelamentoPagar + kAbatimentosFornecedoresSelect +
+           kAbatimentosFornecedores + kAjustesCcSelect + kAjustesCc + kSqlClose;
 }
 
 std::string DevolucaoVendasSource() {
@@ -353,6 +386,39 @@ std::string DevolucaoComprasSource() {
 
 std::string LiquidacoesReceberSource() {
     return kLiquidacoesReceber;
+}
+
+std::string BaixaCancelamentoSource() {
+    return kBaixaCancelamento;
+}
+
+std::string AbatimentoSource(bool acordoComercial) {
+    return std::string(kAbatimentos) +
+           (acordoComercial ? kAbatimentoAcordoInstrucao : kAbatimentoConcedidoInstrucao);
+}
+
+std::string ReceitasDiversasSource() {
+    return kReceitasDiversas;
+}
+
+std::string LiquidacoesFornecedoresSource() {
+    return kLiquidacoesFornecedores;
+}
+
+std::string LiquidacoesAdiantamentosSource() {
+    return kLiquidacoesAdiantamentos;
+}
+
+std::string BaixaCancelamentoPagarSource() {
+    return kBaixaCancelamentoPagar;
+}
+
+std::string AbatimentosFornecedoresSource() {
+    return kAbatimentosFornecedores;
+}
+
+std::string AjustesCcSource() {
+    return kAjustesCc;
 }
 
 } // namespace ctb::income_statement::detail

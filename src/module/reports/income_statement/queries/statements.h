@@ -32,6 +32,18 @@ std::string LiquidacoesReceberSource();
 // The same for the customer returns and the returns to suppliers.
 std::string DevolucaoVendasSource();
 std::string DevolucaoComprasSource();
+// The same for the block's other branches: receivables written off, rebates granted (by commercial
+// agreement or not), sundry revenue, supplier payments (discounts obtained and interest paid), receipts
+// settled through an unidentified credit, payables written off, supplier rebates and the current-account
+// differences.
+std::string BaixaCancelamentoSource();
+std::string AbatimentoSource(bool acordoComercial);
+std::string ReceitasDiversasSource();
+std::string LiquidacoesFornecedoresSource();
+std::string LiquidacoesAdiantamentosSource();
+std::string BaixaCancelamentoPagarSource();
+std::string AbatimentosFornecedoresSource();
+std::string AjustesCcSource();
 // The from and where clauses of the expense list's three branches, shared with the detail of a line.
 std::string MovimentoBancarioSource();
 std::string PagamentosDespesasSource();
