@@ -33,11 +33,11 @@ const struct {
     // Money is shown to the cent, as the report prints it; a share in full.
     bool money;
 } kColumns[] = {
-    {"FIGURA", "Figura", 220, false},
+    {"FIGURA", "Figura", 250, false},
     {"DATA", "Data", 80, false},
     {"DOCUMENTO", "Documento", 110, false},
     {"PARCEIRO", "Parceiro", 220, false},
-    {"DESCRICAO", "Descrição", 200, false},
+    {"DESCRICAO", "Descrição", 260, false},
     {"VALOR_ORIGINAL", "Valor", 100, true},
     {"PARTICIPACAO", "Participação", 90, false},
     {"VALOR", "Valor na figura", 110, true},
@@ -45,6 +45,7 @@ const struct {
 };
 
 constexpr const char16_t* kMoney = u"#,##0.00";
+constexpr const char16_t* kQuantity = u"#,##0.000";
 
 QString Money(double value) {
     return format::FormatFloat(kMoney, value);
@@ -100,6 +101,7 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     const db::Engine engine = database->GetConnection().engine();
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     titles_ = detail.titles;
+    quantities_ = detail.quantities;
     Q_Detalhe.Close();
     // Wrapped with the markers, so that a title click can order the rows; until then in the detail's
     // own order (date and document, for most).
@@ -136,8 +138,10 @@ void TF_DetalheFigura::FormatGrid() {
                         title = own;
                 Q_Detalhe.SetDisplayNameAt(i, title);
                 dbgDetalhe->setColumnWidth(static_cast<int>(i), c.width);
-                dbgDetalhe->Model().SetColumnFormat(static_cast<int>(i),
-                                                    c.money ? QString::fromUtf16(kMoney) : QString());
+                QString format = c.money ? QString::fromUtf16(kMoney) : QString();
+                if (quantities_ && std::string(c.field) == "VALOR_ORIGINAL")
+                    format = QString::fromUtf16(kQuantity);
+                dbgDetalhe->Model().SetColumnFormat(static_cast<int>(i), format);
             }
     dbgDetalhe->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0,
                                                       static_cast<int>(Q_Detalhe.FieldCount()) - 1);

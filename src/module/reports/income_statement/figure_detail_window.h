@@ -52,6 +52,7 @@ protected:
 private:
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
+    bool quantities_ = false;
     void FormatGrid();
 };
 

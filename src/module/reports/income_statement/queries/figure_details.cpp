@@ -236,10 +236,10 @@ std::string AjustesCc() {
         select m.data as "DATA",
                m.documento as "DOCUMENTO",
                cast(null as varchar(120)) as "PARCEIRO",
-               case ci.tipo when 'A' then 'Adiantamento de cliente' else 'Crédito não identificado' end
-                 as "DESCRICAO",
-               m.valor as "VALOR_ORIGINAL",
-               ci.valor as "PARTICIPACAO",
+               case ci.tipo when 'A' then 'Diferença do movimento para o adiantamento de cliente'
+                            else 'Diferença do movimento para o crédito não identificado' end as "DESCRICAO",
+               m.valor - ci.valor as "VALOR_ORIGINAL",
+               1 as "PARTICIPACAO",
                m.valor - ci.valor as "VALOR",
                cast(null as varchar(80)) as "OBSERVACAO"
 )SQL" + detail::AjustesCcSource() +
@@ -431,7 +431,9 @@ select cast(null as date) as "DATA",
         {{"DOCUMENTO", "Almoxarifado"},
          {"DESCRICAO", "Material"},
          {"VALOR_ORIGINAL", "Quantidade"},
-         {"PARTICIPACAO", "Custo médio"}}};
+         {"PARTICIPACAO", "Custo médio"}},
+        {"DATA", "DOCUMENTO"},
+        true};
 }
 
 namespace {
@@ -495,14 +497,11 @@ std::optional<FigureDetail> SimpleFigure(const std::string& field) {
         {"BAIXA_CANCELAMENTO", BaixaCancelamento},
         {"BAIXA_CANCELAMENTO_PAGAR", BaixaCancelamentoPagar},
         {"RECEITAS_DIVERSAS", ReceitasDiversas},
+        {"AJUSTES_CC", AjustesCc},
     };
     for (const auto& [name, rows] : figures)
         if (field == name)
             return FigureDetail{FigureName(field), rows()};
-    if (field == "AJUSTES_CC")
-        return FigureDetail{FigureName(field),
-                            AjustesCc(),
-                            {{"VALOR_ORIGINAL", "Valor do movimento"}, {"PARTICIPACAO", "Valor do crédito"}}};
     if (field == "VALOR_TOTAL" || field == "TOTAL_DESPESAS")
         return ExpenseTotalDetail(FigureName(field), true);
     return std::nullopt;
@@ -562,8 +561,14 @@ FigureDetail ComputedFigure(const std::string& field, const std::vector<Part>& p
         const std::string figure = (part.sign > 0 ? "(+) " : "(-) ") + rows.caption;
         if (!sql.empty())
             sql += "union all\n";
+        // Stock rows give their value whole here: quantities and unit costs have no column of their own
+        // among the other figures' amounts and shares.
+        const std::string amounts = rows.quantities
+                                        ? R"SQL(d."VALOR" as "VALOR_ORIGINAL", 1 as "PARTICIPACAO")SQL"
+                                        : R"SQL(d."VALOR_ORIGINAL", d."PARTICIPACAO")SQL";
         sql += "select '" + figure + R"SQL(' as "FIGURA",
-       d."DATA", d."DOCUMENTO", d."PARCEIRO", d."DESCRICAO", d."VALOR_ORIGINAL", d."PARTICIPACAO",
+       d."DATA", d."DOCUMENTO", d."PARCEIRO", d."DESCRICAO", )SQL" +
+               amounts + R"SQL(,
        )SQL" + std::string(part.sign > 0 ? "" : "-") +
                R"SQL(d."VALOR" as "VALOR", d."OBSERVACAO"
   from ()SQL" + rows.sql +

@@ -25,6 +25,8 @@ struct FigureDetail {
     std::vector<std::pair<std::string, std::string>> titles = {};
     // The columns the rows are first ordered by.
     std::vector<std::string> order = {"DATA", "DOCUMENTO"};
+    // VALOR_ORIGINAL is a quantity and PARTICIPACAO a unit cost (the stock's rows), not money and a share.
+    bool quantities = false;
 };
 
 // The detail of the figure printed from `field` of the summary block, when there is one. A figure the
