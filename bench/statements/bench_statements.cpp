@@ -3,12 +3,16 @@
 // counts. Not a test: nothing here asserts a time.
 //
 //   ctb-bench-statements --server sqlite:<folder> [--generate] [--runs N] [--company C] [--year Y]
-//                        [--explain | --analyze] [--sql FILE]
+//                        [--explain | --analyze] [--sql FILE] [--details]
 //   ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
 // --sql times (or with --explain shows the plan of) one statement of one's own instead of the report's,
 // with the same parameters: how a branch is studied on its own.
+// --details then opens the detail of every figure of the run that has one, as a reader of the preview
+// would, and compares the total of its rows with the figure to the printed cent (exit status 1 when one
+// differs); prints the slowest details.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +23,7 @@
 
 #include "erp/demo_generator.h"
 #include "erp/erp_database.h"
+#include "figure_detail_sums.h"
 #include "income_statement_chain.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -98,11 +103,39 @@ void TimeStatement(const std::string& file, const std::string& sql, const is::Ru
     std::printf("\n");
 }
 
+// The printed cents of a value, as the report shows it (the process locale plays no part).
+long long Cents(double value) {
+    return std::llround(value * 100);
+}
+
+bool CheckDetails(is::IncomeStatementQueries& queries, const is::RunParameters& p) {
+    std::vector<is::FigureAgainstDetail> figures;
+    const double all = Seconds([&] { figures = is::EveryFigureAgainstItsDetail("Data_Base", queries, p); });
+    int differ = 0;
+    std::size_t rows = 0;
+    for (const auto& f : figures) {
+        rows += f.detail.rows;
+        if (Cents(f.printed) != Cents(f.detail.total)) {
+            ++differ;
+            std::printf("  DIFFERS %-50s printed %.2f, rows sum to %.2f\n", f.figure.c_str(), f.printed,
+                        f.detail.total);
+        }
+    }
+    std::printf("details: %zu figures, %zu rows listed, %.1f s in all; %d differ from the printed figure\n",
+                figures.size(), rows, all, differ);
+    std::sort(figures.begin(), figures.end(),
+              [](const auto& a, const auto& b) { return a.detail.seconds > b.detail.seconds; });
+    for (std::size_t i = 0; i < figures.size() && i < 8; ++i)
+        std::printf("  %-50s %8.3f s %9zu rows\n", figures[i].figure.c_str(), figures[i].detail.seconds,
+                    figures[i].detail.rows);
+    return differ == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string server, user, database = "ctb_bench", scaleName = "large", sqlFile;
-    bool generate = false, explain = false, analyze = false;
+    bool generate = false, explain = false, analyze = false, details = false;
     int runs = 5, year = 2024;
     double company = 1;
     for (int i = 1; i < argc; ++i) {
@@ -136,6 +169,8 @@ int main(int argc, char** argv) {
             sqlFile = next();
         else if (a == "--year")
             year = std::atoi(next().c_str());
+        else if (a == "--details")
+            details = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
             return 2;
@@ -237,6 +272,11 @@ int main(int argc, char** argv) {
         }
         std::printf("  LUCRO_LIQUIDO = %.2f\n",
                     queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat());
+        if (details && !CheckDetails(queries, p)) {
+            base.Close();
+            db::Session::Default().Disconnect(handle);
+            return 1;
+        }
         base.Close();
         db::Session::Default().Disconnect(handle);
     } catch (const std::exception& e) {

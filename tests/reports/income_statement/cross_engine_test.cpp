@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "erp/demo_generator.h"
-#include "figure_details.h"
+#include "figure_detail_sums.h"
 #include "fixture.h"
 #include "income_statement_chain.h"
 #include "platform/db/database.h"
@@ -119,66 +119,29 @@ void ExpectSamePrintedCents(db::Query& lite, db::Query& pg, const std::string& w
         }
 }
 
-// The total of a detail's VALOR column for the run and the detail's own parameters, in printed cents.
-std::string DetailTotal(const std::string& alias, const ctb::income_statement::FigureDetail& detail,
-                        const RunParameters& p, const std::vector<std::pair<std::string, double>>& own) {
-    db::Query q(alias);
-    q.SetSQL(detail.sql);
-    for (db::Param& param : q.Params()) {
-        std::string name = param.Name();
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return std::toupper(c); });
-        if (name == "CODIGO_EMPRESA")
-            param.SetAsFloat(p.codigoEmpresa);
-        else if (name == "DATA_INICIAL")
-            param.SetAsDateTime(p.dataInicial);
-        else if (name == "DATA_FINAL")
-            param.SetAsDateTime(p.dataFinal);
-        else if (name == "LISTAR_OBJETO_CUSTO")
-            param.SetAsFloat(p.listarObjetoCusto ? 1 : 0);
+std::string Cents(double value) {
+    return format::FormatFloat(u"##,#0.00", value).toStdString();
+}
+
+// Every figure of the run that opens a detail is the total of its detail's rows, to the printed cent;
+// returns how many figures were compared.
+std::size_t ExpectEveryDetailSumsToItsFigure(const std::string& alias, IncomeStatementQueries& q,
+                                             const RunParameters& p) {
+    const auto figures = ctb::income_statement::EveryFigureAgainstItsDetail(alias, q, p);
+    std::size_t summary = 0;
+    for (const auto& figure : figures) {
+        EXPECT_EQ(Cents(figure.detail.total), Cents(figure.printed)) << figure.figure;
+        summary += figure.figure.find(' ') == std::string::npos ? 1 : 0;
     }
-    for (const auto& [name, value] : own)
-        q.ParamByName(name).SetAsFloat(value);
-    q.Open();
-    double total = 0;
-    for (q.First(); !q.Eof(); q.Next())
-        if (!q.FieldByName("VALOR").IsNull())
-            total += q.FieldByName("VALOR").AsFloat();
-    return format::FormatFloat(u"##,#0.00", total).toStdString();
-}
-
-std::string Cents(const db::Field& field) {
-    return format::FormatFloat(u"##,#0.00", field.IsNull() ? 0.0 : field.AsFloat()).toStdString();
-}
-
-double CodeOrNone(const db::Field& field) {
-    return field.IsNull() ? -1.0 : field.AsFloat();
-}
-
-// Every figure of the summary block, those the report computes from others included, and the expense
-// total: the rows of its detail sum to it.
-void ExpectSummaryDetailsSumToFigures(const std::string& alias, IncomeStatementQueries& q,
-                                      const RunParameters& p) {
-    using ctb::income_statement::FigureDetailOf;
-    q.Qr_LucroBrutoAtualizado.First();
-    for (std::size_t i = 0; i < q.Qr_LucroBrutoAtualizado.FieldCount(); ++i) {
-        const std::string figure = q.Qr_LucroBrutoAtualizado.Fields(i).FieldName();
-        SCOPED_TRACE(figure);
-        const auto detail = FigureDetailOf(figure);
-        ASSERT_TRUE(detail);
-        EXPECT_EQ(DetailTotal(alias, *detail, p, {}), Cents(q.Qr_LucroBrutoAtualizado.Fields(i)));
-    }
-    q.Qr_LucroLiquido.First();
-    EXPECT_EQ(DetailTotal(alias, *FigureDetailOf("LUCRO_LIQUIDO"), p, {}),
-              Cents(q.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO")));
-    q.Qr_DespesaContabil.First();
-    EXPECT_EQ(DetailTotal(alias, *FigureDetailOf("VALOR_TOTAL"), p, {}),
-              Cents(q.Qr_DespesaContabil.FieldByName("VALOR_TOTAL")));
+    // The whole summary block (the percentage apart), the expense total and the net profit.
+    EXPECT_EQ(summary, q.Qr_LucroBrutoAtualizado.FieldCount() + 2);
+    return figures.size();
 }
 
 // The rows a reader opens behind a figure sum to the figure printed, on generated data and on both
-// engines: the figures whose detail shares its text with the report, and those written twice (the
-// stock list's purchases and sales, listed per split and per title where the list sums per invoice).
+// engines: the figures whose detail shares its text with the report, those written twice (the stock
+// list's purchases and sales, listed per split and per title where the list sums per invoice) and those
+// computed from others.
 TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
     Engine engines[2];
     const erp::DemoScale scale = erp::DemoScaleNamed("demo");
@@ -187,47 +150,15 @@ TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
         erp::GenerateReportingData(admin, scale);
         admin.ExecuteScript("commit");
     });
-    using namespace ctb::income_statement;
     const RunParameters runs[] = {{1, D(2024, 1, 1), D(2024, 12, 31), true},
                                   {2, D(2024, 4, 1), D(2024, 6, 30), false}};
     for (int e = 0; e < 2; ++e)
         for (const RunParameters& p : runs) {
             SCOPED_TRACE((e == 0 ? "SQLite, company " : "PostgreSQL, company ") +
                          std::to_string(static_cast<int>(p.codigoEmpresa)));
-            const std::string alias = "Data_Base_" + std::to_string(e);
             IncomeStatementQueries& q = *engines[e].queries;
             ASSERT_TRUE(q.Run(p));
-            q.Qr_LucroBrutoAtualizado.First();
-            ExpectSummaryDetailsSumToFigures(alias, q, p);
-
-            int figures = 0;
-            for (q.Qr_Relatorio.First(); !q.Qr_Relatorio.Eof(); q.Qr_Relatorio.Next()) {
-                const std::vector<std::pair<std::string, double>> group = {
-                    {"FAMILIA", CodeOrNone(q.Qr_Relatorio.FieldByName("CODIGO_FAMILIA"))},
-                    {"GRUPO", CodeOrNone(q.Qr_Relatorio.FieldByName("CODIGO_GRUPO"))}};
-                for (const char* column :
-                     {"VALOR_ESTOQUE_INICIAL", "COMPRA_VALOR", "VENDA_VALOR", "VALOR_ESTOQUE_FINAL"}) {
-                    SCOPED_TRACE(q.Qr_Relatorio.FieldByName("NOME_GRUPO").AsString() + " " + column);
-                    EXPECT_EQ(DetailTotal(alias, *StockLineDetail(column, ""), p, group),
-                              Cents(q.Qr_Relatorio.FieldByName(column)));
-                    ++figures;
-                }
-            }
-            double lines = 0;
-            for (q.Qr_DespesaContabil.First(); !q.Qr_DespesaContabil.Eof(); q.Qr_DespesaContabil.Next()) {
-                SCOPED_TRACE(q.Qr_DespesaContabil.FieldByName("CONTA_CONTABIL").AsString());
-                const std::vector<std::pair<std::string, double>> line = {
-                    {"CONTA", q.Qr_DespesaContabil.FieldByName("CODIGO_EMPENHO").AsFloat()},
-                    {"OBJETO", CodeOrNone(q.Qr_DespesaContabil.FieldByName("CODIGO_OBJETO_CUSTO"))}};
-                EXPECT_EQ(DetailTotal(alias, ExpenseLineDetail(""), p, line),
-                          Cents(q.Qr_DespesaContabil.FieldByName("SALDO")));
-                lines += q.Qr_DespesaContabil.FieldByName("SALDO").AsFloat();
-                ++figures;
-            }
-            EXPECT_EQ(DetailTotal(alias, ExpenseTotalDetail("", true), p, {}),
-                      format::FormatFloat(u"##,#0.00", lines).toStdString());
-
-            EXPECT_GT(figures, 20);
+            EXPECT_GT(ExpectEveryDetailSumsToItsFigure("Data_Base_" + std::to_string(e), q, p), 60u);
         }
     CloseEngines(engines);
 }
@@ -266,9 +197,9 @@ TEST(CrossEngine, DetailsSumToEverySummaryFigureOfTheHandBuiltErp) {
             IncomeStatementQueries& q = *engines[e].queries;
             ASSERT_TRUE(q.Run(p));
             if (&p == &runs[0]) {
-                EXPECT_EQ(Cents(q.Qr_LucroBrutoAtualizado.FieldByName("JUROS_COBRADOS")), "8,50");
+                EXPECT_EQ(Cents(q.Qr_LucroBrutoAtualizado.FieldByName("JUROS_COBRADOS").AsFloat()), "8,50");
             }
-            ExpectSummaryDetailsSumToFigures("Data_Base_" + std::to_string(e), q, p);
+            ExpectEveryDetailSumsToItsFigure("Data_Base_" + std::to_string(e), q, p);
         }
     CloseEngines(engines);
 }

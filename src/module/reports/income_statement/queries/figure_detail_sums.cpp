@@ -1,0 +1,99 @@
+#include "figure_detail_sums.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "platform/db/query.h"
+
+namespace ctb::income_statement {
+
+DetailSum SumOfDetail(const std::string& alias, const FigureDetail& detail, const RunParameters& run,
+                      const std::vector<std::pair<std::string, double>>& own) {
+    const auto started = std::chrono::steady_clock::now();
+    db::Query q(alias);
+    q.SetSQL(detail.sql);
+    for (db::Param& param : q.Params()) {
+        std::string name = param.Name();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (name == "CODIGO_EMPRESA")
+            param.SetAsFloat(run.codigoEmpresa);
+        else if (name == "DATA_INICIAL")
+            param.SetAsDateTime(run.dataInicial);
+        else if (name == "DATA_FINAL")
+            param.SetAsDateTime(run.dataFinal);
+        else if (name == "LISTAR_OBJETO_CUSTO")
+            param.SetAsFloat(run.listarObjetoCusto ? 1 : 0);
+    }
+    for (const auto& [name, value] : own)
+        q.ParamByName(name).SetAsFloat(value);
+    q.Open();
+    DetailSum sum;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++sum.rows;
+        if (const db::Field value = q.FieldByName("VALOR"); !value.IsNull())
+            sum.total += value.AsFloat();
+    }
+    sum.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return sum;
+}
+
+namespace {
+
+double ValueOf(const db::Field& field) {
+    return field.IsNull() ? 0.0 : field.AsFloat();
+}
+
+double CodeOrNone(const db::Field& field) {
+    return field.IsNull() ? -1.0 : field.AsFloat();
+}
+
+} // namespace
+
+std::vector<FigureAgainstDetail> EveryFigureAgainstItsDetail(const std::string& alias,
+                                                             IncomeStatementQueries& queries,
+                                                             const RunParameters& run) {
+    std::vector<FigureAgainstDetail> figures;
+    db::Query& block = queries.Qr_LucroBrutoAtualizado;
+    block.First();
+    for (std::size_t i = 0; i < block.FieldCount(); ++i) {
+        const std::string field = block.Fields(i).FieldName();
+        if (const auto detail = FigureDetailOf(field))
+            figures.push_back({field, ValueOf(block.Fields(i)), SumOfDetail(alias, *detail, run)});
+    }
+    db::Query& expenses = queries.Qr_DespesaContabil;
+    expenses.First();
+    // No expense at all prints a total of zero.
+    figures.push_back({"VALOR_TOTAL", expenses.IsEmpty() ? 0.0 : ValueOf(expenses.FieldByName("VALOR_TOTAL")),
+                       SumOfDetail(alias, *FigureDetailOf("VALOR_TOTAL"), run)});
+    queries.Qr_LucroLiquido.First();
+    figures.push_back({"LUCRO_LIQUIDO", ValueOf(queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO")),
+                       SumOfDetail(alias, *FigureDetailOf("LUCRO_LIQUIDO"), run)});
+
+    db::Query& lines = queries.Qr_Relatorio;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const std::vector<std::pair<std::string, double>> group = {
+            {"FAMILIA", CodeOrNone(lines.FieldByName("CODIGO_FAMILIA"))},
+            {"GRUPO", CodeOrNone(lines.FieldByName("CODIGO_GRUPO"))}};
+        for (const char* column :
+             {"VALOR_ESTOQUE_INICIAL", "COMPRA_VALOR", "VENDA_VALOR", "VALOR_ESTOQUE_FINAL"})
+            figures.push_back({lines.FieldByName("NOME_GRUPO").AsString() + " " + column,
+                               ValueOf(lines.FieldByName(column)),
+                               SumOfDetail(alias, *StockLineDetail(column, {}), run, group)});
+    }
+    lines.First();
+    for (expenses.First(); !expenses.Eof(); expenses.Next()) {
+        const std::vector<std::pair<std::string, double>> line = {
+            {"CONTA", expenses.FieldByName("CODIGO_EMPENHO").AsFloat()},
+            {"OBJETO", CodeOrNone(expenses.FieldByName("CODIGO_OBJETO_CUSTO"))}};
+        figures.push_back({expenses.FieldByName("CONTA_CONTABIL").AsString() + " / " +
+                               expenses.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString() + " SALDO",
+                           ValueOf(expenses.FieldByName("SALDO")),
+                           SumOfDetail(alias, ExpenseLineDetail({}), run, line)});
+    }
+    expenses.First();
+    return figures;
+}
+
+} // namespace ctb::income_statement

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figure_details.h"
+#include "income_statement_chain.h"
+
+namespace ctb::income_statement {
+
+// The total of a detail's VALOR column (its left-out rows adding nothing) for the run's parameters and the
+// detail's own, on the database behind `alias`, with the number of rows and how long the detail took.
+struct DetailSum {
+    double total = 0;
+    std::size_t rows = 0;
+    double seconds = 0;
+};
+DetailSum SumOfDetail(const std::string& alias, const FigureDetail& detail, const RunParameters& run,
+                      const std::vector<std::pair<std::string, double>>& own = {});
+
+// A drillable figure of a run beside the total of the rows its detail lists.
+struct FigureAgainstDetail {
+    std::string figure; // as a reader finds it: the field, and the line for a line's value
+    double printed = 0;
+    DetailSum detail;
+};
+
+// Every figure of a finished run that opens a detail, in the order the report prints them: the summary
+// block (the computed results and the net profit included), each value of each stock-list line, each
+// expense line and the expense list's total. The queries stay on their first rows.
+std::vector<FigureAgainstDetail> EveryFigureAgainstItsDetail(const std::string& alias,
+                                                             IncomeStatementQueries& queries,
+                                                             const RunParameters& run);
+
+} // namespace ctb::income_statement
