@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/progress_run.h"
 #include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
 #include "platform/xlsx/workbook.h"
@@ -120,10 +121,32 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
         listar->SetAsFloat(run.listarObjetoCusto ? 1 : 0);
     for (const auto& [name, value] : own)
         Q_Detalhe.ParamByName(name).SetAsFloat(value);
-    Q_Detalhe.Open();
+    OpenRows(database->GetConnection(), detail.caption);
     dbgDetalhe->Reload();
     FormatGrid();
     ShowTotals();
+}
+
+// A computed figure of a large database lists hundreds of thousands of rows: the statement runs as the
+// report's own do, with the progress window and "Cancelar" once it lasts, over a shown window. A cancel
+// ends the opening silently, and the detail window is not shown.
+void TF_DetalheFigura::OpenRows(db::Connection& connection, const std::string& caption) {
+    ui::ProgressRun::Settings settings;
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible()) {
+        settings.owner = owner;
+        settings.title = windowTitle();
+    }
+    ui::ProgressRun progress(std::move(settings));
+    progress.SetStep(QString::fromStdString("Buscando as linhas de " + caption));
+    const std::string text = Q_Detalhe.Text();
+    const std::vector<db::Value> values = Q_Detalhe.ParamValues();
+    db::ResultSet rows;
+    progress.AddConnection(connection);
+    progress.Await([&] { rows = connection.Execute(text, values); });
+    progress.ForgetConnections();
+    progress.Finish();
+    Q_Detalhe.OpenWith(std::move(rows));
 }
 
 // The titles are the fields' display names, which the workbook export heads its columns with too.

@@ -50,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void OpenRows(db::Connection& connection, const std::string& caption);
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
     bool quantities_ = false;

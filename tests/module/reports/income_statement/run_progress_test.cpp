@@ -20,8 +20,10 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "erp_session.h"
@@ -29,10 +31,12 @@
 #include "modal_helpers.h"
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
+#include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "platform/db/error.h"
+#include "platform/report/page_canvas.h"
 #include "platform/report/page_list.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
@@ -354,6 +358,70 @@ TEST_F(RunProgress, UnattendedCallerStopsDuringEachStep) {
         EXPECT_EQ(after.totalDespesas, before.totalDespesas);
         EXPECT_EQ(after.paginas, before.paginas);
     }
+}
+
+// Opening a figure whose rows wait in the database shows the progress window too; a cancel stops the
+// statement and leaves the reader in the preview, on the same page, with no detail window and no message.
+TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
+    const Step receipts{"Buscando as linhas de Descontos Concedidos a Clientes",
+                        "orbis_fin.recebimento_titulo", "orbis_fin", nullptr};
+    QString shownStep;
+    bool blockedInTheServer = false, cancelled = false, detailShown = false, previewStayed = false;
+    int pageBefore = 0, pageAfter = 0;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        report::ReportViewer& viewer = *preview->ppViewer1;
+        preview->NumEdit1->setFocus(); // produces the report
+        viewer.LastPage();
+        pageBefore = viewer.AbsolutePageNo();
+        std::optional<report::TextItem> figure;
+        for (const report::PageItem& item : viewer.Pages().At(pageBefore - 1).items)
+            if (const auto* text = std::get_if<report::TextItem>(&item);
+                text && text->drill >= 0 &&
+                viewer.Pages().Drills().At(text->drill).field == "DESCONTOS_CONCEDIDOS")
+                figure = *text;
+        ASSERT_TRUE(figure);
+        HoldNow(receipts);
+        ctbtest::WhenModal(ctbtest::IsProgressWindow, [&](QWidget* modal) {
+            auto* progress = qobject_cast<ui::ProgressWindow*>(modal);
+            ASSERT_NE(progress, nullptr);
+            shownStep = progress->LabelEtapa->text();
+            blockedInTheServer = !OnPostgres() || ErpSessionWaitsForALock();
+            QTest::mouseClick(progress->B_Cancelar, Qt::LeftButton);
+            cancelled = true;
+            ExpectTheRunOverWithinASecond();
+            ctbtest::WhenModal(
+                [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
+                [&](QWidget* m) {
+                    detailShown = true;
+                    QTest::keyClick(m, Qt::Key_Escape);
+                });
+        });
+        const double scale = viewer.Scale();
+        auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+        QTest::mouseDClick(
+            canvas, Qt::LeftButton, {},
+            QPointF((figure->origin.x() + 3) * scale, (figure->origin.y() - 2) * scale).toPoint() +
+                canvas->PageOrigin());
+        pageAfter = viewer.AbsolutePageNo();
+        previewStayed = preview->isVisible() && QApplication::activeModalWidget() == preview;
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    ctbtest::ForgetPendingModalAnswers();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(StoppedInTime());
+    EXPECT_TRUE(blockedInTheServer);
+    EXPECT_EQ(shownStep.toStdString(), receipts.name);
+    EXPECT_FALSE(detailShown);
+    EXPECT_TRUE(previewStayed);
+    EXPECT_EQ(pageAfter, pageBefore);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    if (OnPostgres()) {
+        EXPECT_TRUE(ErpSessionsIdleWithinASecond());
+    }
+    LetGo();
 }
 
 // A run that does not wait for the database shows no progress window, and the user never sees one.
