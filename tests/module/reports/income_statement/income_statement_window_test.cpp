@@ -51,6 +51,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
+#include "preview_run.h"
 #include "test_database.h"
 #include "workbook_reader.h"
 
@@ -898,11 +899,7 @@ std::vector<Opened> OpenEveryFigureOf(report::ReportViewer& viewer, const QStrin
                     figure.rows = detail->dbgDetalhe->model()->rowCount();
                     QTest::keyClick(detail, Qt::Key_Escape);
                 });
-            const double scale = viewer.Scale();
-            const QPoint at =
-                QPointF((text->origin.x() + 3) * scale, (text->origin.y() - 2) * scale).toPoint();
-            auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
-            QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
+            ctbtest::ClickText(viewer, *text);
             opened.push_back(figure);
         }
     }
@@ -964,11 +961,7 @@ TEST_F(IncomeStatementWindow, DoubleClickOnDescontosConcedidosListsTheReceiptsBe
                 seen.detailClosedByEsc = !detail->isVisible();
             });
         // A reader double-clicks the figure where it is printed.
-        const double scale = viewer.Scale();
-        const QPoint at =
-            QPointF((figure->origin.x() + 3) * scale, (figure->origin.y() - 2) * scale).toPoint();
-        auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
-        QTest::mouseDClick(canvas, Qt::LeftButton, {}, at + canvas->PageOrigin());
+        ctbtest::ClickText(viewer, *figure);
         seen.pageAfter = viewer.AbsolutePageNo();
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
     });
@@ -1214,13 +1207,8 @@ TEST_F(IncomeStatementWindow, AClickOnAFigureAndEnterOpensItEscGoesBack) {
                 title = modal->windowTitle();
                 QTest::keyClick(modal, Qt::Key_Escape);
             });
-        auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
-        const double scale = viewer.Scale();
-        QTest::mouseClick(
-            canvas, Qt::LeftButton, {},
-            QPointF((figure->origin.x() + 3) * scale, (figure->origin.y() - 2) * scale).toPoint() +
-                canvas->PageOrigin());
-        QTest::keyClick(canvas, Qt::Key_Return);
+        ctbtest::ClickText(viewer, *figure, true);
+        QTest::keyClick(const_cast<report::PageCanvas*>(&viewer.Canvas()), Qt::Key_Return);
         previewStayed = preview->isVisible() && viewer.AbsolutePageNo() == viewer.PageCount();
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
     });

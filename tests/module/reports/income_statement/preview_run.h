@@ -15,6 +15,7 @@
 
 #include "modal_helpers.h"
 #include "module/reports/output/preview_window.h"
+#include "platform/report/page_canvas.h"
 #include "platform/report/page_list.h"
 #include "platform/report/report_viewer.h"
 
@@ -30,6 +31,22 @@ inline QStringList PageTexts(const report::PageList& pages) {
                 text && !time.match(text->text).hasMatch())
                 texts << text->text;
     return texts;
+}
+
+// Where a reader points at a printed text of the shown page: just inside its first letters.
+inline QPoint PointAtText(const report::ReportViewer& viewer, const report::TextItem& text) {
+    const double scale = viewer.Scale();
+    return QPointF((text.origin.x() + 3) * scale, (text.origin.y() - 2) * scale).toPoint() +
+           viewer.Canvas().PageOrigin();
+}
+
+// A double click (or, with `once`, a single click) on a printed text of the shown page.
+inline void ClickText(report::ReportViewer& viewer, const report::TextItem& text, bool once = false) {
+    auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
+    if (once)
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, PointAtText(viewer, text));
+    else
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, PointAtText(viewer, text));
 }
 
 // A click on "&Visualiza": the texts of every page the preview shows (none when the run showed no

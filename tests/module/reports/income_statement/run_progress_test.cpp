@@ -36,7 +36,6 @@
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "platform/db/error.h"
-#include "platform/report/page_canvas.h"
 #include "platform/report/page_list.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
@@ -398,12 +397,7 @@ TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
                     QTest::keyClick(m, Qt::Key_Escape);
                 });
         });
-        const double scale = viewer.Scale();
-        auto* canvas = const_cast<report::PageCanvas*>(&viewer.Canvas());
-        QTest::mouseDClick(
-            canvas, Qt::LeftButton, {},
-            QPointF((figure->origin.x() + 3) * scale, (figure->origin.y() - 2) * scale).toPoint() +
-                canvas->PageOrigin());
+        ctbtest::ClickText(viewer, *figure);
         pageAfter = viewer.AbsolutePageNo();
         previewStayed = preview->isVisible() && QApplication::activeModalWidget() == preview;
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
