@@ -71,6 +71,9 @@ TF_DetalheFigura::TF_DetalheFigura(QWidget* owner) : TF_Consult_Form5(owner, Def
     dbgDetalhe->SetQuery(&Q_Detalhe);
     connect(dbgDetalhe, &ui::DataGrid::TitleClicked, this,
             [this](int column) { ui::RunGuarded(this, [&] { dbgDetalheTitleClick(column); }); });
+    connect(dbgDetalhe, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        ui::RunGuarded(this, [&] { dbgDetalheActivated(index.row()); });
+    });
     L_Total = new QLabel(this);
     L_Total->setObjectName("L_Total");
     QFont bold = L_Total->font();
@@ -103,6 +106,8 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     titles_ = detail.titles;
     quantities_ = detail.quantities;
+    parts_ = detail.parts;
+    run_ = run;
     Q_Detalhe.Close();
     // Wrapped with the markers, so that a title click can order the rows; until then in the detail's
     // own order (date and document, for most).
@@ -243,6 +248,22 @@ void TF_DetalheFigura::dbgDetalheTitleClick(int column) {
     CliqueTitulo(*dbgDetalhe, column);
     FormatGrid();
     ShowTotals();
+}
+
+void TF_DetalheFigura::dbgDetalheActivated(int row) {
+    if (parts_.empty() || !Q_Detalhe.Active() || row < 0 || row >= static_cast<int>(Q_Detalhe.RecordCount()))
+        return;
+    std::string figure;
+    for (std::size_t i = 0; i < Q_Detalhe.FieldCount(); ++i)
+        if (Q_Detalhe.Fields(i).FieldName() == "FIGURA")
+            figure = Q_Detalhe.CellAt(static_cast<std::size_t>(row), i).AsString();
+    for (const auto& [name, field] : parts_)
+        if (name == figure) {
+            TF_DetalheFigura part(this);
+            part.Abrir(field, run_);
+            part.exec();
+            return;
+        }
 }
 
 void TF_DetalheFigura::b_exportaClick(QObject*) {

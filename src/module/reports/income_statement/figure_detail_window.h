@@ -44,6 +44,8 @@ public:
     void SaveWorkbook(const std::string& path);
 
     void dbgDetalheTitleClick(int column);
+    // A computed figure: a double click (or Enter) on one of the figures it lists opens that figure.
+    void dbgDetalheActivated(int row);
     void b_exportaClick(QObject* sender);
 
 protected:
@@ -54,6 +56,8 @@ private:
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
     bool quantities_ = false;
+    std::vector<std::pair<std::string, std::string>> parts_;
+    ctb::income_statement::RunParameters run_;
     void FormatGrid();
 };
 

@@ -1078,6 +1078,55 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
     EXPECT_FALSE(detail.isVisible());
 }
 
+// A computed figure lists the figures it is made of, each with its sign and total; Enter on one opens its
+// rows, and a double click does the same.
+TEST_F(IncomeStatementWindow, AComputedFigureListsItsFiguresAndOpensEach) {
+    ctb::income_statement::RunParameters run;
+    run.codigoEmpresa = 1;
+    run.dataInicial = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 1), QTime()))};
+    run.dataFinal = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 31), QTime()))};
+    report_windows::TF_DetalheFigura detail(window);
+    ASSERT_TRUE(detail.Abrir("CMV", run));
+    detail.show();
+    ui::DataGrid& grid = *detail.dbgDetalhe;
+    auto cell = [&](int row, const char* field) {
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (grid.FieldName(c) == field)
+                return grid.model()->index(row, c).data().toString();
+        return QString();
+    };
+    QStringList rows;
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        rows << cell(r, "FIGURA") + " " + cell(r, "VALOR");
+    EXPECT_EQ(rows.join(" | ").toStdString(),
+              "(+) Compras 850,00 | (+) Estoque Inicial 100,00 | (-) Devoluções Compras -33,00 | "
+              "(-) Estoque Final -85,00");
+    EXPECT_TRUE(detail.L_Total->text().endsWith("Total: 832,00")) << detail.L_Total->text().toStdString();
+
+    QStringList opened;
+    auto noteOpened = [&](QWidget* modal) {
+        auto* part = static_cast<report_windows::TF_DetalheFigura*>(modal);
+        opened << part->windowTitle() + " " + part->L_Total->text().section("Total: ", 1);
+        QTest::keyClick(part, Qt::Key_Escape);
+    };
+    auto isDetail = [&](QWidget* m) {
+        return m != &detail && qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr;
+    };
+    ctbtest::WhenModal(isDetail, noteOpened);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(3, 0));
+    QTest::keyClick(grid.viewport(), Qt::Key_Return);
+    ctbtest::WhenModal(isDetail, noteOpened);
+    // A double click as the toolkit receives it: the press of the first click, then the second.
+    const QPoint second = grid.visualRect(grid.model()->index(1, 0)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(opened.join(" | ").toStdString(),
+              "Detalhes: Estoque Final 85,00 | Detalhes: Estoque Inicial 100,00");
+    EXPECT_TRUE(detail.isVisible()) << "back in the computed figure's list";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     auto runHost = [&](const QStringList& args, QString* errorText = nullptr) {
         QProcess host;

@@ -552,29 +552,32 @@ const std::vector<Part>* PartsOf(const std::string& field) {
     return nullptr;
 }
 
-// The rows of every figure a computed figure is made of, each under the name of its figure and the sign
-// it enters with, its contribution signed likewise: they sum to the computed figure.
+// A computed figure lists the figures it is made of, one row each: its name with the sign it enters with,
+// how many rows its own detail has, its total and its signed contribution. Their rows would run to
+// millions on a large database (more than a workbook holds); each opens on its own from this list.
 FigureDetail ComputedFigure(const std::string& field, const std::vector<Part>& parts) {
-    std::string sql;
+    FigureDetail computed{FigureName(field),
+                          {},
+                          {{"VALOR_ORIGINAL", "Valor da figura"}, {"PARTICIPACAO", "Sinal"}},
+                          {"FIGURA"}};
     for (const Part& part : parts) {
         const FigureDetail rows = *SimpleFigure(part.field);
         const std::string figure = (part.sign > 0 ? "(+) " : "(-) ") + rows.caption;
-        if (!sql.empty())
-            sql += "union all\n";
-        // Stock rows give their value whole here: quantities and unit costs have no column of their own
-        // among the other figures' amounts and shares.
-        const std::string amounts = rows.quantities
-                                        ? R"SQL(d."VALOR" as "VALOR_ORIGINAL", 1 as "PARTICIPACAO")SQL"
-                                        : R"SQL(d."VALOR_ORIGINAL", d."PARTICIPACAO")SQL";
-        sql += "select '" + figure + R"SQL(' as "FIGURA",
-       d."DATA", d."DOCUMENTO", d."PARCEIRO", d."DESCRICAO", )SQL" +
-               amounts + R"SQL(,
-       )SQL" + std::string(part.sign > 0 ? "" : "-") +
-               R"SQL(d."VALOR" as "VALOR", d."OBSERVACAO"
+        const std::string sign = part.sign > 0 ? "" : "-";
+        if (!computed.sql.empty())
+            computed.sql += "union all\n";
+        computed.sql += "select '" + figure + R"SQL(' as "FIGURA",
+       cast(count(*) as varchar(20)) || ' linha(s)' as "DESCRICAO",
+       coalesce(sum(d."VALOR"), 0) as "VALOR_ORIGINAL",
+       )SQL" + sign + R"SQL(1 as "PARTICIPACAO",
+       )SQL" + sign + R"SQL(coalesce(sum(d."VALOR"), 0) as "VALOR",
+       case when count(*) > count(d."VALOR")
+            then 'Inclui linhas fora do total: abra a figura para vê-las' end as "OBSERVACAO"
   from ()SQL" + rows.sql +
-               ") d\n";
+                        ") d\n";
+        computed.parts.emplace_back(figure, part.field);
     }
-    return FigureDetail{FigureName(field), sql, {}, {"FIGURA", "DATA", "DOCUMENTO"}};
+    return computed;
 }
 
 } // namespace

@@ -27,12 +27,15 @@ struct FigureDetail {
     std::vector<std::string> order = {"DATA", "DOCUMENTO"};
     // VALOR_ORIGINAL is a quantity and PARTICIPACAO a unit cost (the stock's rows), not money and a share.
     bool quantities = false;
+    // A computed figure: each of its rows is a figure it is made of (FIGURA), which opens by this field.
+    std::vector<std::pair<std::string, std::string>> parts = {};
 };
 
 // The detail of the figure printed from `field` of the summary block, when there is one. A figure the
-// report computes from others (net revenue, CMV, the gross and net profits) lists the rows of each of
-// them, under an extra first column FIGURA naming the figure and the sign it enters with, their
-// contributions signed so that they sum to it. The expense total is VALOR_TOTAL (or TOTAL_DESPESAS).
+// report computes from others (net revenue, CMV, the gross and net profits) lists those figures instead,
+// one row each (FIGURA, with the sign it enters with; DESCRICAO, how many rows its detail has; its total
+// and its signed contribution, so that they sum to it). The expense total is VALOR_TOTAL (or
+// TOTAL_DESPESAS).
 std::optional<FigureDetail> FigureDetailOf(const std::string& field);
 
 // The detail of a line of the expense list: the bank movements, payments and advance settlements of
