@@ -870,6 +870,15 @@ std::optional<report::TextItem> FigureBeside(const report::PageList& pages, int 
     return figure;
 }
 
+// The run of the fixture's month, as the detail window takes it.
+ctb::income_statement::RunParameters MarchOfCompany1() {
+    ctb::income_statement::RunParameters run;
+    run.codigoEmpresa = 1;
+    run.dataInicial = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 1), QTime()))};
+    run.dataFinal = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 31), QTime()))};
+    return run;
+}
+
 // What a reader sees opening a figure: the detail window's title, total line and number of rows.
 struct Opened {
     QString element, printed, total, title;
@@ -1011,10 +1020,7 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineAndTotalOpensRowsThatSumToIt) {
 }
 
 TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) {
-    ctb::income_statement::RunParameters run;
-    run.codigoEmpresa = 1;
-    run.dataInicial = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 1), QTime()))};
-    run.dataFinal = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 31), QTime()))};
+    const ctb::income_statement::RunParameters run = MarchOfCompany1();
     report_windows::TF_DetalheFigura detail(window);
     ASSERT_TRUE(detail.Abrir("DESCONTOS_CONCEDIDOS", run));
     EXPECT_FALSE(detail.Abrir("PERC_SOBRE_FATURAMENTO", run)) << "a figure without a detail opens nothing";
@@ -1081,10 +1087,7 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
 // A computed figure lists the figures it is made of, each with its sign and total; Enter on one opens its
 // rows, and a double click does the same.
 TEST_F(IncomeStatementWindow, AComputedFigureListsItsFiguresAndOpensEach) {
-    ctb::income_statement::RunParameters run;
-    run.codigoEmpresa = 1;
-    run.dataInicial = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 1), QTime()))};
-    run.dataFinal = db::DateTime{format::DateTimeFromQDateTime(QDateTime(QDate(2024, 3, 31), QTime()))};
+    const ctb::income_statement::RunParameters run = MarchOfCompany1();
     report_windows::TF_DetalheFigura detail(window);
     ASSERT_TRUE(detail.Abrir("CMV", run));
     detail.show();
