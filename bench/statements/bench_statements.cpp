@@ -11,6 +11,7 @@
 // would, and compares the total of its rows with the figure to the printed cent (exit status 1 when one
 // differs); prints the slowest details.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,13 @@ long long Cents(double value) {
     return std::llround(value * 100);
 }
 
+// `value` with `decimals` places and a decimal point, whatever the process locale.
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
 bool CheckDetails(is::IncomeStatementQueries& queries, const is::RunParameters& p) {
     std::vector<is::FigureAgainstDetail> figures;
     const double all = Seconds([&] { figures = is::EveryFigureAgainstItsDetail("Data_Base", queries, p); });
@@ -117,17 +125,17 @@ bool CheckDetails(is::IncomeStatementQueries& queries, const is::RunParameters& 
         rows += f.detail.rows;
         if (Cents(f.printed) != Cents(f.detail.total)) {
             ++differ;
-            std::printf("  DIFFERS %-50s printed %.2f, rows sum to %.2f\n", f.figure.c_str(), f.printed,
-                        f.detail.total);
+            std::printf("  DIFFERS %-50s printed %s, rows sum to %s\n", f.figure.c_str(),
+                        Fixed(f.printed, 2).c_str(), Fixed(f.detail.total, 2).c_str());
         }
     }
-    std::printf("details: %zu figures, %zu rows listed, %.1f s in all; %d differ from the printed figure\n",
-                figures.size(), rows, all, differ);
+    std::printf("details: %zu figures, %zu rows listed, %s s in all; %d differ from the printed figure\n",
+                figures.size(), rows, Fixed(all, 1).c_str(), differ);
     std::sort(figures.begin(), figures.end(),
               [](const auto& a, const auto& b) { return a.detail.seconds > b.detail.seconds; });
     for (std::size_t i = 0; i < figures.size() && i < 8; ++i)
-        std::printf("  %-50s %8.3f s %9zu rows\n", figures[i].figure.c_str(), figures[i].detail.seconds,
-                    figures[i].detail.rows);
+        std::printf("  %-50s %8s s %9zu rows\n", figures[i].figure.c_str(),
+                    Fixed(figures[i].detail.seconds, 3).c_str(), figures[i].detail.rows);
     return differ == 0;
 }
 

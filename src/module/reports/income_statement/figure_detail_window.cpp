@@ -19,6 +19,7 @@
 #include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
 #include "platform/xlsx/workbook.h"
+#include "queries/figure_detail_sums.h"
 #include "queries/figure_details.h"
 
 namespace report_windows {
@@ -117,15 +118,7 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
         order += (order.empty() ? "ORDER BY " : ", ") + lookup::QuotedName(column);
     lines.push_back(order);
     Q_Detalhe.SetSQL(lines);
-    // Purchases are bought centrally and name no company: a detail takes the run's parameters it names.
-    if (db::Param* company = Q_Detalhe.FindParam("CODIGO_EMPRESA"))
-        company->SetAsFloat(run.codigoEmpresa);
-    Q_Detalhe.ParamByName("DATA_INICIAL").SetAsDateTime(run.dataInicial);
-    Q_Detalhe.ParamByName("DATA_FINAL").SetAsDateTime(run.dataFinal);
-    if (db::Param* listar = Q_Detalhe.FindParam("LISTAR_OBJETO_CUSTO"))
-        listar->SetAsFloat(run.listarObjetoCusto ? 1 : 0);
-    for (const auto& [name, value] : own)
-        Q_Detalhe.ParamByName(name).SetAsFloat(value);
+    ctb::income_statement::BindDetailParameters(Q_Detalhe, run, own);
     OpenRows(database->GetConnection(), detail.caption);
     dbgDetalhe->Reload();
     FormatGrid();

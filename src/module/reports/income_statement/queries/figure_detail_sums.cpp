@@ -1,33 +1,29 @@
 #include "figure_detail_sums.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 #include "platform/db/query.h"
 
 namespace ctb::income_statement {
 
+void BindDetailParameters(db::Query& query, const RunParameters& run,
+                          const std::vector<std::pair<std::string, double>>& own) {
+    if (db::Param* company = query.FindParam("CODIGO_EMPRESA"))
+        company->SetAsFloat(run.codigoEmpresa);
+    query.ParamByName("DATA_INICIAL").SetAsDateTime(run.dataInicial);
+    query.ParamByName("DATA_FINAL").SetAsDateTime(run.dataFinal);
+    if (db::Param* listar = query.FindParam("LISTAR_OBJETO_CUSTO"))
+        listar->SetAsFloat(run.listarObjetoCusto ? 1 : 0);
+    for (const auto& [name, value] : own)
+        query.ParamByName(name).SetAsFloat(value);
+}
+
 DetailSum SumOfDetail(const std::string& alias, const FigureDetail& detail, const RunParameters& run,
                       const std::vector<std::pair<std::string, double>>& own) {
     const auto started = std::chrono::steady_clock::now();
     db::Query q(alias);
     q.SetSQL(detail.sql);
-    for (db::Param& param : q.Params()) {
-        std::string name = param.Name();
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (name == "CODIGO_EMPRESA")
-            param.SetAsFloat(run.codigoEmpresa);
-        else if (name == "DATA_INICIAL")
-            param.SetAsDateTime(run.dataInicial);
-        else if (name == "DATA_FINAL")
-            param.SetAsDateTime(run.dataFinal);
-        else if (name == "LISTAR_OBJETO_CUSTO")
-            param.SetAsFloat(run.listarObjetoCusto ? 1 : 0);
-    }
-    for (const auto& [name, value] : own)
-        q.ParamByName(name).SetAsFloat(value);
+    BindDetailParameters(q, run, own);
     q.Open();
     DetailSum sum;
     for (q.First(); !q.Eof(); q.Next()) {

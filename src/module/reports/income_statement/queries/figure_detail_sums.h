@@ -10,6 +10,11 @@
 
 namespace ctb::income_statement {
 
+// Binds a detail's parameters: those of the run it names (purchases are bought centrally and name no
+// company) and the detail's own (a line's account, cost object, family or group).
+void BindDetailParameters(db::Query& query, const RunParameters& run,
+                          const std::vector<std::pair<std::string, double>>& own);
+
 // The total of a detail's VALOR column (its left-out rows adding nothing) for the run's parameters and the
 // detail's own, on the database behind `alias`, with the number of rows and how long the detail took.
 struct DetailSum {
