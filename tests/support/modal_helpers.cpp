@@ -27,12 +27,19 @@ void When(std::function<bool()> ready, std::function<void()> then) {
     timer->start();
 }
 
+namespace {
+// Drawn or not: a run's progress window is modal from the run's start and drawn only once it lasts.
+bool IsAnyProgressWindow(const QWidget* widget) {
+    return widget && widget->objectName() == QLatin1String("F_Progresso");
+}
+} // namespace
+
 void WhenModal(std::function<void(QWidget*)> answer) {
-    WhenModal([](QWidget* modal) { return !IsProgressWindow(modal); }, std::move(answer));
+    WhenModal([](QWidget* modal) { return !IsAnyProgressWindow(modal); }, std::move(answer));
 }
 
 bool IsProgressWindow(const QWidget* widget) {
-    return widget && widget->objectName() == QLatin1String("F_Progresso");
+    return IsAnyProgressWindow(widget) && !widget->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
 void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer) {

@@ -16,7 +16,7 @@ void WhenModal(std::function<void(QWidget*)> answer);
 // The same for the next modal widget that `wanted` accepts (a dialog opened from another modal one).
 void WhenModal(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> answer);
 
-// True for the progress window a long report run shows.
+// True for the progress window a long report run shows, once it is drawn.
 bool IsProgressWindow(const QWidget* widget);
 
 // Drops the answers still waiting for a modal widget (after a step that was to open one and failed), so

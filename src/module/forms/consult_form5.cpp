@@ -84,10 +84,22 @@ void TF_Consult_Form5::B_LocalizaClick(QObject*) {
 
 void TF_Consult_Form5::CliqueTitulo(ui::DataGrid& grid, int column) {
     Hourglass hourglass;
+    db::Query* query = OrderedByTitleClick(grid, column);
+    if (!query)
+        return;
+    // The grid shows what the query holds afterwards, also when the open fails and leaves it closed.
+    struct Reload {
+        ui::DataGrid& grid;
+        ~Reload() { grid.Reload(); }
+    } reload{grid};
+    query->Open();
+}
+
+db::Query* TF_Consult_Form5::OrderedByTitleClick(ui::DataGrid& grid, int column) {
     const std::string field = grid.FieldName(column).toStdString();
     db::Query* query = grid.Query();
     if (!query)
-        return;
+        return nullptr;
     // Values of the parameters the new text still names go along with it.
     std::vector<std::pair<std::string, db::Value>> values;
     for (db::Param& p : query->Params())
@@ -96,12 +108,7 @@ void TF_Consult_Form5::CliqueTitulo(ui::DataGrid& grid, int column) {
     for (auto& [name, value] : values)
         if (db::Param* p = query->FindParam(name))
             p->SetValue(value);
-    // The grid shows what the query holds afterwards, also when the open fails and leaves it closed.
-    struct Reload {
-        ui::DataGrid& grid;
-        ~Reload() { grid.Reload(); }
-    } reload{grid};
-    query->Open();
+    return query;
 }
 
 } // namespace forms

@@ -7,6 +7,10 @@
 class QPrintDialog;
 class QPrinter;
 
+namespace db {
+class Query;
+} // namespace db
+
 namespace ui {
 class DataGrid;
 } // namespace ui
@@ -33,6 +37,9 @@ public:
     virtual void B_LocalizaClick(QObject* sender);
     // Orders the grid's query by the column's field, ascending, through the order marker of its statement.
     void CliqueTitulo(ui::DataGrid& grid, int column);
+    // CliqueTitulo without the opening: the grid's query holds the ordered statement and its parameter
+    // values, for a caller that opens it its own way. Null when the grid has no query.
+    db::Query* OrderedByTitleClick(ui::DataGrid& grid, int column);
 
 protected:
     TF_Consult_Form5(QWidget* owner, DeferCreate);

@@ -74,6 +74,9 @@ template <class T> void Free(QPointer<T>& variable) {
 // Module-wide objects, in creation order; LibExit frees them in the same order. Windows the user left
 // open go before the data module they use.
 void FreeModuleWideObjects() {
+    // A run or a figure's detail still at work uses the windows and the connection freed below: its
+    // statements stop, and its worker is done, before anything goes.
+    ui::ProgressRun::StopAll();
     Free(lookup::F_PesquisaGlobal);
     Free(lookup::F_PesquisaGlobal2);
     Free(lookup::F_PesquisaGlobal5);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QShowEvent>
 
 namespace lookup {
 
@@ -49,7 +50,9 @@ void LookupWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The window sees its keys before its controls while it is shown.
     qApp->installEventFilter(this);
-    Shown();
+    // A restore from minimised: the window stays where it was and its search is not run again.
+    if (!event->spontaneous())
+        Shown();
 }
 
 void LookupWindow::hideEvent(QHideEvent* event) {

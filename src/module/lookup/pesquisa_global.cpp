@@ -252,9 +252,12 @@ void TF_PesquisaGlobal::OrdenaGrid(ui::DataGrid& grid, int column) {
 
 void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    qApp->installEventFilter(this);
+    // A restore from minimised: the window stays where it was and its search is not run again.
+    if (event->spontaneous())
+        return;
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    qApp->installEventFilter(this);
     // Showing opens the statement; its failure is the caller's, through Open.
     QTimer::singleShot(0, this, [this] {
         try {

@@ -218,7 +218,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
                         *result << ValueText(Query.Fields(static_cast<std::size_t>(column)).GetValue());
             } else {
                 Query.First();
-                if (!multi)
+                // An empty result reads as nulls: one empty text per column.
+                if (!multi && !Query.IsEmpty())
                     Query.MoveTo(static_cast<std::size_t>(std::max(0, cxGrid1DBTableView1->CurrentRow())));
                 for (std::size_t i = 0; i < Query.FieldCount(); ++i)
                     *result << ValueText(Query.ValueAt(i));

@@ -39,6 +39,24 @@ void CheckCopyArguments(const std::string& table, const std::vector<std::string>
                         " values for " + std::to_string(columns.size()) + " columns");
 }
 
+Connection::InUse::InUse(const Connection& connection) : connection_(connection) {
+    std::lock_guard lock(connection.useMutex_);
+    const std::thread::id self = std::this_thread::get_id();
+    if (connection.depth_ > 0 && connection.user_ != self) {
+        ++connection.refused_;
+        throw Error("A conexão com o banco de dados está ocupada com outra operação em andamento; aguarde "
+                    "o fim dela e tente novamente.");
+    }
+    connection.user_ = self;
+    ++connection.depth_;
+}
+
+Connection::InUse::~InUse() {
+    std::lock_guard lock(connection_.useMutex_);
+    if (--connection_.depth_ == 0)
+        connection_.user_ = std::thread::id();
+}
+
 void Connection::CopyRows(const std::string& table, const std::vector<std::string>& columns,
                           const std::vector<std::vector<Value>>& rows) {
     CheckCopyArguments(table, columns, rows);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export.h"
@@ -61,6 +64,32 @@ public:
     // normally, and nothing happens when none runs, so a caller who cannot know whether its request came
     // in time may repeat it.
     virtual void Cancel() = 0;
+
+    // How many statements this connection refused because another thread had one running on it (see
+    // InUse below). Zero in a sound program; tests read it.
+    std::uint64_t SecondUsersRefused() const { return refused_.load(); }
+
+protected:
+    // Held by an engine for the length of each statement. A connection serves one thread at a time: a
+    // statement that another thread starts meanwhile (a window's handler while a worker runs the report
+    // on the same connection, say) is refused with a db::Error instead of reaching the engine's handle
+    // from two threads. The same thread may nest statements (a routine that runs another).
+    class CTBDB_EXPORT InUse {
+    public:
+        explicit InUse(const Connection& connection);
+        ~InUse();
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+
+    private:
+        const Connection& connection_;
+    };
+
+private:
+    mutable std::mutex useMutex_;
+    mutable std::thread::id user_;
+    mutable int depth_ = 0;
+    mutable std::atomic<std::uint64_t> refused_{0};
 };
 
 // True for a name of lower-case ASCII letters, digits and underscores not starting with a digit, or

@@ -255,11 +255,13 @@ public:
     std::string UserName() const override { return user_; }
 
     void ExecuteScript(const std::string& sql) override {
+        InUse use(*this);
         ResultPtr r(PQexec(conn_, sql.c_str()));
         Check(r.get());
     }
 
     ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
+        InUse use(*this);
         ParsedStatement parsed = ParseStatement(sql);
         std::string text = parsed.Rewrite([](std::size_t i) { return "$" + std::to_string(i + 1); });
         std::size_t n = parsed.names.size();
@@ -329,6 +331,7 @@ public:
         CheckCopyArguments(table, columns, rows);
         if (rows.empty())
             return;
+        InUse use(*this);
         std::string sql = "copy " + table + " (";
         for (std::size_t i = 0; i < columns.size(); ++i)
             sql += (i ? ", " : "") + columns[i];
@@ -368,6 +371,7 @@ public:
     // Logs in again with the same settings and takes on the role this session has set (the login is a
     // member of it, or this session could not have set it).
     std::unique_ptr<Connection> OpenSibling() const override {
+        InUse use(*this);
         ResultPtr r(PQexec(conn_, "select current_user::text, session_user::text"));
         Check(r.get());
         std::string currentRole = PQgetvalue(r.get(), 0, 0);

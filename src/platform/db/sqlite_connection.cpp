@@ -215,6 +215,7 @@ public:
     std::string UserName() const override { return state_.userName; }
 
     void ExecuteScript(const std::string& sql) override {
+        InUse use(*this);
         cancelling_ = false;
         char* message = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -225,6 +226,7 @@ public:
     }
 
     ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
+        InUse use(*this);
         cancelling_ = false;
         ParsedStatement parsed = ParseStatement(sql);
         std::string text = parsed.Rewrite([](std::size_t i) { return "?" + std::to_string(i + 1); });

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -21,30 +22,15 @@ namespace {
 
 // How often a stopped run asks again for its statements to stop, and how often an unattended listener
 // hears the step while it lasts.
-constexpr int kCancelAgainMs = 100;
+constexpr std::chrono::milliseconds kCancelAgain{100};
 constexpr int kListenerMs = 200;
 
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
+std::chrono::milliseconds defaultDelay{500};
+
+// The runs in progress (window thread only).
+std::vector<ProgressRun*>& ActiveRuns() {
+    static std::vector<ProgressRun*> runs;
+    return runs;
 }
 
 } // namespace
@@ -77,59 +63,70 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
     emit CancelRequested();
 }
 
-// Drops what the user does to any window but the progress window while the run's statements go on:
-// what the user sees then behaves as behind a modal window, also before the progress window shows.
-class ProgressRun::InputBlocker : public QObject {
-public:
-    explicit InputBlocker(ProgressRun& run) : run_(run) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!event->spontaneous() || !IsUserInput(event->type()))
-            return false;
-        ProgressWindow* window = run_.window_;
-        if (window) {
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == window)
-                return false;
-            if (watched == window->windowHandle())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    ProgressRun& run_;
-};
+void ProgressRun::SetDefaultDelay(std::chrono::milliseconds delay) {
+    defaultDelay = delay;
+}
 
 ProgressRun::ProgressRun(Settings settings) : settings_(std::move(settings)), owner_(settings_.owner) {
+    ActiveRuns().push_back(this);
     if (!settings_.owner)
         return;
-    inputBlocker_ = std::make_unique<InputBlocker>(*this);
+    HoldInput();
     showTimer_ = std::make_unique<QTimer>();
     showTimer_->setSingleShot(true);
     QObject::connect(showTimer_.get(), &QTimer::timeout, [this] {
         try {
-            ShowWindow();
+            DrawWindow();
         } catch (...) {
-            // Without its window the run still ends; only the way to cancel it is lost.
+            // Undrawn, the window still holds the input back and the run still ends; only the way to
+            // cancel it is lost.
         }
     });
-    showTimer_->start(settings_.delay);
+    showTimer_->start(settings_.delay.count() >= 0 ? settings_.delay : defaultDelay);
 }
 
 ProgressRun::~ProgressRun() {
+    std::erase(ActiveRuns(), this);
     Finish();
+    StopCanceller();
     ForgetConnections();
 }
 
-void ProgressRun::ShowWindow() {
-    if (finished_ || !owner_)
-        return;
+bool ProgressRun::AnyAwaiting() {
+    for (ProgressRun* run : ActiveRuns()) {
+        std::lock_guard lock(run->cancelMutex_);
+        if (run->awaiting_)
+            return true;
+    }
+    return false;
+}
+
+bool ProgressRun::AnyWorking() {
+    for (ProgressRun* run : ActiveRuns()) {
+        std::lock_guard lock(run->workMutex_);
+        if (run->working_)
+            return true;
+    }
+    return false;
+}
+
+void ProgressRun::StopAll() noexcept {
+    for (ProgressRun* run : ActiveRuns()) {
+        try {
+            run->Stop();
+        } catch (...) {
+        }
+        std::unique_lock lock(run->workMutex_);
+        run->workDone_.wait(lock, [run] { return !run->working_; });
+    }
+}
+
+// The dialog is shown at once, but not on screen: the toolkit counts it among the modal windows (as it
+// does a native file dialog's stand-in) and blocks every other window until it goes.
+void ProgressRun::HoldInput() {
     auto* window = new ProgressWindow(owner_, settings_.title);
     window_ = window;
     window->SetStep(step_);
-    if (stopped_)
-        window->B_Cancelar->setEnabled(false);
     QObject::connect(window, &ProgressWindow::CancelRequested, window, [this] {
         try {
             Stop();
@@ -137,7 +134,25 @@ void ProgressRun::ShowWindow() {
         }
     });
     window->setWindowModality(Qt::ApplicationModal);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->winId(); // the toolkit's modality works on the native window
     window->show();
+}
+
+void ProgressRun::DrawWindow() {
+    if (finished_ || !owner_ || !window_)
+        return;
+    ProgressWindow* window = window_;
+    window->SetStep(step_);
+    if (stopped_)
+        window->B_Cancelar->setEnabled(false);
+    // Hidden and shown again within this call: no event finds the other windows unblocked meanwhile.
+    window->hide();
+    window->setAttribute(Qt::WA_DontShowOnScreen, false);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    drawn_ = true;
 }
 
 void ProgressRun::SetStep(const QString& step) {
@@ -145,7 +160,8 @@ void ProgressRun::SetStep(const QString& step) {
     if (window_) {
         window_->SetStep(step);
         // Between two waits this thread has no loop running: paint the new text now.
-        window_->LabelEtapa->repaint();
+        if (drawn_)
+            window_->LabelEtapa->repaint();
     }
     AskListener();
     ThrowIfStopped();
@@ -169,26 +185,31 @@ void ProgressRun::Await(const std::function<void()>& work) {
     std::exception_ptr error;
     bool done = false;
     QEventLoop loop;
-    QTimer cancelAgain;
-    cancelAgain.setInterval(kCancelAgainMs);
-    QObject::connect(&cancelAgain, &QTimer::timeout, [this] {
-        if (stopped_)
-            CancelStatements();
-    });
-    cancelAgain.start();
     QTimer listener;
     if (settings_.listener) {
         listener.setInterval(kListenerMs);
         QObject::connect(&listener, &QTimer::timeout, [this] { AskListener(); });
         listener.start();
     }
-    awaiting_ = true;
+    {
+        std::lock_guard lock(cancelMutex_);
+        awaiting_ = true;
+    }
+    {
+        std::lock_guard lock(workMutex_);
+        working_ = true;
+    }
     std::thread worker([&] {
         try {
             work();
         } catch (...) {
             error = std::current_exception();
         }
+        {
+            std::lock_guard lock(workMutex_);
+            working_ = false;
+        }
+        workDone_.notify_all();
         // Posted to this thread: the loop ends when it gets there, and never sees the exception.
         QMetaObject::invokeMethod(
             &loop,
@@ -198,15 +219,15 @@ void ProgressRun::Await(const std::function<void()>& work) {
             },
             Qt::QueuedConnection);
     });
-    // Unattended, the user's input waits for the caller's return, as it would for any call that blocks.
+    // Attended, the modal progress window holds the user's input back; unattended, the input waits for
+    // the caller's return, as it would for any call that blocks.
     loop.exec(settings_.owner ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (!done) {
         // The application is quitting and ends every loop: no one will wait for the rest of the run.
         Stop();
     }
     worker.join();
-    awaiting_ = false;
-    cancelAgain.stop();
+    StopCanceller();
     listener.stop();
     if (settings_.owner && !owner_)
         stopped_ = true;
@@ -241,15 +262,41 @@ void ProgressRun::Stop() {
     stopped_ = true;
     if (window_)
         window_->B_Cancelar->setEnabled(false);
-    if (awaiting_)
-        CancelStatements();
+    StartCanceller();
+}
+
+// Cancels the named connections' statements now and again until the worker is done. Off this thread:
+// a cancel request waits for the server's answer, and the windows must not.
+void ProgressRun::StartCanceller() {
+    std::lock_guard lock(cancelMutex_);
+    if (!awaiting_ || canceller_.joinable())
+        return;
+    canceller_ = std::thread([this] {
+        std::unique_lock wait(cancelMutex_);
+        while (awaiting_) {
+            wait.unlock();
+            CancelStatements();
+            wait.lock();
+            cancelWake_.wait_for(wait, kCancelAgain, [this] { return !awaiting_; });
+        }
+    });
+}
+
+void ProgressRun::StopCanceller() {
+    {
+        std::lock_guard lock(cancelMutex_);
+        awaiting_ = false;
+    }
+    cancelWake_.notify_all();
+    if (canceller_.joinable())
+        canceller_.join();
 }
 
 void ProgressRun::Finish() {
     finished_ = true;
+    drawn_ = false;
     if (showTimer_)
         showTimer_->stop();
-    inputBlocker_.reset();
     delete window_.data();
 }
 

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "silent_abort.h"
@@ -56,21 +58,25 @@ protected:
 // query, and its exception comes back through Await on this thread. Nothing thrown ever leaves an
 // event handler of the loop.
 //
-// Attended (an owner window): when the run lasts longer than the delay, a modal progress window shows
-// the step and a "Cancelar" button; until then the user's input to any window is dropped, as a modal
-// window would, so that no second action starts on the connection the worker uses. Unattended (no
-// owner): nothing is shown and input waits for the caller to return; a listener hears every step and,
-// while a step lasts, again every few tenths of a second, and may ask to stop.
+// Attended (an owner window): the progress window is an application-modal dialog from the run's first
+// moment, so that the toolkit itself holds back every input to the other windows (keys, mnemonics,
+// shortcuts, mouse, wheel, close requests) and no second action can start on the connection the worker
+// uses. It is not drawn until the run lasts longer than the delay; then it shows the step and a
+// "Cancelar" button. Unattended (no owner): nothing is shown and input waits for the caller to return;
+// a listener hears every step and, while a step lasts, again every few tenths of a second, and may ask
+// to stop.
 //
-// Stopping sets a flag and cancels the statements running on every connection the run named (and keeps
-// cancelling, a few times a second, until the worker is done, since a request that arrives between two
-// statements is lost); the current or next Await then throws RunStopped, whatever the worker ended with.
+// Stopping sets a flag and, from a thread of its own (a cancel request is a round trip to the server),
+// cancels the statements running on every connection the run named, again a few times a second until
+// the worker is done, since a request that arrives before a statement starts is lost; the current or
+// next Await then throws RunStopped, whatever the worker ended with.
 class ProgressRun {
 public:
     struct Settings {
         QWidget* owner = nullptr;
         QString title;
-        std::chrono::milliseconds delay{500};
+        // Before the progress window is drawn; the default (half a second) unless set.
+        std::chrono::milliseconds delay{-1};
         // Unattended: hears the step; returns true to stop the run.
         std::function<bool(const QString& step)> listener;
     };
@@ -94,14 +100,27 @@ public:
     // The statements are over: the progress window closes and the user's input flows again.
     void Finish();
 
-    // The progress window, once it was shown (null before the delay and after Finish).
-    ProgressWindow* Window() const { return window_; }
+    // The progress window, once it was drawn (null before the delay and after Finish).
+    ProgressWindow* Window() const { return drawn_ ? window_.data() : nullptr; }
+    // The delay of attended runs that do not set their own; a test that must not depend on the
+    // machine's speed sets one longer than any run.
+    static void SetDefaultDelay(std::chrono::milliseconds delay);
+    // Stops every run in progress and waits until no worker of theirs uses a connection any more: the
+    // module is going away and frees the windows and the database objects next. Their Await then throws
+    // RunStopped. Window thread.
+    static void StopAll() noexcept;
+    // True while a run waits for its worker (window thread): a test's condition for "a statement is on
+    // its way".
+    static bool AnyAwaiting();
+    // True while a worker of a run still runs its statements (any thread).
+    static bool AnyWorking();
 
 private:
-    class InputBlocker;
-
-    void ShowWindow();
+    void HoldInput();
+    void DrawWindow();
     void CancelStatements();
+    void StartCanceller();
+    void StopCanceller();
     void AskListener();
     void ThrowIfStopped() const;
 
@@ -109,13 +128,21 @@ private:
     QPointer<QWidget> owner_;
     QString step_;
     bool stopped_ = false;
-    bool awaiting_ = false;
     bool finished_ = false;
+    bool drawn_ = false;
     QPointer<ProgressWindow> window_;
     std::unique_ptr<QTimer> showTimer_;
-    std::unique_ptr<InputBlocker> inputBlocker_;
     std::mutex connectionsMutex_;
     std::vector<db::Connection*> connections_;
+    // The canceller: runs while a stopped run's worker is still at work.
+    std::mutex cancelMutex_;
+    std::condition_variable cancelWake_;
+    bool awaiting_ = false; // under cancelMutex_
+    std::thread canceller_;
+    // Whether a worker is at work, for StopAll.
+    std::mutex workMutex_;
+    std::condition_variable workDone_;
+    bool working_ = false; // under workMutex_
 };
 
 } // namespace ui

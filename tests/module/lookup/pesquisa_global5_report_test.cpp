@@ -163,6 +163,24 @@ TEST_F(PesquisaGlobal5Report, SinglePickWithTheActiveFlag) {
     ExpectDefaults();
 }
 
+// OK over an empty result in single pick: the row reads as nulls, one empty text per column, as the
+// multi-pick path already answers.
+TEST_F(PesquisaGlobal5Report, SinglePickOverAnEmptyResultReturnsNulls) {
+    dialog->parametrosPesquisa.Sql = "select codigo_empresa as \"CODIGO\", razao_social as \"NOME\" "
+                                     "from orbis_fis.empresa where codigo_empresa < 0";
+    int rows = -1;
+    ctbtest::WhenModal([&](QWidget*) {
+        rows = static_cast<int>(dialog->Query.RecordCount());
+        dialog->B_OK->click();
+    });
+    std::optional<QStringList> result = dialog->Open();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(rows, 0);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, QStringList({"", ""}));
+    ExpectDefaults();
+}
+
 // A footer under a slot summarises its column over the whole result, in the display format given.
 TEST_F(PesquisaGlobal5Report, FooterSummariesCountAndSum) {
     dialog->parametrosPesquisa.Sql = std::string(kMarkable) + " order by codigo_empresa";

@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/modal_child.h"
 #include "platform/ui/progress_run.h"
 #include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
@@ -119,7 +120,8 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     lines.push_back(order);
     Q_Detalhe.SetSQL(lines);
     ctb::income_statement::BindDetailParameters(Q_Detalhe, run, own);
-    OpenRows(database->GetConnection(), detail.caption);
+    caption_ = detail.caption;
+    OpenRows(database->GetConnection(), detail.caption, parentWidget());
     dbgDetalhe->Reload();
     FormatGrid();
     ShowTotals();
@@ -128,9 +130,9 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
 // A computed figure of a large database lists hundreds of thousands of rows: the statement runs as the
 // report's own do, with the progress window and "Cancelar" once it lasts, over a shown window. A cancel
 // ends the opening silently, and the detail window is not shown.
-void TF_DetalheFigura::OpenRows(db::Connection& connection, const std::string& caption) {
+void TF_DetalheFigura::OpenRows(db::Connection& connection, const std::string& caption, QWidget* owner) {
+    Q_Detalhe.Close();
     ui::ProgressRun::Settings settings;
-    QWidget* owner = parentWidget();
     if (owner && owner->isVisible()) {
         settings.owner = owner;
         settings.title = windowTitle();
@@ -237,10 +239,24 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
     book.Save(path);
 }
 
+// The ordered rows are read as the first ones were: with the progress window and "Cancelar" once it
+// lasts. A cancel leaves the grid empty, as a failed opening does.
 void TF_DetalheFigura::dbgDetalheTitleClick(int column) {
-    CliqueTitulo(*dbgDetalhe, column);
-    FormatGrid();
-    ShowTotals();
+    db::Query* query = OrderedByTitleClick(*dbgDetalhe, column);
+    if (!query)
+        return;
+    struct Reload {
+        TF_DetalheFigura& window;
+        ~Reload() {
+            window.dbgDetalhe->Reload();
+            window.FormatGrid();
+            window.ShowTotals();
+        }
+    } reload{*this};
+    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
+    OpenRows(database->GetConnection(), caption_, this);
 }
 
 void TF_DetalheFigura::dbgDetalheActivated(int row) {
@@ -252,17 +268,17 @@ void TF_DetalheFigura::dbgDetalheActivated(int row) {
             figure = Q_Detalhe.CellAt(static_cast<std::size_t>(row), i).AsString();
     for (const auto& [name, field] : parts_)
         if (name == figure) {
-            TF_DetalheFigura part(this);
-            part.Abrir(field, run_);
-            part.exec();
+            ui::ModalChild<TF_DetalheFigura> part(this);
+            part->Abrir(field, run_);
+            part->exec();
             return;
         }
 }
 
 void TF_DetalheFigura::b_exportaClick(QObject*) {
-    TF_Print_Form5 exporter(this);
-    report::Report none;
-    exporter.exportar_relatorio(Q_Detalhe, none, static_cast<int>(Q_Detalhe.FieldCount()));
+    // The rows have no report of their own: the export window offers the workbook only.
+    ui::ModalChild<TF_Print_Form5> exporter(this);
+    exporter->exportar_relatorio(Q_Detalhe, nullptr, static_cast<int>(Q_Detalhe.FieldCount()));
 }
 
 void TF_DetalheFigura::resizeEvent(QResizeEvent* event) {

@@ -52,7 +52,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OpenRows(db::Connection& connection, const std::string& caption);
+    // Over `owner` when it is shown (the progress window needs one), else unattended.
+    void OpenRows(db::Connection& connection, const std::string& caption, QWidget* owner);
+    std::string caption_;
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
     bool quantities_ = false;

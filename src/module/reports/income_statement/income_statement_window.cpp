@@ -27,6 +27,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/message_dialogs.h"
+#include "platform/ui/modal_child.h"
 #include "platform/ui/progress_run.h"
 #include "platform/ui/silent_abort.h"
 
@@ -183,10 +184,10 @@ void TF_RDemonstrativoResultadoExercicio::WriteFigureDetail(const UnattendedRequ
                                                             const std::string& figure) {
     FillUnattended(request);
     const ctb::income_statement::RunParameters p = CheckedParameters(true);
-    TF_DetalheFigura detail(this);
-    if (!detail.Abrir(figure, p))
+    ui::ModalChild<TF_DetalheFigura> detail(this);
+    if (!detail->Abrir(figure, p))
         throw std::runtime_error("A figura " + figure + " não tem detalhamento.");
-    detail.SaveWorkbook(request.pdfFile.toStdString());
+    detail->SaveWorkbook(request.pdfFile.toStdString());
 }
 
 bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
@@ -304,7 +305,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
 
 void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
                                                               const report::DrillPoint& point) {
-    TF_DetalheFigura detail(preview);
+    ui::ModalChild<TF_DetalheFigura> detail(preview);
     if (point.element == "ppDBTextValor") {
         // A line of the expense list: its account and cost object, read from the row that printed it.
         db::Query& lines = queries_->Qr_DespesaContabil;
@@ -314,9 +315,9 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
         const db::Field object = lines.FieldByName("CODIGO_OBJETO_CUSTO");
         const std::string caption = lines.FieldByName("CONTA_CONTABIL").AsString() + " - " +
                                     lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString();
-        detail.Abrir(ctb::income_statement::ExpenseLineDetail(caption), shownRun_,
-                     {{"CONTA", lines.FieldByName("CODIGO_EMPENHO").AsFloat()},
-                      {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+        detail->Abrir(ctb::income_statement::ExpenseLineDetail(caption), shownRun_,
+                      {{"CONTA", lines.FieldByName("CODIGO_EMPENHO").AsFloat()},
+                       {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
     } else if (auto stock = ctb::income_statement::StockLineDetail(point.field.toStdString(), {});
                stock && point.element == "ppDBText" + point.field) {
         // A value of the stock list: the rows of its family and group behind that column.
@@ -327,33 +328,35 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
         const db::Field family = lines.FieldByName("CODIGO_FAMILIA");
         const db::Field group = lines.FieldByName("CODIGO_GRUPO");
         const std::string caption = lines.FieldByName("NOME_GRUPO").AsString();
-        detail.Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), caption), shownRun_,
-                     {{"FAMILIA", family.IsNull() ? -1.0 : family.AsFloat()},
-                      {"GRUPO", group.IsNull() ? -1.0 : group.AsFloat()}});
+        detail->Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), caption), shownRun_,
+                      {{"FAMILIA", family.IsNull() ? -1.0 : family.AsFloat()},
+                       {"GRUPO", group.IsNull() ? -1.0 : group.AsFloat()}});
     } else if (stock && point.element == "ppDBCalc" + point.field) {
         // A total of the stock list: the same rows over every group.
-        detail.Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), "TOTAL", true),
-                     shownRun_);
+        detail->Abrir(*ctb::income_statement::StockLineDetail(point.field.toStdString(), "TOTAL", true),
+                      shownRun_);
     } else if (point.element == "ppDBCalcValorObjetoCusto" || point.element == "ppDBCalcValor") {
         // A total of the expense list: the rows of every line it sums (a cost object's, or all).
         db::Query& lines = queries_->Qr_DespesaContabil;
         if (!lines.Active() || lines.IsEmpty())
             return;
         if (point.element == "ppDBCalcValor") {
-            detail.Abrir(ctb::income_statement::ExpenseTotalDetail("Total das despesas", true), shownRun_);
+            detail->Abrir(ctb::income_statement::ExpenseTotalDetail("Total das despesas", true), shownRun_);
         } else {
             if (point.lastRow < 0 || point.lastRow >= lines.RecordCount())
                 return;
             lines.MoveTo(static_cast<std::size_t>(point.lastRow));
             const db::Field object = lines.FieldByName("CODIGO_OBJETO_CUSTO");
-            detail.Abrir(ctb::income_statement::ExpenseTotalDetail(
-                             "Total de " + lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), false),
-                         shownRun_, {{"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+            detail->Abrir(ctb::income_statement::ExpenseTotalDetail(
+                              "Total de " + lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), false),
+                          shownRun_, {{"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
         }
-    } else if (!detail.Abrir(point.field.toStdString(), shownRun_)) {
+    } else if (!detail->Abrir(point.field.toStdString(), shownRun_)) {
         return;
     }
-    detail.exec();
+    // The module may go away while the detail is open, with this window, the preview and the detail:
+    // nothing here is touched after it.
+    detail->exec();
 }
 
 void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {

@@ -1,5 +1,7 @@
 #include "income_statement_workbook.h"
 
+#include <optional>
+
 #include "income_statement_chain.h"
 #include "income_statement_layout.h"
 #include "platform/format/date_time_format.h"
@@ -14,14 +16,20 @@ const std::string kMoney = "##,#0.00";
 const std::string kWeight = "##,#0.000";
 const std::string kCount = "##,#0";
 
-double Number(db::Query& q, std::size_t row, const char* field) {
+// A figure of a row, or nothing when the field is null (or there is no such row): the report prints a
+// null as a blank, and so does the workbook.
+std::optional<double> Number(db::Query& q, std::size_t row, const char* field) {
     auto f = q.FindField(field);
     if (!f || row >= static_cast<std::size_t>(q.RecordCount()))
-        return 0;
+        return std::nullopt;
     for (std::size_t c = 0; c < q.FieldCount(); ++c)
-        if (q.ColumnAt(c).name == f->FieldName())
-            return q.CellAt(row, c).AsFloat();
-    return 0;
+        if (q.ColumnAt(c).name == f->FieldName()) {
+            const db::Value& value = q.CellAt(row, c);
+            if (value.IsNull())
+                return std::nullopt;
+            return value.AsFloat();
+        }
+    return std::nullopt;
 }
 
 std::string Text(db::Query& q, std::size_t row, const char* field) {
@@ -55,12 +63,12 @@ int Header(xlsx::Worksheet& sheet, const std::string& title, const IncomeStateme
     return 6;
 }
 
-// A figure the report leaves blank when zero stays an empty cell.
-void Figure(xlsx::Worksheet& sheet, int row, int column, double value, const std::string& format,
-            bool blankWhenZero = false) {
-    if (blankWhenZero && value == 0)
+// A figure the report leaves blank (null, or zero where it prints zero as a blank) stays an empty cell.
+void Figure(xlsx::Worksheet& sheet, int row, int column, std::optional<double> value,
+            const std::string& format, bool blankWhenZero = false) {
+    if (!value || (blankWhenZero && *value == 0))
         return;
-    sheet.WriteNumber(row, column, value, SpreadsheetNumberFormat(format));
+    sheet.WriteNumber(row, column, *value, SpreadsheetNumberFormat(format));
 }
 
 void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q) {
@@ -104,7 +112,11 @@ void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeState
         ++row;
         sheet.WriteText(row, 0, l.label);
         sheet.WriteText(row, 1, l.sign);
-        Figure(sheet, row, 2, Number(*l.query, 0, l.field), kMoney);
+        std::optional<double> value = Number(*l.query, 0, l.field);
+        // The expense total prints zero for an empty expense list.
+        if (!value && l.query == &q.Qr_DespesaContabil)
+            value = 0.0;
+        Figure(sheet, row, 2, value, kMoney);
     }
     sheet.SetColumnWidth(0, 36);
     sheet.SetColumnWidth(2, 18);
@@ -146,8 +158,8 @@ void Stock(xlsx::Worksheet& sheet, int row, db::Query& q) {
         sheet.WriteText(row, 1, Text(q, r, "CODIGO_GRUPO"));
         sheet.WriteText(row, 2, Text(q, r, "NOME_GRUPO"));
         for (int c = 0; c < 12; ++c) {
-            const double v = Number(q, r, columns[c].field);
-            totals[static_cast<std::size_t>(c)] += v;
+            const std::optional<double> v = Number(q, r, columns[c].field);
+            totals[static_cast<std::size_t>(c)] += v.value_or(0);
             Figure(sheet, row, 3 + c, v, *columns[c].format, true);
         }
     }
@@ -204,9 +216,9 @@ void Expenses(xlsx::Worksheet& sheet, int row, db::Query& q, bool byCostObject) 
         sheet.WriteText(row, first, Text(q, r, "CODIGO_EMPENHO"));
         sheet.WriteText(row, first + 1, Text(q, r, "CONTA_CONTABIL"));
         for (int c = 0; c < 4; ++c) {
-            const double v = Number(q, r, figures[c]);
-            totals[c] += v;
-            group[c] += v;
+            const std::optional<double> v = Number(q, r, figures[c]);
+            totals[c] += v.value_or(0);
+            group[c] += v.value_or(0);
             Figure(sheet, row, first + 2 + c, v, *formats[c]);
         }
         ++groupLines;

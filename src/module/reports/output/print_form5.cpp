@@ -153,6 +153,10 @@ void TF_Print_Form5::showEvent(QShowEvent* event) {
         ui::CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
+    // A minimised window the user restores is shown again by the window system: its statements ran when
+    // it opened, and may not run now (a run's worker may hold the connection; the user's choices stay).
+    if (event->spontaneous())
+        return;
     ui::RunGuarded(this, [this] { FormShow(); });
 }
 

@@ -75,6 +75,8 @@ public:
     void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
     // Lets the user choose format and file in the export window.
     void exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio, int NumeroTotalColunas);
+    // The same for rows that have no report of their own (a grid's): the workbook only.
+    void exportar_relatorio(db::Query& Q_Registro, report::Report* ppRelatorio, int NumeroTotalColunas);
 
     // The workbook the spreadsheet exports fill; it lives as long as the window.
     xlsx::Workbook XLS;

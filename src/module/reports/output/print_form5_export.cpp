@@ -174,10 +174,15 @@ void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
 
 void TF_Print_Form5::exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio,
                                         int NumeroTotalColunas) {
+    exportar_relatorio(Q_Registro, &ppRelatorio, NumeroTotalColunas);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::Query& Q_Registro, report::Report* ppRelatorio,
+                                        int NumeroTotalColunas) {
     QPointer<TF_RelatorioExportar> window = new TF_RelatorioExportar(this);
     F_RelatorioExportar = window;
     window->Q_Registro = &Q_Registro;
-    window->ppRelatorio = &ppRelatorio;
+    window->ppRelatorio = ppRelatorio;
     window->NumeroTotalColunas = NumeroTotalColunas;
     window->exec();
     delete window.data();

@@ -78,6 +78,12 @@ void TF_RelatorioExportar::FormCreate(QObject* sender) {
 
 void TF_RelatorioExportar::FormShow(QObject* sender) {
     TF_Consult_Form5::FormShow(sender);
+    // PDF only where there is a report to write: a grid's rows alone would make a blank page.
+    const QStringList formats = ppRelatorio ? QStringList{"Excel", "PDF"} : QStringList{"Excel"};
+    if (cxComboFormaExportar->count() != formats.size()) {
+        cxComboFormaExportar->clear();
+        cxComboFormaExportar->addItems(formats);
+    }
     cxComboFormaExportar->setCurrentIndex(0);
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -692,6 +693,66 @@ TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
     }
 }
 
+// A figure the report leaves blank (the period has no returns: the figure is null) is an empty cell of
+// the workbook, not 0,00; a figure it prints is a number.
+TEST_F(IncomeStatementWindow, TheWorkbookLeavesEmptyWhatTheReportLeavesBlank) {
+    TypePeriod("01052024", "31052024");
+    QMap<QString, QString> printed; // by field, the summary's texts
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        const report::PageList& pages = preview->ppViewer1->Pages();
+        for (int page = 0; page < pages.Count(); ++page)
+            for (const report::PageItem& item : pages.At(page).items)
+                if (const auto* text = std::get_if<report::TextItem>(&item);
+                    text && text->drill >= 0 &&
+                    pages.Drills().At(text->drill).element.startsWith("ppDBTextResumo"))
+                    printed[pages.Drills().At(text->drill).field] = text->text.trimmed();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    const QString file = dir.filePath("maio.xlsx");
+    const QByteArray path = file.toUtf8();
+    CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 5, 1).days, db::EncodeDateTime(2024, 5, 31).days, 0,
+                             path.constData()};
+    std::string message, technical;
+    ASSERT_EQ(module::WriteIncomeStatementPdf(request, nullptr, message, technical), CTB003_OK) << message;
+    const QVector<ctbtest::ReadSheet> book = ctbtest::ReadWorkbook(file);
+    ASSERT_FALSE(book.isEmpty());
+    auto valueCell = [&](const QString& label) -> std::optional<ctbtest::ReadCell> {
+        for (int row = 1; row < 80; ++row)
+            if (book[0].cells.value(QString("A%1").arg(row)).value.toString() == label) {
+                const QString at = QString("C%1").arg(row);
+                if (!book[0].cells.contains(at))
+                    return std::nullopt;
+                return book[0].cells.value(at);
+            }
+        ADD_FAILURE() << "no line " << label.toStdString();
+        return std::nullopt;
+    };
+    const std::pair<const char*, const char*> lines[] = {{"Receitas de Vendas", "RECEITAS_VENDAS"},
+                                                         {"Devoluções", "DEVOLUCAO_VENDAS"},
+                                                         {"(-) Devoluções Compras", "DEVOLUCAO_COMPRAS"}};
+    int blanks = 0;
+    for (const auto& [label, field] : lines) {
+        SCOPED_TRACE(label);
+        // A blank figure prints no text at all.
+        const std::optional<ctbtest::ReadCell> cell = valueCell(QString::fromUtf8(label));
+        if (printed.value(field).isEmpty()) {
+            ++blanks;
+            EXPECT_FALSE(cell.has_value()) << "the workbook shows " << cell->value.toString().toStdString();
+        } else {
+            ASSERT_TRUE(cell.has_value());
+            EXPECT_EQ(format::FormatFloat(u"##,#0.00", cell->value.toDouble()), printed[field]);
+        }
+    }
+    EXPECT_EQ(blanks, 2) << "the fixture's May has sales and no returns";
+    EXPECT_FALSE(printed.value("RECEITAS_VENDAS").isEmpty());
+}
+
 // A statement of the chain failing in the database, at each step: the unattended caller gets the error
 // code with the ERP's message and the raw text, no file is written, the window's run reaches the error
 // handler without a preview, and the next run, once the fault is gone, gives the same figures as before.
@@ -1056,6 +1117,9 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
     ctbtest::WhenModal([&](QWidget* modal) {
         auto* exporter = qobject_cast<report_windows::TF_RelatorioExportar*>(modal);
         ASSERT_NE(exporter, nullptr);
+        // The rows have no report: no PDF is offered (it would be a blank page).
+        EXPECT_EQ(exporter->cxComboFormaExportar->count(), 1);
+        EXPECT_EQ(exporter->cxComboFormaExportar->currentText(), "Excel");
         exporter->caminho->setFocus();
         QTest::keyClicks(exporter->caminho, path);
         ctbtest::WhenModal(

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -34,13 +35,16 @@
 #include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
+#include "module/reports/output/preview_find_bar.h"
 #include "module/reports/output/preview_window.h"
 #include "platform/db/error.h"
 #include "platform/report/page_list.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/progress_run.h"
+#include "platform_input.h"
 #include "preview_run.h"
 #include "test_database.h"
 
@@ -48,6 +52,10 @@ namespace {
 
 using report_windows::TF_RDemonstrativoResultadoExercicio;
 using Clock = std::chrono::steady_clock;
+
+// How long a condition that never comes is waited for before the test fails instead of hanging. Not a
+// measure of speed: every condition is met at once on a sound build, however busy the machine.
+constexpr std::chrono::milliseconds kHangBreaker{60000};
 
 std::filesystem::path FolderOf(const db::ConnectionSettings& settings) {
     return settings.server.substr(std::string("sqlite:").size());
@@ -121,6 +129,53 @@ protected:
     }
 };
 
+// The printed text of a summary figure on the preview's last page (where the summary block is).
+std::optional<report::TextItem> FigureOnLastPage(report::ReportViewer& viewer, const char* field) {
+    viewer.LastPage();
+    for (const report::PageItem& item : viewer.Pages().At(viewer.AbsolutePageNo() - 1).items)
+        if (const auto* text = std::get_if<report::TextItem>(&item);
+            text && text->drill >= 0 && viewer.Pages().Drills().At(text->drill).field == field)
+            return *text;
+    return std::nullopt;
+}
+
+// Notes the windows a user's action would open while a run waits: any dialog but the preview, a
+// figure's detail and the run's own progress window. Each is closed as soon as it is seen, so that a
+// failing test ends instead of waiting in a nested loop for ever.
+class OtherDialogsShown {
+public:
+    explicit OtherDialogsShown(QWidget* reportWindow) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, reportWindow] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(widget);
+                if (!dialog || !dialog->isVisible() || dialog == reportWindow ||
+                    qobject_cast<report_windows::TF_Preview*>(dialog) ||
+                    qobject_cast<report_windows::TF_DetalheFigura*>(dialog) ||
+                    dialog->objectName() == QLatin1String("F_Progresso"))
+                    continue;
+                seen << QString::fromUtf8(dialog->metaObject()->className());
+                dialog->reject();
+            }
+        });
+        timer_.start(5);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
+// True while a run's statement is on its worker, and the window thread waits for it.
+bool RunWaits() {
+    return ui::ProgressRun::AnyAwaiting();
+}
+
+// Sets the delay before a progress window is drawn for one test.
+struct ProgressDelay {
+    explicit ProgressDelay(std::chrono::milliseconds delay) { ui::ProgressRun::SetDefaultDelay(delay); }
+    ~ProgressDelay() { ui::ProgressRun::SetDefaultDelay(std::chrono::milliseconds(500)); }
+};
+
 class RunProgress : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -188,9 +243,10 @@ protected:
         held.reset();
     }
 
-    // Once the run is asked to stop, it must be over within a second, while its statement is still held:
-    // otherwise the hold goes (so that the test goes on) and the run counts as not stopped.
-    void ExpectTheRunOverWithinASecond() {
+    // Once the run is asked to stop, it must end while its statement is still held. Should it not, the
+    // hold goes after a long while (so that the test ends instead of hanging) and the run counts as not
+    // stopped; the bound only breaks a hang, it measures nothing.
+    void ExpectTheRunOverWhileHeld() {
         notStoppedInTime = false;
         watchdog = std::make_unique<QTimer>();
         watchdog->setSingleShot(true);
@@ -198,17 +254,17 @@ protected:
             notStoppedInTime = true;
             LetGo();
         });
-        watchdog->start(1000);
+        watchdog->start(kHangBreaker);
     }
     bool StoppedInTime() {
         watchdog.reset();
         return !notStoppedInTime;
     }
 
-    // PostgreSQL: true once a session of the ERP user waits for a lock inside a statement (within 10 s).
+    // PostgreSQL: true once a session of the ERP user waits for a lock inside a statement.
     bool ErpSessionWaitsForALock() const {
         auto watcher = db::OpenConnection(ctbtest::PostgresAdmin());
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        const auto giveUp = Clock::now() + kHangBreaker;
         while (Clock::now() < giveUp) {
             db::ResultSet r =
                 watcher->Execute("select count(*) from pg_stat_activity where usename::text = :u "
@@ -221,11 +277,11 @@ protected:
         return false;
     }
 
-    // PostgreSQL: true when every session of the ERP user is idle within a second (none runs a statement
-    // any more, nor waits for a lock).
-    bool ErpSessionsIdleWithinASecond() const {
+    // PostgreSQL: true once every session of the ERP user is idle (none runs a statement any more, nor
+    // waits for a lock), while the test still holds what the stopped statement waited for.
+    bool ErpSessionsIdleWhileHeld() const {
         auto watcher = db::OpenConnection(ctbtest::PostgresAdmin());
-        const auto bound = Clock::now() + std::chrono::seconds(1);
+        const auto bound = Clock::now() + kHangBreaker;
         do {
             db::ResultSet r = watcher->Execute(
                 "select count(*) from pg_stat_activity where usename::text = :u and state <> 'idle'",
@@ -235,6 +291,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (Clock::now() < bound);
         return false;
+    }
+
+    // PostgreSQL: how many sessions of the ERP user run a statement or wait for a lock, now.
+    std::int64_t ErpSessionsBusy() const {
+        auto watcher = db::OpenConnection(ctbtest::PostgresAdmin());
+        return watcher
+            ->Execute("select count(*) from pg_stat_activity where usename::text = :u and state <> 'idle'",
+                      {db::Value(erpDb->erpUser().name)})
+            .rows[0][0]
+            .AsInteger();
     }
 
     bool OnPostgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
@@ -265,7 +331,14 @@ TEST_F(RunProgress, CancelDuringEachStepStopsTheStatementAndLeavesTheWindowUsabl
             Hold(step);
             QString title, shownStep;
             bool blockedInTheServer = false, cancelled = false;
-            ctbtest::WhenModal(ctbtest::IsProgressWindow, [&](QWidget* modal) {
+            // The window may be drawn during an earlier step on a busy machine: it is answered once it
+            // names the held step.
+            auto namesTheHeldStep = [&step](QWidget* modal) {
+                auto* progress = qobject_cast<ui::ProgressWindow*>(modal);
+                return ctbtest::IsProgressWindow(modal) && progress &&
+                       progress->LabelEtapa->text() == QString::fromUtf8(step.name);
+            };
+            ctbtest::WhenModal(namesTheHeldStep, [&](QWidget* modal) {
                 auto* progress = qobject_cast<ui::ProgressWindow*>(modal);
                 ASSERT_NE(progress, nullptr);
                 title = progress->windowTitle();
@@ -277,7 +350,7 @@ TEST_F(RunProgress, CancelDuringEachStepStopsTheStatementAndLeavesTheWindowUsabl
                 EXPECT_EQ(QApplication::activeModalWidget(), progress);
                 QTest::mouseClick(progress->B_Cancelar, Qt::LeftButton);
                 cancelled = true;
-                ExpectTheRunOverWithinASecond();
+                ExpectTheRunOverWhileHeld();
             });
             const QStringList pages = Preview();
             EXPECT_TRUE(cancelled);
@@ -291,7 +364,7 @@ TEST_F(RunProgress, CancelDuringEachStepStopsTheStatementAndLeavesTheWindowUsabl
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_TRUE(window->findChildren<ui::ProgressWindow*>().isEmpty());
             if (OnPostgres()) {
-                EXPECT_TRUE(ErpSessionsIdleWithinASecond());
+                EXPECT_TRUE(ErpSessionsIdleWhileHeld());
             }
             EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(window->B_Visualiza->isEnabled());
@@ -331,7 +404,7 @@ TEST_F(RunProgress, UnattendedCallerStopsDuringEachStep) {
             const bool stop = heard.size() >= 2 && heard[heard.size() - 2] == steps[i] &&
                               (!OnPostgres() || ErpSessionWaitsForALock());
             if (stop)
-                ExpectTheRunOverWithinASecond();
+                ExpectTheRunOverWhileHeld();
             return stop;
         };
         CTB003_ResultadoPDF result{};
@@ -348,7 +421,7 @@ TEST_F(RunProgress, UnattendedCallerStopsDuringEachStep) {
         EXPECT_EQ(order, std::vector<std::string>(steps.begin(),
                                                   steps.begin() + static_cast<std::ptrdiff_t>(i) + 1));
         if (OnPostgres()) {
-            EXPECT_TRUE(ErpSessionsIdleWithinASecond());
+            EXPECT_TRUE(ErpSessionsIdleWhileHeld());
         }
         LetGo();
         CTB003_ResultadoPDF after{};
@@ -372,14 +445,8 @@ TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
         ASSERT_NE(preview, nullptr);
         report::ReportViewer& viewer = *preview->ppViewer1;
         preview->NumEdit1->setFocus(); // produces the report
-        viewer.LastPage();
+        const std::optional<report::TextItem> figure = FigureOnLastPage(viewer, "DESCONTOS_CONCEDIDOS");
         pageBefore = viewer.AbsolutePageNo();
-        std::optional<report::TextItem> figure;
-        for (const report::PageItem& item : viewer.Pages().At(pageBefore - 1).items)
-            if (const auto* text = std::get_if<report::TextItem>(&item);
-                text && text->drill >= 0 &&
-                viewer.Pages().Drills().At(text->drill).field == "DESCONTOS_CONCEDIDOS")
-                figure = *text;
         ASSERT_TRUE(figure);
         HoldNow(receipts);
         ctbtest::WhenModal(ctbtest::IsProgressWindow, [&](QWidget* modal) {
@@ -389,7 +456,7 @@ TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
             blockedInTheServer = !OnPostgres() || ErpSessionWaitsForALock();
             QTest::mouseClick(progress->B_Cancelar, Qt::LeftButton);
             cancelled = true;
-            ExpectTheRunOverWithinASecond();
+            ExpectTheRunOverWhileHeld();
             ctbtest::WhenModal(
                 [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
                 [&](QWidget* m) {
@@ -413,13 +480,16 @@ TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
     EXPECT_EQ(pageAfter, pageBefore);
     EXPECT_TRUE(errors.empty()) << errors.front();
     if (OnPostgres()) {
-        EXPECT_TRUE(ErpSessionsIdleWithinASecond());
+        EXPECT_TRUE(ErpSessionsIdleWhileHeld());
     }
     LetGo();
 }
 
-// A run that does not wait for the database shows no progress window, and the user never sees one.
-TEST_F(RunProgress, FastRunShowsNoProgressWindow) {
+// A run over before the delay shows no progress window: the modal wait that holds the input back from
+// the first moment is not drawn. The delay is set beyond any run, so that the machine's speed does not
+// decide.
+TEST_F(RunProgress, RunOverBeforeTheDelayShowsNoProgressWindow) {
+    ProgressDelay delay(std::chrono::hours(1));
     ProgressWindowsShown shown;
     EXPECT_EQ(Preview(), beforePages);
     CTB003_ResultadoPDF result{};
@@ -429,3 +499,172 @@ TEST_F(RunProgress, FastRunShowsNoProgressWindow) {
 }
 
 } // namespace
+
+namespace {
+
+const Step kReceipts{"Buscando as linhas de Descontos Concedidos a Clientes", "orbis_fin.recebimento_titulo",
+                     "orbis_fin", nullptr};
+
+} // namespace
+
+// While a figure's rows wait in the database, before the progress window is drawn (the delay is set
+// beyond the test) and after, the user's keys, clicks and close requests reach no window, as the window
+// system delivers them: no print dialog, no find bar, no closed window; once the database lets go, the
+// detail opens and the test ends.
+TEST_F(RunProgress, PlatformInputDuringAFiguresWaitReachesNoWindow) {
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "progress window drawn" : "before the progress window");
+        ProgressDelay delay(drawn ? std::chrono::milliseconds(0)
+                                  : std::chrono::milliseconds(std::chrono::hours(1)));
+        OtherDialogsShown others(window);
+        bool waited = false, detailOpened = false, previewStayed = false, findBarStayedHidden = false;
+        ctbtest::WhenModal([&](QWidget*) {
+            report_windows::TF_Preview* preview = report_windows::F_Preview;
+            ASSERT_NE(preview, nullptr);
+            preview->NumEdit1->setFocus(); // produces the report
+            const std::optional<report::TextItem> figure =
+                FigureOnLastPage(*preview->ppViewer1, "DESCONTOS_CONCEDIDOS");
+            ASSERT_TRUE(figure);
+            HoldNow(kReceipts);
+            auto ready = [drawn] {
+                return drawn ? ctbtest::IsProgressWindow(QApplication::activeModalWidget()) : RunWaits();
+            };
+            ctbtest::When(ready, [&, preview] {
+                waited = true;
+                if (OnPostgres()) {
+                    EXPECT_TRUE(ErpSessionWaitsForALock());
+                }
+                for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+                         {Qt::Key_P, Qt::ControlModifier},
+                         {Qt::Key_I, Qt::AltModifier},
+                         {Qt::Key_V, Qt::AltModifier},
+                         {Qt::Key_F, Qt::ControlModifier},
+                         {Qt::Key_Escape, Qt::NoModifier}}) {
+                    ctbtest::PlatformKey(preview, key, modifiers);
+                    ctbtest::PlatformKey(window, key, modifiers);
+                }
+                ctbtest::PlatformClick(preview->B_Imprime);
+                ctbtest::PlatformClick(window->B_Imprime);
+                ctbtest::PlatformClose(preview);
+                ctbtest::PlatformClose(window);
+                previewStayed = preview->isVisible() && window->isVisible();
+                findBarStayedHidden = preview->FindBar->isHidden();
+                LetGo();
+            });
+            ctbtest::WhenModal(
+                [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
+                [&](QWidget* m) {
+                    detailOpened = true;
+                    QTest::keyClick(m, Qt::Key_Escape);
+                });
+            ctbtest::ClickText(*preview->ppViewer1, *figure);
+            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        ctbtest::ForgetPendingModalAnswers();
+        LetGo();
+        EXPECT_TRUE(waited);
+        EXPECT_TRUE(detailOpened);
+        EXPECT_TRUE(previewStayed);
+        EXPECT_TRUE(findBarStayedHidden);
+        EXPECT_TRUE(others.seen.isEmpty()) << others.seen.join(", ").toStdString();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ASSERT_FALSE(window.isNull());
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// The window system minimises and restores the report window, outside a run and while a run's statement
+// waits in the database: its opening statements do not run again (the worker holds the connection, and
+// the connection counts no second user), and the company the user chose stays chosen.
+TEST_F(RunProgress, MinimiseAndRestoreRunNoStatementAndKeepTheChosenCompany) {
+    db::Connection& connection = session->connection();
+    const std::uint64_t refusedBefore = connection.SecondUsersRefused();
+    window->cbxEmpresa->SetKeyValue(2.0);
+    ASSERT_GE(window->cbxEmpresa->RowOfKey(), 0) << "the fixture's user sees company 2";
+
+    ctbtest::PlatformMinimise(window);
+    ctbtest::PlatformRestore(window);
+    EXPECT_EQ(window->cbxEmpresa->KeyValue().toDouble(), 2.0);
+
+    bool waited = false;
+    HoldNow(kSteps[0]);
+    ctbtest::When(RunWaits, [&] {
+        waited = true;
+        if (OnPostgres()) {
+            EXPECT_TRUE(ErpSessionWaitsForALock());
+        }
+        ctbtest::PlatformMinimise(window);
+        ctbtest::PlatformRestore(window);
+        LetGo();
+    });
+    const QStringList pages = Preview();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(connection.SecondUsersRefused(), refusedBefore);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(window->cbxEmpresa->KeyValue().toDouble(), 2.0);
+    EXPECT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(pages != beforePages) << "company 2's figures, not company 1's";
+}
+
+// The module going away (LibExit) with a figure's detail open, and while a figure's rows still wait in
+// the database: the statement stops, its worker ends before anything is freed, every window goes once,
+// and every frame still running unwinds without touching them (the sanitizer build checks the memory).
+TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "detail waiting for the database" : "detail open");
+        QPointer<report_windows::TF_Preview> preview;
+        QPointer<QWidget> detail;
+        bool finished = false;
+        ctbtest::WhenModal([&](QWidget*) {
+            preview = report_windows::F_Preview;
+            ASSERT_NE(preview, nullptr);
+            preview->NumEdit1->setFocus();
+            const std::optional<report::TextItem> figure =
+                FigureOnLastPage(*preview->ppViewer1, "DESCONTOS_CONCEDIDOS");
+            ASSERT_TRUE(figure);
+            if (waiting) {
+                HoldNow(kReceipts);
+                ctbtest::When(RunWaits, [&] {
+                    if (OnPostgres()) {
+                        EXPECT_TRUE(ErpSessionWaitsForALock());
+                    }
+                    module::Finish();
+                    finished = true;
+                    // Done before LibExit returned: the worker, and its statement in the server.
+                    EXPECT_FALSE(ui::ProgressRun::AnyWorking());
+                    if (OnPostgres()) {
+                        EXPECT_EQ(ErpSessionsBusy(), 0);
+                    }
+                    LetGo();
+                });
+            } else {
+                ctbtest::WhenModal(
+                    [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
+                    [&](QWidget* m) {
+                        detail = m;
+                        module::Finish();
+                        finished = true;
+                    });
+            }
+            ctbtest::ClickText(*preview->ppViewer1, *figure);
+        });
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        ctbtest::ForgetPendingModalAnswers();
+        LetGo();
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(preview.isNull());
+        EXPECT_TRUE(detail.isNull());
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        // The next life of the module, as a host that loads it again.
+        module::StartUp();
+        module::SyncWithHost(session->handle());
+        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
+        window = new TF_RDemonstrativoResultadoExercicio(
+            module::ModuleApplication::Instance().ApplicationWindow());
+        window->show();
+        window->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
+        window->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+    }
+}
