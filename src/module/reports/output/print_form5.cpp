@@ -14,6 +14,7 @@
 
 #include "module/session/data_module_library.h"
 #include "platform/report/report_viewer.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/toolbar_button.h"
@@ -126,9 +127,13 @@ void TF_Print_Form5::FormCreate() {
 }
 
 void TF_Print_Form5::GuardedDispatch(QObject* sender, const std::function<void(QObject*)>& handler) {
-    // A pending edit commits (and validates) before the report reads the controls.
-    if (QWidget* focused = focusWidget())
+    // A pending edit commits (and validates) before the report reads the controls: a date that is not a
+    // date is refused there, and the run does not start.
+    if (QWidget* focused = focusWidget()) {
+        if (auto* date = qobject_cast<ui::DateEdit*>(focused); date && !date->Validate())
+            ui::Abort();
         focused->clearFocus();
+    }
     if (botaoClicado_)
         ui::Abort();
     botaoClicado_ = true;

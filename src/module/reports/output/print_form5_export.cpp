@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <stdexcept>
@@ -112,10 +113,22 @@ void TF_Print_Form5::AbrirPlanilha(const QString& path) {
         if (opened)
             return;
     }
-    // The spreadsheet program, when it is installed.
-    const QString calc = QString::fromStdString(config::Setting("CTB_OPENER_SPREADSHEET", "localc"));
-    if (!calc.isEmpty() && QProcess::startDetached(calc, {path}))
-        return;
+    // The spreadsheet program, the first one installed: the one the settings name, else the office suite's
+    // spreadsheet under its own name, then the suite's launchers (not every installation has the first).
+    struct Program {
+        const char* name;
+        QStringList arguments;
+    };
+    const std::string chosen = config::Setting("CTB_OPENER_SPREADSHEET");
+    const std::vector<Program> programs =
+        chosen.empty()
+            ? std::vector<Program>{{"localc", {}}, {"libreoffice", {"--calc"}}, {"soffice", {"--calc"}}}
+            : std::vector<Program>{{chosen.c_str(), {}}};
+    for (const Program& program : programs) {
+        const QString found = QStandardPaths::findExecutable(QString::fromStdString(program.name));
+        if (!found.isEmpty() && QProcess::startDetached(found, program.arguments + QStringList{path}))
+            return;
+    }
     ui::CaptionMessageBox("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum "
                           "destes softwares estão instalado!",
                           "Advertência", QMessageBox::Ok, QMessageBox::Warning);

@@ -591,6 +591,32 @@ TEST_F(IncomeStatementWindow, LibExitWithAPreviewOpenFreesItOnce) {
     module::StartUp(); // for the fixture's own tear-down
 }
 
+// A date that is not a calendar date is refused where it is typed: leaving the editor (Tab) or starting the
+// run says so and brings the user back to the editor, and no run starts.
+TEST_F(IncomeStatementWindow, AnImpossibleDateIsRefusedInItsEditor) {
+    // Focus moves, with its events, in the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    TypePeriod("31022024", "31032024");
+    window->Edt_DataInicial->setFocus();
+    QString seen;
+    ctbtest::CloseNextModal(&seen);
+    QTest::keyClick(window->Edt_DataInicial, Qt::Key_Tab);
+    // The message comes once the focus has moved, from the event loop.
+    for (int i = 0; i < 10000 && seen.isEmpty(); ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(seen, "'31/02/2024' não é uma data válida.");
+    EXPECT_EQ(window->focusWidget(), window->Edt_DataInicial);
+
+    seen.clear();
+    ctbtest::CloseNextModal(&seen);
+    window->B_Visualiza->click();
+    EXPECT_EQ(seen, "'31/02/2024' não é uma data válida.");
+    EXPECT_FALSE(window->Queries().Qr_Relatorio.Active());
+    EXPECT_EQ(window->focusWidget(), window->Edt_DataInicial);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(IncomeStatementWindow, InputErrorsStopTheRun) {
     // Empty dates: a clear message before any query runs.
     QString seen;

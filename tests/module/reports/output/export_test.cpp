@@ -133,6 +133,8 @@ TEST_F(Export, TheExportWindowWritesTheRowsAsAWorkbook) {
     EXPECT_EQ(text("F2"), "00123");
     // Row 3, the nulls: numbers 0, dates and texts empty.
     EXPECT_FALSE(c.contains("A3"));
+    ASSERT_TRUE(c.contains("B3"));
+    ASSERT_TRUE(c.contains("C3"));
     EXPECT_EQ(c.value("B3").value.toDouble(), 0);
     EXPECT_EQ(c.value("C3").value.toInt(), 0);
     EXPECT_FALSE(c.contains("D3"));
@@ -222,11 +224,19 @@ TEST_F(Export, PdfAndExcelFailuresReachTheErrorHandler) {
     const QString nowhere = dir.filePath("nao/existe/relatorio.pdf");
     ui::RunGuarded(window.get(), [&] { window->exportar_pdf(relatorio, nowhere); });
     ui::RunGuarded(window.get(), [&] { window->exportar_excel(q, dir.filePath("nao/existe/p.xlsx"), 0); });
-    EXPECT_EQ(errors.size(), 2u);
+    // A failure once the file is being written beside its target (a text longer than a cell holds):
+    // nothing of it stays in the folder.
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    db::Query tooLong("Data_Base");
+    tooLong.SetSQL("select cast(:texto as varchar(50000)) as \"TEXTO\"");
+    tooLong.ParamByName("texto").SetAsString(std::string(40000, 'x'));
+    tooLong.Open();
+    ui::RunGuarded(window.get(), [&] { window->exportar_excel(tooLong, dir.filePath("longo.xlsx"), 0); });
+    EXPECT_EQ(errors.size(), 3u);
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".relatorio").isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 // The export window's path rules: PDF always gets ".pdf" appended; an empty path is refused; the file
@@ -296,6 +306,31 @@ TEST_F(Export, ViewingTriesEachStageInTurn) {
             handed = QString::fromUtf8(opened.readAll());
     }
     EXPECT_EQ(handed, path);
+
+    // Nothing named: the office suite's launcher is found where its spreadsheet's own name is not, and is
+    // told to open the spreadsheet.
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    script(bin + "/soffice", "printf '%s %s' \"$1\" \"$2\" > '" + marker + "'");
+    const QByteArray path0 = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8());
+    unsetenv("CTB_OPENER_SPREADSHEET");
+    QFile::remove(marker);
+    QString notFound;
+    AnswerMessage("Deseja visualizar", QMessageBox::Yes);
+    AnswerMessage("Não foi possível iniciar", QMessageBox::Ok, &notFound);
+    window->exportar_excel2(q, path);
+    ctbtest::ForgetPendingModalAnswers();
+    EXPECT_EQ(notFound, "");
+    handed.clear();
+    for (int i = 0; i < 200 && handed.isEmpty(); ++i) {
+        QTest::qWait(50);
+        QFile opened(marker);
+        if (opened.open(QIODevice::ReadOnly))
+            handed = QString::fromUtf8(opened.readAll());
+    }
+    qputenv("PATH", path0);
+    EXPECT_EQ(handed, "--calc " + path);
 
     setenv("CTB_OPENER_DESKTOP", dir.filePath("nao-existe").toUtf8().constData(), 1);
     setenv("CTB_OPENER_SPREADSHEET", dir.filePath("tambem-nao").toUtf8().constData(), 1);
