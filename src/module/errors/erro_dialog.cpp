@@ -107,10 +107,11 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     PopupMenu1->setObjectName("PopupMenu1");
     Copiarinformaestcnicas1 = PopupMenu1->addAction("Copiar informações técnicas");
     Copiarinformaestcnicas1->setObjectName("Copiarinformaestcnicas1");
-    Fechar1 = PopupMenu1->addAction("Fechar");
+    // The menu names the key as the keyboard does ("Enter"), not by the toolkit's English key name.
+    Fechar1 = PopupMenu1->addAction("Fechar\tEnter");
     Fechar1->setObjectName("Fechar1");
     Fechar1->setShortcut(Qt::Key_Return);
-    Fechar1->setShortcutVisibleInContextMenu(true);
+    Fechar1->setShortcutVisibleInContextMenu(false);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->exec(Memo1->mapToGlobal(at)); });

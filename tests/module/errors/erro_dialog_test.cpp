@@ -2,6 +2,8 @@
 // clipboard, on both engines.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -114,6 +116,13 @@ TEST_F(ErroDialog, ADatabaseErrorShowsTheErpsMessage) {
                                   "\r\n\r\n****** Mensagem Técnica ******\r\n" + QString::fromStdString(raw) +
                                   "\r\n");
     EXPECT_FALSE(F_Erro->isVisible());
+    // The menu's lines as a menu draws them: the text, and the key after a tab.
+    QStringList lines;
+    for (const QAction* action : F_Erro->PopupMenu1->actions())
+        lines << action->text() + (action->isShortcutVisibleInContextMenu() && !action->shortcut().isEmpty()
+                                       ? "\t" + action->shortcut().toString(QKeySequence::NativeText)
+                                       : QString());
+    EXPECT_EQ(lines, QStringList({"Copiar informações técnicas", "Fechar\tEnter"}));
 }
 
 // On an X11 display the copy is a real selection that another program reads back as the same five lines.

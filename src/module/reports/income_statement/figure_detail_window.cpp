@@ -49,6 +49,9 @@ const struct {
 
 constexpr const char16_t* kMoney = u"#,##0.00";
 constexpr const char16_t* kQuantity = u"#,##0.000";
+// A row's share of its document (1 whole, -1 subtracted): four places, so that a third reads 0,3333
+// and not a raw number of sixteen places.
+constexpr const char16_t* kShare = u"#,##0.0000";
 
 QString Money(double value) {
     return format::FormatFloat(kMoney, value);
@@ -160,8 +163,14 @@ void TF_DetalheFigura::FormatGrid() {
                     if (field == c.field)
                         title = own;
                 Q_Detalhe.SetDisplayNameAt(i, title);
-                dbgDetalhe->setColumnWidth(static_cast<int>(i), c.width);
+                // The title is never cut: with this platform's fonts it may need more than the width given.
+                const int titleWidth = dbgDetalhe->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                           QString::fromStdString(title)) +
+                                       24;
+                dbgDetalhe->setColumnWidth(static_cast<int>(i), std::max(c.width, titleWidth));
                 QString format = c.money ? QString::fromUtf16(kMoney) : QString();
+                if (std::string(c.field) == "PARTICIPACAO")
+                    format = QString::fromUtf16(kShare);
                 if (quantities_ && std::string(c.field) == "VALOR_ORIGINAL")
                     format = QString::fromUtf16(kQuantity);
                 dbgDetalhe->Model().SetColumnFormat(static_cast<int>(i), format);

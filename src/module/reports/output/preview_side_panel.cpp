@@ -86,8 +86,8 @@ void PreviewSidePanel::Reload() {
     TV_Indice->clear();
     const int count = viewer_->PageCount();
     if (count > 0) {
-        const QString name = viewer_->Pages().DocumentName();
-        auto* root = new QTreeWidgetItem(TV_Indice, {name.isEmpty() ? QStringLiteral("Relatório") : name});
+        // The document name is the print job's (the printer's queue shows it), not a text for the reader.
+        auto* root = new QTreeWidgetItem(TV_Indice, {QStringLiteral("Relatório")});
         QList<QTreeWidgetItem*> pages;
         pages.reserve(count);
         for (int page = 1; page <= count; ++page) {

@@ -1132,6 +1132,9 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
         QPoint(grid.horizontalHeader()->sectionViewportPosition(column("VALOR_ORIGINAL")) + 5, 5));
     EXPECT_EQ(documents(), QStringList({"7001/2", "7001/1"}));
     EXPECT_EQ(grid.model()->index(1, column("VALOR")).data().toString(), "3,00") << "money to the cent";
+    EXPECT_EQ(grid.model()->index(1, column("PARTICIPACAO")).data().toString(), "1,0000") << "a share in four places";
+    EXPECT_GE(grid.columnWidth(column("PARTICIPACAO")),
+              grid.horizontalHeader()->fontMetrics().horizontalAdvance("Participação"));
     EXPECT_EQ(grid.model()->headerData(column("VALOR_ORIGINAL"), Qt::Horizontal).toString(), "Valor");
     EXPECT_EQ(detail.L_Total->text(), total);
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},

@@ -247,6 +247,7 @@ TEST_F(PreviewAids, ThumbnailsAndOutlineGoToPagesAndFollowThePage) {
             QTreeWidget* outline = w.SidePanel->TV_Indice;
             QTreeWidgetItem* root = outline->topLevelItem(0);
             ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->text(0), "Relatório");
             ASSERT_EQ(root->childCount(), count);
             EXPECT_EQ(root->child(count - 1)->text(0), QString("Página %1").arg(count));
             QApplication::processEvents();

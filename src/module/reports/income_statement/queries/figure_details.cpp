@@ -340,62 +340,61 @@ std::optional<FigureDetail> StockLineDetail(const std::string& field, const std:
     const std::string itemValue = R"SQL((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
                         + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                         + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0)))SQL";
+    // The invoices, titles and splits the report counts, each met by every item of its invoice.
     if (field == "COMPRA_VALOR")
         return FigureDetail{
             caption + " - compras",
-            WithGroupFilter(R"SQL(
-select n.data_entrada as "DATA",
-       cast(n.numero_nota as varchar(20)) || ' / ' || t.numero_titulo as "DOCUMENTO",
-       (select fo.razao_social from orbis_mat.fornecedor fo where fo.codigo_fornecedor = n.codigo_fornecedor)
+            WithGroupFilter(
+                R"SQL(
+select p.data_entrada as "DATA",
+       cast(p.numero_nota as varchar(20)) || ' / ' || p.numero_titulo as "DOCUMENTO",
+       (select fo.razao_social from orbis_mat.fornecedor fo where fo.codigo_fornecedor = p.codigo_fornecedor)
          as "PARCEIRO",
        m.descricao as "DESCRICAO",
-       )SQL" + itemValue + R"SQL( as "VALOR_ORIGINAL",
-       dividir(ctp.valor * dividir(t.valor, t.valor), n.valor_total) as "PARTICIPACAO",
-       dividir()SQL" + itemValue +
-                                R"SQL( * (ctp.valor * dividir(t.valor, t.valor)), n.valor_total) as "VALOR",
+       )SQL" + itemValue +
+                    R"SQL( as "VALOR_ORIGINAL",
+       dividir(p.valor_custo * dividir(p.valor_titulo, p.valor_titulo), p.valor_total) as "PARTICIPACAO",
+       dividir()SQL" +
+                    itemValue +
+                    R"SQL( * (p.valor_custo * dividir(p.valor_titulo, p.valor_titulo)), p.valor_total)
+         as "VALOR",
        cast(null as varchar(80)) as "OBSERVACAO"
-  from orbis_mat.nota_entrada n
-  join orbis_mat.categoria_nota_entrada c on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
-  join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
-  join orbis_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
+  from (select n.sequencial_nota_entrada, n.data_entrada, n.numero_nota, n.codigo_fornecedor, n.valor_total,
+               t.numero_titulo, t.valor as valor_titulo, ctp.valor as valor_custo
+)SQL" + detail::ComprasSource() +
+                    R"SQL(       ) p
+  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = p.sequencial_nota_entrada
   join orbis_mat.material m on m.codigo_material = i.codigo_material
   join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
   join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo and g.codigo_familia = f.codigo_familia
- where n.situacao = 'F'
-   and n.data_entrada between :data_inicial and :data_final
-   and n.codigo_empresa = 1
-   and ctp.codigo_empenho = 57
+ where 1 = 1
 {grupo}
 )SQL",
-                            allGroups
-                                ? std::string()
-                                : "   and f.codigo_familia = :familia\n   and g.codigo_grupo = :grupo")};
+                allGroups ? std::string()
+                          : "   and f.codigo_familia = :familia\n   and g.codigo_grupo = :grupo")};
+    // The titles the report counts, each over the items of its invoice (a title without one, whole).
     if (field == "VENDA_VALOR")
         return FigureDetail{caption + " - vendas",
                             WithGroupFilter(R"SQL(
-select t.data_emissao as "DATA",
-       t.numero_titulo || coalesce(' / NF ' || cast(ns.nota_saida as varchar(20)), '') as "DOCUMENTO",
-       (select cl.razao_social from orbis_fin.cliente cl where cl.codigo_cliente = t.codigo_cliente) as "PARCEIRO",
+select v.data_emissao as "DATA",
+       v.numero_titulo || coalesce(' / NF ' || cast(v.nota_saida as varchar(20)), '') as "DOCUMENTO",
+       (select cl.razao_social from orbis_fin.cliente cl where cl.codigo_cliente = v.codigo_cliente) as "PARCEIRO",
        coalesce(m.descricao, 'Título') as "DESCRICAO",
-       t.valor as "VALOR_ORIGINAL",
-       case when ns.sequencial_nota_saida is null then 1 else dividir(inf.total_item, ns.valor_total) end
+       v.valor as "VALOR_ORIGINAL",
+       case when v.sequencial_nota_saida is null then 1 else dividir(inf.total_item, v.valor_total) end
          as "PARTICIPACAO",
-       case when ns.sequencial_nota_saida is null then t.valor
-            else dividir(t.valor * inf.total_item, ns.valor_total) end as "VALOR",
-       case when ns.sequencial_nota_saida is not null and inf.total_item is null
+       case when v.sequencial_nota_saida is null then v.valor
+            else dividir(v.valor * inf.total_item, v.valor_total) end as "VALOR",
+       case when v.sequencial_nota_saida is not null and inf.total_item is null
             then 'Fora do total: a nota não tem itens' end as "OBSERVACAO"
-  from orbis_fin.titulo_receber t
-  left join orbis_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
-  left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-  left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = ns.id_nota_fiscal
+  from (select t.data_emissao, t.numero_titulo, t.codigo_cliente, t.valor, ns.sequencial_nota_saida,
+               ns.nota_saida, ns.id_nota_fiscal, ns.valor_total
+)SQL" + detail::VendasSource() + R"SQL(       ) v
+  left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = v.id_nota_fiscal
   left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
   left join orbis_mat.material m on m.codigo_material = inf.codigo_material
   left join orbis_mat.grupo g on g.codigo_familia = m.codigo_familia and g.codigo_grupo = m.codigo_grupo
- where t.origem = 'F'
-   and t.data_emissao between :data_inicial and :data_final
-   and t.codigo_empresa = :codigo_empresa
-   and (ns.situacao = 'I' or ns.situacao is null)
+ where 1 = 1
 {grupo}
 )SQL",
                                             allGroups ? std::string()

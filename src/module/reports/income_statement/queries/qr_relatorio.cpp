@@ -58,6 +58,32 @@ constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
 )
 )SQL";
 
+// COMPRAS: which invoices and which of their titles' splits count (closed incoming invoices of company 1,
+// splits booked to account 57), one text for the report and the detail of its purchases.
+constexpr const char* kComprasSource = R"SQL(                          from orbis_mat.nota_entrada n
+                          join orbis_mat.categoria_nota_entrada c
+                            on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
+                          join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
+                          join orbis_fin.custo_titulo_pagar ctp
+                            on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                         where n.situacao = 'F'
+                           and n.data_entrada between :data_inicial and :data_final
+                           and n.codigo_empresa = 1
+                           and ctp.codigo_empenho = 57
+)SQL";
+
+// VENDAS: which receivable titles count (invoiced titles of the company, with their issued invoice or
+// none), one text for the report and the detail of its sales.
+constexpr const char* kVendasSource = R"SQL(                          from orbis_fin.titulo_receber t
+                          left join orbis_fin.relacionamento_titulo_receber rt
+                            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+                          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+                         where t.origem = 'F'
+                           and t.data_emissao between :data_inicial and :data_final
+                           and t.codigo_empresa = :codigo_empresa
+                           and (ns.situacao = 'I' or ns.situacao is null)
+)SQL";
+
 constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMILIA",
        mov.codigo_grupo as "CODIGO_GRUPO",
        mov.nome_grupo as "NOME_GRUPO",
@@ -153,17 +179,9 @@ constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMI
                                count(*) as partes,
                                n.valor_total,
                                sum(ctp.valor * dividir(t.valor, t.valor)) as parte
-                          from orbis_mat.nota_entrada n
-                          join orbis_mat.categoria_nota_entrada c
-                            on c.sequencial_categoria_entrada = n.sequencial_categoria_entrada
-                          join orbis_fin.titulo_pagar t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
-                          join orbis_fin.custo_titulo_pagar ctp
-                            on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-                         where n.situacao = 'F'
-                           and n.data_entrada between :data_inicial and :data_final
-                           and n.codigo_empresa = 1
-                           and ctp.codigo_empenho = 57
-                           and exists (select 1
+)SQL";
+
+constexpr const char* kSqlBodyAfterCompras = R"SQL(                           and exists (select 1
                                          from orbis_mat.item_entrada ix
                                          join orbis_mat.material mx on mx.codigo_material = ix.codigo_material
                                          join orbis_mat.familia fx on fx.codigo_familia = mx.codigo_familia
@@ -211,15 +229,10 @@ constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMI
                                ns.valor_total,
                                count(*) as titulos,
                                sum(t.valor) as valor
-                          from orbis_fin.titulo_receber t
-                          left join orbis_fin.relacionamento_titulo_receber rt
-                            on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
-                          left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-                         where t.origem = 'F'
-                           and t.data_emissao between :data_inicial and :data_final
-                           and t.codigo_empresa = :codigo_empresa
-                           and (ns.situacao = 'I' or ns.situacao is null)
-                         group by ns.sequencial_nota_saida, ns.id_nota_fiscal, ns.valor_total) v
+)SQL";
+
+constexpr const char* kSqlBodyAfterVendas =
+    R"SQL(                         group by ns.sequencial_nota_saida, ns.id_nota_fiscal, ns.valor_total) v
                   left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = v.id_nota_fiscal
                   left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
                   left join orbis_mat.material m on m.codigo_material = inf.codigo_material
@@ -240,11 +253,20 @@ constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMI
 } // namespace
 
 std::string QrRelatorioSql(db::Engine) {
-    return std::string(kSqlHead) + kEstoqueItem + kSqlBody;
+    return std::string(kSqlHead) + kEstoqueItem + kSqlBody + kComprasSource + kSqlBodyAfterCompras +
+           kVendasSource + kSqlBodyAfterVendas;
 }
 
 std::string EstoqueItemSource() {
     return kEstoqueItem;
+}
+
+std::string ComprasSource() {
+    return kComprasSource;
+}
+
+std::string VendasSource() {
+    return kVendasSource;
 }
 
 } // namespace ctb::income_statement::detail

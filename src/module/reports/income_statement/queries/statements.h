@@ -51,6 +51,10 @@ std::string CompensacaoAdiantamentosSource();
 // The stock list's stocked items (a with clause naming estoque_item), shared with the detail of its stock
 // columns.
 std::string EstoqueItemSource();
+// The from and where clauses that choose the stock list's purchases (invoices and their titles' splits)
+// and its sales (receivable titles and their invoices), shared with the details of those columns.
+std::string ComprasSource();
+std::string VendasSource();
 } // namespace detail
 
 } // namespace ctb::income_statement
