@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,7 +70,20 @@ public:
     // InUse below). Zero in a sound program; tests read it.
     std::uint64_t SecondUsersRefused() const { return refused_.load(); }
 
+    // Hears, on the thread running a statement, how many rows of its result have been read so far, every
+    // kRowsPerFetchReport rows. For progress, and
+    // for tests that must act at a known point of a long fetch. Set it while no statement runs.
+    static constexpr std::uint64_t kRowsPerFetchReport = 1000;
+    void SetFetchObserver(std::function<void(std::uint64_t rowsRead)> observer) {
+        fetchObserver_ = std::move(observer);
+    }
+
 protected:
+    void RowsRead(std::uint64_t rows) const {
+        if (fetchObserver_ && rows % kRowsPerFetchReport == 0)
+            fetchObserver_(rows);
+    }
+
     // Held by an engine for the length of each statement. A connection serves one thread at a time: a
     // statement that another thread starts meanwhile (a window's handler while a worker runs the report
     // on the same connection, say) is refused with a db::Error instead of reaching the engine's handle
@@ -86,6 +100,7 @@ protected:
     };
 
 private:
+    std::function<void(std::uint64_t)> fetchObserver_;
     mutable std::mutex useMutex_;
     mutable std::thread::id user_;
     mutable int depth_ = 0;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <libpq-fe.h>
@@ -196,6 +197,9 @@ std::string Trim(std::string text) {
     return text;
 }
 
+// The server's own text for a statement it stopped at the client's request, for one the client stopped.
+constexpr const char* kCanceledByUser = "ERROR:  canceling statement due to user request";
+
 class PgConnection final : public Connection {
 public:
     explicit PgConnection(const ConnectionSettings& settings) : settings_(settings) {
@@ -300,27 +304,58 @@ public:
             pointers[i] = texts[i].data();
             lengths[i] = static_cast<int>(texts[i].size());
         }
-        ResultPtr r(PQexecParams(conn_, text.c_str(), static_cast<int>(n), types.data(), pointers.data(),
-                                 lengths.data(), formats.data(), 0));
-        Check(r.get());
+        // Row by row: the process holds the result once (as values, never also as the library's copy),
+        // and a cancel that comes after the server has sent everything still stops the reading at once.
+        cancelRequested_ = false;
+        if (!PQsendQueryParams(conn_, text.c_str(), static_cast<int>(n), types.data(), pointers.data(),
+                               lengths.data(), formats.data(), 0))
+            throw Error(Trim(PQerrorMessage(conn_)));
+        PQsetSingleRowMode(conn_);
         ResultSet result;
-        int columns = PQnfields(r.get());
         std::vector<Oid> oids;
-        for (int c = 0; c < columns; ++c) {
-            oids.push_back(PQftype(r.get(), c));
-            result.columns.push_back({PQfname(r.get(), c), TypeOf(oids.back())});
+        std::optional<Error> failure;
+        bool stopped = false;
+        while (PGresult* next = PQgetResult(conn_)) {
+            ResultPtr r(next);
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (stopped)
+                continue; // drained, so that the connection is ready for the next statement
+            if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !failure) {
+                const int columns = PQnfields(r.get());
+                if (oids.empty() && result.columns.empty())
+                    for (int c = 0; c < columns; ++c) {
+                        oids.push_back(PQftype(r.get(), c));
+                        result.columns.push_back({PQfname(r.get(), c), TypeOf(oids.back())});
+                    }
+                for (int row = 0; row < PQntuples(r.get()); ++row) {
+                    std::vector<Value> values;
+                    values.reserve(static_cast<std::size_t>(columns));
+                    for (int c = 0; c < columns; ++c)
+                        values.push_back(ReadValue(r.get(), row, c, oids[static_cast<std::size_t>(c)]));
+                    result.rows.push_back(std::move(values));
+                    RowsRead(result.rows.size());
+                }
+                if (cancelRequested_) {
+                    stopped = true;
+                    Cancel();
+                }
+            } else if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
+                const char* affected = PQcmdTuples(r.get());
+                result.rowsAffected = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+            } else {
+                // The last error is the one told, as for a statement sent whole: a session the server
+                // ends says first why, then that the connection is gone.
+                try {
+                    Check(r.get());
+                } catch (const Error& e) {
+                    failure = e;
+                }
+            }
         }
-        int rows = PQntuples(r.get());
-        result.rows.reserve(static_cast<std::size_t>(rows));
-        for (int row = 0; row < rows; ++row) {
-            std::vector<Value> values;
-            values.reserve(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c)
-                values.push_back(ReadValue(r.get(), row, c, oids[static_cast<std::size_t>(c)]));
-            result.rows.push_back(std::move(values));
-        }
-        const char* affected = PQcmdTuples(r.get());
-        result.rowsAffected = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+        if (stopped)
+            throw Error(kCanceledByUser);
+        if (failure)
+            throw *failure;
         return result;
     }
 
@@ -385,6 +420,8 @@ public:
     // The server stops the backend's current statement ("canceling statement due to user request"); a
     // request that finds the backend waiting for its next command is dropped by the server.
     void Cancel() override {
+        // Seen by a statement still reading rows the server has finished sending.
+        cancelRequested_ = true;
         if (!cancel_)
             return;
         char error[256];
@@ -419,6 +456,7 @@ private:
     ConnectionSettings settings_;
     PGconn* conn_ = nullptr;
     PGcancel* cancel_ = nullptr;
+    std::atomic<bool> cancelRequested_{false};
     std::string user_;
 };
 

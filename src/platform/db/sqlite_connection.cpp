@@ -251,6 +251,7 @@ public:
                 row.push_back(ReadColumn(stmt, i, c.type));
             }
             result.rows.push_back(std::move(row));
+            RowsRead(result.rows.size());
         }
         if (rc != SQLITE_DONE)
             s.Fail();

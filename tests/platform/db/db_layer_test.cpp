@@ -3,6 +3,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -289,6 +290,67 @@ TEST_F(DbLayer, SiblingConnectionSharesLoginAndRoleButNotTheOpenTransaction) {
     EXPECT_EQ(elsewhere.get().rows.at(0).at(0).AsFloat(), 0);
     origin.ExecuteScript("rollback");
     EXPECT_FALSE(origin.InTransaction());
+}
+
+// A connection serves one thread at a time: a statement another thread starts while one runs is refused
+// with a clear error and counted, and the running one reads on undisturbed. On PostgreSQL a cancel that
+// comes once the server has sent every row still stops the reading, and the connection serves on.
+TEST_F(DbLayer, OneThreadAtATimeAndACancelAfterTheLastRowStillStops) {
+    std::unique_ptr<db::Connection> c = db::OpenConnection(erpDb->admin());
+    const bool postgres = c->engine() == db::Engine::PostgreSQL;
+    const std::string rows = postgres
+                                 ? "select g from generate_series(1, 5000) g"
+                                 : "with recursive s(g) as (select 1 union all select g + 1 from s where g < "
+                                   "5000) select g from s";
+    std::promise<void> reading, goOn;
+    std::shared_future<void> mayGoOn = goOn.get_future().share();
+    c->SetFetchObserver([&, done = false](std::uint64_t) mutable {
+        if (done)
+            return;
+        done = true;
+        reading.set_value();
+        mayGoOn.wait();
+    });
+    auto first = std::async(std::launch::async, [&] { return c->Execute(rows, {}); });
+    reading.get_future().wait();
+    try {
+        c->Execute("select 1 as x from orbis.dual", {});
+        ADD_FAILURE() << "a second thread's statement ran";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "A conexão com o banco de dados está ocupada com outra operação em "
+                                         "andamento; aguarde o fim dela e tente novamente.");
+    }
+    EXPECT_EQ(c->SecondUsersRefused(), 1u);
+    goOn.set_value();
+    EXPECT_EQ(first.get().rows.size(), 5000u);
+    if (!postgres)
+        return;
+
+    const std::int64_t pid = c->Execute("select pg_backend_pid() as pid", {}).rows.at(0).at(0).AsInteger();
+    std::unique_ptr<db::Connection> watcher = db::OpenConnection(ctbtest::PostgresAdmin());
+    c->SetFetchObserver([&, done = false](std::uint64_t) mutable {
+        if (done)
+            return;
+        done = true;
+        // Every row is with the client: the server's session waits for the next statement.
+        for (;;) {
+            const auto state =
+                watcher->Execute("select state from pg_stat_activity where pid = :p", {Value(pid)});
+            if (state.rows.at(0).at(0).AsString() == "idle")
+                break;
+            std::this_thread::yield();
+        }
+        c->Cancel();
+    });
+    try {
+        c->Execute(rows, {});
+        ADD_FAILURE() << "the reading went on after the cancel";
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("canceling statement due to user request"), std::string::npos)
+            << e.what();
+    }
+    c->SetFetchObserver({});
+    EXPECT_EQ(c->Execute("select 1 as x", {}).rows.at(0).at(0).AsInteger(), 1);
 }
 
 TEST_F(DbLayer, WrongPasswordMessageShowsNeitherUserNorPassword) {
