@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 namespace ctbtest {
 
@@ -51,6 +56,32 @@ void PlatformMinimise(QWidget* widget) {
 void PlatformRestore(QWidget* widget) {
     QWindowSystemInterface::handleWindowStateChanged<Sync>(WindowOf(widget), Qt::WindowNoState);
     QCoreApplication::processEvents();
+}
+
+void WindowManagerClose(QWidget* widget) {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        throw std::runtime_error("no X11 display");
+    }
+    auto atom = [x](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            x, xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(widget->window()->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(x, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    // A round trip: the server has handled the request before this client goes.
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    xcb_disconnect(x);
 }
 
 void PlatformClick(QWidget* widget, QPoint position) {

@@ -15,6 +15,10 @@ void PlatformClose(QWidget* widget);
 // The window system minimises the window of `widget`, or restores it from minimised.
 void PlatformMinimise(QWidget* widget);
 void PlatformRestore(QWidget* widget);
+// The window manager's close request (WM_DELETE_WINDOW, as the title bar's close button sends it) for the
+// window of `widget`, sent by another X11 client as a window manager would. X11 displays only; the event
+// arrives through this process's event loop.
+void WindowManagerClose(QWidget* widget);
 // A mouse click on `widget` at `position` (its centre when none), through the window system.
 void PlatformClick(QWidget* widget, QPoint position = {-1, -1});
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "close_requests.h"
 #include "platform/db/connection.h"
 
 namespace ui {
@@ -132,6 +133,17 @@ void ProgressRun::HoldInput() {
             Stop();
         } catch (...) {
         }
+    });
+    closeRequests_ = std::make_unique<CloseRequests>([this](QWidget* target) {
+        if (target == window_.data())
+            return false; // the progress window's own close asks to cancel, as "Cancelar" does
+        try {
+            Stop();
+        } catch (...) {
+        }
+        if (owner_ && target == owner_->window())
+            closeAfterRun_ = target;
+        return true;
     });
     window->setWindowModality(Qt::ApplicationModal);
     window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -297,7 +309,13 @@ void ProgressRun::Finish() {
     drawn_ = false;
     if (showTimer_)
         showTimer_->stop();
+    closeRequests_.reset();
     delete window_.data();
+    // From the loop that runs once the run's frames are gone.
+    if (QWidget* target = closeAfterRun_.data()) {
+        closeAfterRun_ = nullptr;
+        QTimer::singleShot(0, target, [target] { target->close(); });
+    }
 }
 
 void ProgressRun::ThrowIfStopped() const {

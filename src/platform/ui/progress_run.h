@@ -25,6 +25,8 @@ class Connection;
 
 namespace ui {
 
+class CloseRequests;
+
 // The end of a run the user (or an unattended caller) stopped. A silent abort: the event guard drops
 // it, so an attended run ends without a message; an unattended caller tells it from a failure.
 class RunStopped : public SilentAbort {
@@ -65,6 +67,11 @@ protected:
 // "Cancelar" button. Unattended (no owner): nothing is shown and input waits for the caller to return;
 // a listener hears every step and, while a step lasts, again every few tenths of a second, and may ask
 // to stop.
+//
+// A close request from the window manager for another window during the run asks nothing: it stops the
+// run, and when it was for the run's own window (the report window, the preview), that window closes once
+// the run is over. Any other window (the host's) is not closed from inside the run: the module's windows
+// and frames are still on the way out; the user closes it again once the run has stopped.
 //
 // Stopping sets a flag and, from a thread of its own (a cancel request is a round trip to the server),
 // cancels the statements running on every connection the run named, again a few times a second until
@@ -132,6 +139,10 @@ private:
     bool drawn_ = false;
     QPointer<ProgressWindow> window_;
     std::unique_ptr<QTimer> showTimer_;
+    // The window manager's close requests for the blocked windows during the run, and the run's own window
+    // to close once the run is over.
+    std::unique_ptr<CloseRequests> closeRequests_;
+    QPointer<QWidget> closeAfterRun_;
     std::mutex connectionsMutex_;
     std::vector<db::Connection*> connections_;
     // The canceller: runs while a stopped run's worker is still at work.

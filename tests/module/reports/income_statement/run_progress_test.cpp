@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -666,5 +667,42 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
         window->show();
         window->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
         window->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+    }
+}
+
+// The window manager's own close request (as the title bar's close button sends it) during a run asks
+// nothing and stops the run: for the report window, which then closes, and for another window of the
+// process (the host's), which stays open: it is closed again once the run has stopped.
+TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
+    QWidget host;
+    host.setWindowTitle("ERP");
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (QWidget* target : {&host, static_cast<QWidget*>(window.data())}) {
+        SCOPED_TRACE(target == &host ? "the host's window" : "the report window");
+        OtherDialogsShown others(window);
+        bool asked = false;
+        HoldNow(kSteps[0]);
+        ctbtest::When(RunWaits, [&] {
+            asked = true;
+            if (OnPostgres()) {
+                EXPECT_TRUE(ErpSessionWaitsForALock());
+            }
+            ctbtest::WindowManagerClose(target);
+        });
+        const QStringList pages = Preview();
+        LetGo();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(pages.isEmpty()) << "the run stopped";
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(others.seen.isEmpty()) << others.seen.join(", ").toStdString();
+        // The report window closes from the loop once the run's frames are gone.
+        for (int i = 0; i < 10000 && window->isVisible() && target != &host; ++i)
+            QTest::qWait(5);
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_EQ(window->isVisible(), target == &host);
     }
 }
