@@ -128,6 +128,11 @@ void SyncWithHost(db::Handle handle) {
     ModuleApplication::Instance().ApplicationWindow();
     // From here every error of a window reaches the error dialog, which shows the database's message for
     // it (the raw text when the dialog is gone).
+    // A host that freed the module (LibExit) and loaded it again may find it still in memory, never
+    // started again: the system keeps a library loaded while anything still refers to it, and then
+    // runs no load-time start-up on the second load. The module starts again here instead of refusing.
+    if (!session::DataModule_Library && ComponentPack::Finalized())
+        StartUp();
     ui::SetExceptionHandler([](QObject* sender, const std::exception& error) {
         if (errors::TF_Erro* dialog = errors::F_Erro)
             dialog->Translate(sender, error);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <tuple>
 
 namespace report {
@@ -12,7 +13,11 @@ namespace {
 // The folded form of one character outside plain ASCII: its canonical decomposition without the
 // combining marks, case-folded. Cached, since a report repeats the same few accented letters.
 const QString& FoldedCharacter(QChar c) {
-    static thread_local QHash<char16_t, QString> cache;
+    // Not thread_local: a thread-local object with a destructor keeps the library loaded after the host
+    // unloads it (until the thread ends), and the next load would then find the module not started.
+    static std::mutex guard;
+    static QHash<char16_t, QString> cache;
+    std::lock_guard lock(guard);
     auto it = cache.find(c.unicode());
     if (it == cache.end()) {
         QString folded;

@@ -12,6 +12,8 @@
 
 #include "erp_session.h"
 #include "modal_helpers.h"
+#include "module/errors/erro_dialog.h"
+#include "module/host/component_pack.h"
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
 #include "module/host/session_handover.h"
@@ -366,12 +368,26 @@ TEST_F(ModuleSpine, LookupDialogsLiveFromLoadToLibExit) {
 // After a start-up that left no data module, the host's DBSync gets an error, not a crash.
 TEST_F(ModuleSpine, DBSyncAfterAFailedStartUpReportsTheError) {
     module::Finish();
+    module::ComponentPack::Initialize(); // a start-up that stopped before its windows and data module
     try {
         module::SyncWithHost(hostSession->handle());
         ADD_FAILURE() << "DBSync went on without a data module";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()).rfind("O módulo de relatórios não foi iniciado", 0), 0u) << e.what();
     }
+}
+
+// A host that reconnects frees the module (LibExit) and loads it again; when the library stayed in
+// memory meanwhile, no load-time start-up runs. Its DBSync starts the module again: the hand-over is
+// read, the windows and the error dialog are there.
+TEST_F(ModuleSpine, DBSyncAfterLibExitInTheSameLoadStartsTheModuleAgain) {
+    module::Finish();
+    WriteRow("*BDE*LANGUAGE", "2", 1);
+    EXPECT_NO_THROW(module::SyncWithHost(hostSession->handle()));
+    ASSERT_NE(session::DataModule_Library, nullptr);
+    EXPECT_EQ(Language(), 2);
+    EXPECT_FALSE(errors::F_Erro.isNull());
+    EXPECT_FALSE(lookup::F_PesquisaGlobal5.isNull());
 }
 
 } // namespace
