@@ -1,5 +1,7 @@
 #include "lookup_parts.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/ui/fit_to_text.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/toolbar_button.h"
 
@@ -29,6 +32,28 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, i
 }
 
 } // namespace
+
+// The sizes are the designed ones at 96 dpi; where this platform's font needs more, the font decides: the
+// operator list shows its longest operator whole, the case options their captions, and the search box
+// takes what is left between them.
+void FitSearchLine(SearchLine& s, int width) {
+    const int operators = ui::ComboBoxWidthForItems(*s.ComboBox2, 81);
+    s.ComboBox2->setGeometry(155, s.ComboBox2->y(), operators, 22);
+    int radioWidth = 95;
+    for (QRadioButton* r : {s.RadioMaiuscula, s.RadioMinuscula, s.RadioIdentico})
+        radioWidth = std::max(radioWidth, r->sizeHint().width());
+    const int radios = width - radioWidth - 3;
+    for (QRadioButton* r : {s.RadioMaiuscula, s.RadioMinuscula, s.RadioIdentico})
+        r->setGeometry(radios, r->y(), radioWidth, 17);
+    const int searchLeft = s.ComboBox2->geometry().right() + 6;
+    s.Word_Search->setGeometry(searchLeft, s.Word_Search->y(), std::max(60, radios - 5 - searchLeft), 22);
+}
+
+void StretchToolbar(QFrame* panel, int width) {
+    panel->setFixedWidth(width);
+    for (QWidget* part : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->resize(width, part->height());
+}
 
 QAction* MenuCommand(QMenu* menu, const char* name, const QString& caption, int key) {
     QAction* a = menu->addAction(caption);
@@ -95,6 +120,7 @@ SearchLine BuildSearchLine(QWidget* window, int top, int width) {
     QWidget::setTabOrder(s.Word_Search, s.RadioMaiuscula);
     QWidget::setTabOrder(s.RadioMaiuscula, s.RadioMinuscula);
     QWidget::setTabOrder(s.RadioMinuscula, s.RadioIdentico);
+    FitSearchLine(s, width);
     return s;
 }
 

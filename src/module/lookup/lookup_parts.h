@@ -44,6 +44,12 @@ struct SearchLine {
 
     CaseOption Option() const;
 };
+
+// Sets the white strip's width, its caption row and its bevel with it (a window wider than designed).
+void StretchToolbar(QFrame* panel, int width);
+// Widens the operator list and the case options to their texts at this platform's font metrics and
+// gives the search box what lies between (within `width`).
+void FitSearchLine(SearchLine& line, int width);
 // Column list, operator list, search box and the three case options, 54 pixels high at `top`.
 SearchLine BuildSearchLine(QWidget* window, int top, int width);
 

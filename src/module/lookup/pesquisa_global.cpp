@@ -1,5 +1,8 @@
 #include "pesquisa_global.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFrame>
@@ -64,6 +67,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
                         "Considera o início do campo para executar a pesquisa", 210);
     RadioButton3 = Mode(Panel1, "RadioButton3", "Finalizado por",
                         "Considera o final do campo para executar a pesquisa", 315);
+    // The designed places at 96 dpi; where this platform's font needs more, each text gets its width
+    // and the next control moves along (the last one ends at the panel's edge at most).
+    int right = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, RadioButton1, RadioButton2, RadioButton3}) {
+        const int left = std::max(w->x(), right + 2);
+        const int width = std::max(w->width(), w->sizeHint().width());
+        w->setGeometry(left, w->y(), std::min(width, 426 - left), w->height());
+        right = w->geometry().right();
+    }
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName("Word_Search");
     Word_Search->setGeometry(5, 32, 310, 22);

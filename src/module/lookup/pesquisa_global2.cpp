@@ -1,5 +1,7 @@
 #include "pesquisa_global2.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
@@ -12,6 +14,7 @@
 
 #include "platform/ui/data_grid.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/fit_to_text.h"
 
 namespace lookup {
 
@@ -26,7 +29,7 @@ constexpr int kSearchLine = 62;
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owner) {
     setObjectName("F_PesquisaGlobal2");
     resize(kWidth, kHeight);
-    Panel_ToolBar->setFixedWidth(kWidth);
+    StretchToolbar(Panel_ToolBar, kWidth);
     B_Localiza->setVisible(false);
 
     // The search line in two rows: the lists and the search box above, the case options and the button
@@ -44,6 +47,10 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owne
     QFont bold = ComboBox2->font();
     bold.setBold(true);
     ComboBox2->setFont(bold);
+    // The bold operators need more than the designed width with this platform's font: the list shows
+    // its longest one whole, and the search box starts after it.
+    ComboBox2->setGeometry(155, 6, ui::ComboBoxWidthForItems(*ComboBox2, 81), 22);
+    Word_Search->setGeometry(ComboBox2->geometry().right() + 6, 6, 196, 22);
     B_Pesquisa = new QToolButton(Panel1);
     B_Pesquisa->setObjectName("B_Pesquisa");
     B_Pesquisa->setText("&Pesquisar");

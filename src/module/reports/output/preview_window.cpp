@@ -1,5 +1,7 @@
 #include "preview_window.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include "platform/format/float_format.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/fit_to_text.h"
 #include "platform/ui/toolbar_pictures.h"
 #include "preview_find_bar.h"
 #include "preview_side_panel.h"
@@ -187,6 +190,15 @@ TF_Preview::TF_Preview(QWidget* owner)
     AdrockComboBox1->addItems({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%",
                                "75%", "100%", "150%"});
     AdrockComboBox1->setMaxVisibleItems(9);
+    // Every mode shows whole when chosen: with this platform's font the box may need more than the designed
+    // width. The zoom group grows with it, and the buttons after it move along.
+    const int zoomWidth = ui::ComboBoxWidthForItems(*AdrockComboBox1, 124);
+    const int grown = std::max(0, zoomWidth - 124);
+    AdrockComboBox1->setFixedWidth(zoomWidth);
+    Panel3->resize(Panel3->width() + grown, Panel3->height());
+    Label3->resize(Panel3->width() - 4, Label3->height());
+    B_Localizar->move(B_Localizar->x() + grown, B_Localizar->y());
+    B_Paginas->move(B_Paginas->x() + grown, B_Paginas->y());
     // The list is narrower than its longest item; the open list shows the items in full.
     AdrockComboBox1->view()->setMinimumWidth(AdrockComboBox1->view()->sizeHintForColumn(0) + 16);
 

@@ -123,7 +123,8 @@ TEST_F(Preview, ComponentsCaptionsAndMenu) {
     EXPECT_EQ(w.Label2->text(), "Paginação");
     EXPECT_EQ(w.Label3->text(), "Zoom");
     EXPECT_EQ(w.L_Status->text(), "...");
-    EXPECT_EQ(w.AdrockComboBox1->width(), 124);
+    // The designed width at least; more where this platform's font needs it to show a mode whole.
+    EXPECT_GE(w.AdrockComboBox1->width(), 124);
     EXPECT_FALSE(w.AdrockComboBox1->isEditable());
     QStringList items;
     for (int i = 0; i < w.AdrockComboBox1->count(); ++i)
