@@ -171,6 +171,18 @@ bool RunWaits() {
     return ui::ProgressRun::AnyAwaiting();
 }
 
+bool IsDetailWindow(QWidget* window) {
+    return qobject_cast<report_windows::TF_DetalheFigura*>(window) != nullptr;
+}
+
+// Once a figure's detail window opens, notes it and closes it with Esc.
+void CloseTheDetailWhenItOpens(bool& opened) {
+    ctbtest::WhenModal(IsDetailWindow, [&opened](QWidget* detail) {
+        opened = true;
+        QTest::keyClick(detail, Qt::Key_Escape);
+    });
+}
+
 // Sets the delay before a progress window is drawn for one test.
 struct ProgressDelay {
     explicit ProgressDelay(std::chrono::milliseconds delay) { ui::ProgressRun::SetDefaultDelay(delay); }
@@ -191,6 +203,15 @@ protected:
         session =
             std::make_unique<host::ErpSession>(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
         session->SetCurrentCompany(1);
+        OpenTheWindow();
+        ASSERT_EQ(RunUnattended(before), CTB003_OK) << message;
+        beforePages = Preview();
+        ASSERT_GT(beforePages.size(), 20);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+
+    // The host's hand-over, and the report window for March 2024, shown.
+    void OpenTheWindow() {
         module::SyncWithHost(session->handle());
         ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
         window = new TF_RDemonstrativoResultadoExercicio(
@@ -198,10 +219,6 @@ protected:
         window->show();
         window->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
         window->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
-        ASSERT_EQ(RunUnattended(before), CTB003_OK) << message;
-        beforePages = Preview();
-        ASSERT_GT(beforePages.size(), 20);
-        ASSERT_TRUE(errors.empty()) << errors.front();
     }
 
     void TearDown() override {
@@ -302,6 +319,18 @@ protected:
                       {db::Value(erpDb->erpUser().name)})
             .rows[0][0]
             .AsInteger();
+    }
+
+    // Once a statement of the run waits in the database for what the test holds, `act` runs from the
+    // event loop (and `reached` tells that it did).
+    void WhenTheRunWaits(bool& reached, std::function<void()> act) {
+        ctbtest::When(RunWaits, [this, &reached, act = std::move(act)] {
+            reached = true;
+            if (OnPostgres()) {
+                EXPECT_TRUE(ErpSessionWaitsForALock());
+            }
+            act();
+        });
     }
 
     bool OnPostgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
@@ -458,12 +487,7 @@ TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
             QTest::mouseClick(progress->B_Cancelar, Qt::LeftButton);
             cancelled = true;
             ExpectTheRunOverWhileHeld();
-            ctbtest::WhenModal(
-                [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
-                [&](QWidget* m) {
-                    detailShown = true;
-                    QTest::keyClick(m, Qt::Key_Escape);
-                });
+            CloseTheDetailWhenItOpens(detailShown);
         });
         ctbtest::ClickText(viewer, *figure);
         pageAfter = viewer.AbsolutePageNo();
@@ -552,12 +576,7 @@ TEST_F(RunProgress, PlatformInputDuringAFiguresWaitReachesNoWindow) {
                 findBarStayedHidden = preview->FindBar->isHidden();
                 LetGo();
             });
-            ctbtest::WhenModal(
-                [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
-                [&](QWidget* m) {
-                    detailOpened = true;
-                    QTest::keyClick(m, Qt::Key_Escape);
-                });
+            CloseTheDetailWhenItOpens(detailOpened);
             ctbtest::ClickText(*preview->ppViewer1, *figure);
             QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
         });
@@ -590,11 +609,7 @@ TEST_F(RunProgress, MinimiseAndRestoreRunNoStatementAndKeepTheChosenCompany) {
 
     bool waited = false;
     HoldNow(kSteps[0]);
-    ctbtest::When(RunWaits, [&] {
-        waited = true;
-        if (OnPostgres()) {
-            EXPECT_TRUE(ErpSessionWaitsForALock());
-        }
+    WhenTheRunWaits(waited, [&] {
         ctbtest::PlatformMinimise(window);
         ctbtest::PlatformRestore(window);
         LetGo();
@@ -616,7 +631,7 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
         SCOPED_TRACE(waiting ? "detail waiting for the database" : "detail open");
         QPointer<report_windows::TF_Preview> preview;
         QPointer<QWidget> detail;
-        bool finished = false;
+        bool finished = false, waited = false;
         ctbtest::WhenModal([&](QWidget*) {
             preview = report_windows::F_Preview;
             ASSERT_NE(preview, nullptr);
@@ -626,10 +641,7 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
             ASSERT_TRUE(figure);
             if (waiting) {
                 HoldNow(kReceipts);
-                ctbtest::When(RunWaits, [&] {
-                    if (OnPostgres()) {
-                        EXPECT_TRUE(ErpSessionWaitsForALock());
-                    }
+                WhenTheRunWaits(waited, [&] {
                     module::Finish();
                     finished = true;
                     // Done before LibExit returned: the worker, and its statement in the server.
@@ -640,13 +652,11 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
                     LetGo();
                 });
             } else {
-                ctbtest::WhenModal(
-                    [](QWidget* m) { return qobject_cast<report_windows::TF_DetalheFigura*>(m) != nullptr; },
-                    [&](QWidget* m) {
-                        detail = m;
-                        module::Finish();
-                        finished = true;
-                    });
+                ctbtest::WhenModal(IsDetailWindow, [&](QWidget* m) {
+                    detail = m;
+                    module::Finish();
+                    finished = true;
+                });
             }
             ctbtest::ClickText(*preview->ppViewer1, *figure);
         });
@@ -654,19 +664,14 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
         ctbtest::ForgetPendingModalAnswers();
         LetGo();
         EXPECT_TRUE(finished);
+        EXPECT_EQ(waited, waiting);
         EXPECT_TRUE(preview.isNull());
         EXPECT_TRUE(detail.isNull());
         EXPECT_TRUE(window.isNull());
         EXPECT_TRUE(errors.empty()) << errors.front();
         // The next life of the module, as a host that loads it again.
         module::StartUp();
-        module::SyncWithHost(session->handle());
-        ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
-        window = new TF_RDemonstrativoResultadoExercicio(
-            module::ModuleApplication::Instance().ApplicationWindow());
-        window->show();
-        window->Edt_DataInicial->SetDate(QDate(2024, 3, 1));
-        window->Edt_DataFinal->SetDate(QDate(2024, 3, 31));
+        OpenTheWindow();
     }
 }
 
@@ -686,13 +691,7 @@ TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
         OtherDialogsShown others(window);
         bool asked = false;
         HoldNow(kSteps[0]);
-        ctbtest::When(RunWaits, [&] {
-            asked = true;
-            if (OnPostgres()) {
-                EXPECT_TRUE(ErpSessionWaitsForALock());
-            }
-            ctbtest::WindowManagerClose(target);
-        });
+        WhenTheRunWaits(asked, [&] { ctbtest::WindowManagerClose(target); });
         const QStringList pages = Preview();
         LetGo();
         EXPECT_TRUE(asked);
