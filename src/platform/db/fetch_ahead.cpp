@@ -30,26 +30,34 @@ FetchAhead::FetchAhead(Query& query) {
     if (Connection* connection = ConnectionOf(query)) {
         sibling_ = SiblingOf(*connection);
         if (sibling_)
-            rows_ = std::async(std::launch::async,
-                               [connection = sibling_.get(), text = query.Text(),
-                                values = query.ParamValues()] { return connection->Execute(text, values); });
+            Start(query.Text(), query.ParamValues());
     }
 }
 
 FetchAhead::FetchAhead(Connection& connection, std::string text, std::vector<Value> values)
     : sibling_(SiblingOf(connection)) {
     if (sibling_)
-        rows_ = std::async(std::launch::async,
-                           [connection = sibling_.get(), text = std::move(text), values = std::move(values)] {
-                               return connection->Execute(text, values);
-                           });
+        Start(std::move(text), std::move(values));
+}
+
+// A cancel that comes before the statement has started would be lost on the server (nothing runs yet):
+// the flag stops it from starting, and the destructor repeats the request until the statement is over.
+void FetchAhead::Start(std::string text, std::vector<Value> values) {
+    rows_ = std::async(std::launch::async, [connection = sibling_.get(), cancelled = cancelled_,
+                                            text = std::move(text), values = std::move(values)] {
+        if (cancelled->load())
+            throw Error("ERROR:  canceling statement due to user request");
+        return connection->Execute(text, values);
+    });
 }
 
 FetchAhead::~FetchAhead() {
-    if (rows_.valid()) {
+    if (!rows_.valid())
+        return;
+    cancelled_->store(true);
+    do
         sibling_->Cancel();
-        rows_.wait();
-    }
+    while (rows_.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
 }
 
 void FetchAhead::Wait() const {
@@ -58,6 +66,7 @@ void FetchAhead::Wait() const {
 }
 
 void FetchAhead::Cancel() {
+    cancelled_->store(true);
     if (sibling_)
         sibling_->Cancel();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -49,6 +51,9 @@ public:
     Connection* Sibling() const { return sibling_.get(); }
 
 private:
+    void Start(std::string text, std::vector<Value> values);
+
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<Connection> sibling_;
     // Declared after the connection it uses, so that it is waited for before that connection closes.
     std::future<ResultSet> rows_;

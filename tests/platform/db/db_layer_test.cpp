@@ -7,6 +7,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/fetch_ahead.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_tokenizer.h"
@@ -351,6 +352,26 @@ TEST_F(DbLayer, OneThreadAtATimeAndACancelAfterTheLastRowStillStops) {
     }
     c->SetFetchObserver({});
     EXPECT_EQ(c->Execute("select 1 as x", {}).rows.at(0).at(0).AsInteger(), 1);
+}
+
+// A statement fetched ahead on a second connection and cancelled at once, before it may even have
+// started in the server, stops: its rows never come, whatever the moment the request arrived.
+TEST_F(DbLayer, AFetchAheadCancelledBeforeItsStatementStartsStops) {
+    if (ctbtest::EngineUnderTest() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "the lock that holds the statement is PostgreSQL's";
+    std::unique_ptr<db::Connection> holder = db::OpenConnection(erpDb->admin());
+    holder->ExecuteScript("set idle_in_transaction_session_timeout = '30s'; begin; "
+                          "lock table orbis_fis.empresa in access exclusive mode");
+    std::unique_ptr<db::Connection> c = db::OpenConnection(erpDb->admin());
+    db::Query target("DATA_BASE");
+    target.SetSQL("select count(*) as n from orbis_fis.empresa");
+    {
+        db::FetchAhead ahead(*c, target.Text(), {});
+        ASSERT_TRUE(ahead.Ahead());
+        ahead.Cancel();
+        EXPECT_THROW(ahead.OpenInto(target), db::Error);
+    }
+    holder->ExecuteScript("rollback");
 }
 
 TEST_F(DbLayer, WrongPasswordMessageShowsNeitherUserNorPassword) {
