@@ -27,6 +27,62 @@ int QuerySlotModel::Total() const {
 void QuerySlotModel::Reload() {
     beginResetModel();
     loaded_ = std::min(Total(), kBatch);
+    order_.clear();
+    sortedSlot_ = -1;
+    descending_ = false;
+    endResetModel();
+}
+
+int QuerySlotModel::ResultRow(int viewRow) const {
+    if (order_.empty() || viewRow < 0 || viewRow >= static_cast<int>(order_.size()))
+        return viewRow;
+    return order_[static_cast<std::size_t>(viewRow)];
+}
+
+int QuerySlotModel::ViewRow(int resultRow) const {
+    if (order_.empty())
+        return resultRow;
+    const auto at = std::find(order_.begin(), order_.end(), resultRow);
+    return at == order_.end() ? -1 : static_cast<int>(at - order_.begin());
+}
+
+namespace {
+
+// Nulls first; numbers and dates by value, texts as text.
+bool Before(const db::Value& a, const db::Value& b) {
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && !b.IsNull();
+    const bool numeric = a.Type() == db::FieldType::Integer || a.Type() == db::FieldType::Float ||
+                         a.Type() == db::FieldType::DateTime;
+    if (numeric && (b.Type() == db::FieldType::Integer || b.Type() == db::FieldType::Float ||
+                    b.Type() == db::FieldType::DateTime))
+        return (a.Type() == db::FieldType::DateTime ? a.AsDateTime().days : a.AsFloat()) <
+               (b.Type() == db::FieldType::DateTime ? b.AsDateTime().days : b.AsFloat());
+    return QString::fromStdString(a.AsString()).localeAwareCompare(QString::fromStdString(b.AsString())) < 0;
+}
+
+} // namespace
+
+void QuerySlotModel::SortBySlot(int slot) {
+    if (slot < 0 || slot >= columnCount())
+        return;
+    const Slot& s = slots_.at(static_cast<std::size_t>(slot));
+    if (!query_ || !query_->Active() || s.checkBox || s.field < 0 ||
+        s.field >= static_cast<int>(query_->FieldCount()))
+        return;
+    descending_ = sortedSlot_ == slot && !descending_;
+    sortedSlot_ = slot;
+    std::vector<int> order(static_cast<std::size_t>(Total()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    const auto field = static_cast<std::size_t>(s.field);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const db::Value& x = query_->CellAt(static_cast<std::size_t>(a), field);
+        const db::Value& y = query_->CellAt(static_cast<std::size_t>(b), field);
+        return descending_ ? Before(y, x) : Before(x, y);
+    });
+    beginResetModel();
+    order_ = std::move(order);
     endResetModel();
 }
 
@@ -60,16 +116,17 @@ QVariant QuerySlotModel::data(const QModelIndex& index, int role) const {
     const Slot& s = slots_.at(static_cast<std::size_t>(index.column()));
     switch (role) {
     case Qt::DisplayRole:
-        return s.checkBox ? QVariant() : QVariant(SlotText(index.row(), index.column()));
+        return s.checkBox ? QVariant() : QVariant(SlotText(ResultRow(index.row()), index.column()));
     case Qt::CheckStateRole:
-        return s.checkBox ? QVariant(Checked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked)
-                          : QVariant();
+        return s.checkBox
+                   ? QVariant(Checked(ResultRow(index.row()), index.column()) ? Qt::Checked : Qt::Unchecked)
+                   : QVariant();
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         if (!colours_)
             return {};
         QColor text, background;
-        colours_(index.row(), index.column(), text, background);
+        colours_(ResultRow(index.row()), index.column(), text, background);
         const QColor& chosen = role == Qt::ForegroundRole ? text : background;
         return chosen.isValid() ? QVariant(chosen) : QVariant();
     }
@@ -89,15 +146,16 @@ void QuerySlotModel::SetChecked(int row, int slot, bool checked) {
     query_->Fields(static_cast<std::size_t>(s.field))
         .SetValue(db::Value(static_cast<std::int64_t>(checked ? 1 : 0)));
     query_->Post();
-    if (row < loaded_)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    const int shown = ViewRow(row);
+    if (shown >= 0 && shown < loaded_)
+        emit dataChanged(index(shown, 0), index(shown, columnCount() - 1));
 }
 
 bool QuerySlotModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::CheckStateRole ||
         !slots_.at(static_cast<std::size_t>(index.column())).checkBox)
         return false;
-    SetChecked(index.row(), index.column(), value.toInt() == Qt::Checked);
+    SetChecked(ResultRow(index.row()), index.column(), value.toInt() == Qt::Checked);
     return true;
 }
 
@@ -154,8 +212,15 @@ QuerySlotView::QuerySlotView(int slotCount, QWidget* parent)
             [this](const QModelIndex& current) {
                 db::Query* query = model_->Query();
                 if (query && query->Active() && current.isValid() && current.row() < query->RecordCount())
-                    query->MoveTo(static_cast<std::size_t>(current.row()));
+                    query->MoveTo(static_cast<std::size_t>(model_->ResultRow(current.row())));
             });
+    // The current row stays the same result row, wherever the new order shows it.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int slot) {
+        const int current = CurrentRow();
+        model_->SortBySlot(slot);
+        if (current >= 0)
+            SetCurrentRow(current);
+    });
 }
 
 void QuerySlotView::SetQuery(db::Query* query) {
@@ -183,12 +248,15 @@ void QuerySlotView::SetAutoWidth(bool on) {
 }
 
 int QuerySlotView::CurrentRow() const {
-    return currentIndex().isValid() ? currentIndex().row() : -1;
+    return currentIndex().isValid() ? model_->ResultRow(currentIndex().row()) : -1;
 }
 
 void QuerySlotView::SetCurrentRow(int row) {
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    setCurrentIndex(model_->index(row, column));
+    int shown = model_->ViewRow(row);
+    while (shown >= model_->rowCount() && model_->canFetchMore({}))
+        model_->fetchMore({});
+    setCurrentIndex(model_->index(shown, column));
 }
 
 void QuerySlotView::SetFooterSummary(int slot, Summary kind, const QString& displayFormat) {

@@ -18,7 +18,10 @@ namespace ui {
 // A table view over an open query with a fixed number of column slots, each bound to a result column or
 // to none: a slot may be a check box edited into the query's local copy of the rows (the marks never
 // reach the database), may be hidden, and takes its header from the bound column. A handler may choose
-// each cell's text and background colours. Rows reach the view in batches as it scrolls.
+// each cell's text and background colours. Rows reach the view in batches as it scrolls. A click on a
+// column's title orders the view by it (again: the other way), as the grid pack's views do; the query's
+// own rows keep their order, so rows are always named by their place in the result (row), never by
+// their place on the screen.
 class QuerySlotModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -54,6 +57,12 @@ public:
     // Writes a check-box slot's value ("1" or "0") into the row's local copy.
     void SetChecked(int row, int slot, bool checked);
     bool Checked(int row, int slot) const;
+    // Orders the view by a bound slot's values, ascending, or descending when it is ordered by that slot
+    // already. Unbound and check-box slots do not order.
+    void SortBySlot(int slot);
+    // The result row shown at a place of the view, and back.
+    int ResultRow(int viewRow) const;
+    int ViewRow(int resultRow) const;
 
     static constexpr int kBatch = 256;
 
@@ -64,6 +73,10 @@ private:
     std::vector<Slot> slots_;
     int loaded_ = 0;
     CellColours colours_;
+    // The result rows in the view's order; empty while the view keeps the result's order.
+    std::vector<int> order_;
+    int sortedSlot_ = -1;
+    bool descending_ = false;
 };
 
 class QuerySlotView : public QTableView {
@@ -77,7 +90,7 @@ public:
     void SetSlotVisible(int slot, bool visible);
     // On: the columns share the view's width; off: each column as wide as its contents.
     void SetAutoWidth(bool on);
-    // The view's current row, -1 when none.
+    // The view's current row, as its place in the result; -1 when none.
     int CurrentRow() const;
     void SetCurrentRow(int row);
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -84,6 +85,54 @@ TEST_F(PesquisaGlobal5Report, MultiPickReturnsTheMarkedCodesInResultOrder) {
         EXPECT_EQ(*result, marks.empty() ? QStringList() : QStringList({"1", "3"}));
         ExpectDefaults();
     }
+}
+
+// A click on a column's title orders the rows shown by it, a second click the other way: the marks stay
+// on their rows, and the marked codes still come back in the order of the result.
+TEST_F(PesquisaGlobal5Report, TitleClickOrdersTheRowsAndKeepsTheMarks) {
+    dialog->parametrosPesquisa.Sql = std::string(kMarkable) + " order by codigo_empresa desc";
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    std::vector<QStringList> shown;
+    std::vector<QStringList> marked;
+    ctbtest::WhenModal([&](QWidget*) {
+        ui::QuerySlotView* view = dialog->cxGrid1DBTableView1;
+        Mark(0);
+        Mark(2);
+        auto read = [&] {
+            QStringList names, marks;
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                names << view->model()->index(row, 2).data().toString();
+                marks << (view->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? "x"
+                                                                                                       : "");
+            }
+            shown.push_back(names);
+            marked.push_back(marks);
+        };
+        read();
+        QHeaderView* titles = view->horizontalHeader();
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                              QPoint(titles->sectionViewportPosition(2) + 5, titles->height() / 2));
+            read();
+        }
+        QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
+    });
+    std::optional<QStringList> result = dialog->Open();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(shown.size(), 3u);
+    QStringList ascending = shown[0];
+    ascending.sort(Qt::CaseInsensitive);
+    EXPECT_TRUE(shown[0] != ascending) << "the result's order is not the names' already";
+    EXPECT_EQ(shown[1], ascending);
+    QStringList descending(ascending.rbegin(), ascending.rend());
+    EXPECT_EQ(shown[2], descending);
+    // Each name keeps its mark.
+    for (std::size_t view = 1; view < shown.size(); ++view)
+        for (int row = 0; row < shown[view].size(); ++row)
+            EXPECT_EQ(marked[view][row], marked[0][static_cast<int>(shown[0].indexOf(shown[view][row]))])
+                << shown[view][row].toStdString();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, QStringList({"3", "1"})) << "in the order of the result";
 }
 
 // The three marking buttons, and the current row kept; a double click marks its row and confirms.
