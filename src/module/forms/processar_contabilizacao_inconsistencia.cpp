@@ -4,6 +4,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "module/session/context_routines.h"
 #include "platform/format/date_time_format.h"
 #include "platform/report/label.h"
@@ -90,9 +92,17 @@ void TF_ProcessarContabilizacaoInconsistencia::BindGrid() {
         cxGrid1->Model().BindSlot(slot, index);
     }
     cxGrid1->Reload();
-    for (int slot = 0; slot < kColumns; ++slot)
-        if (kGridColumns[slot].width > 0)
-            cxGrid1->setColumnWidth(slot, kGridColumns[slot].width);
+    // The designed widths at 96 dpi; where this platform's font needs more for a title or a value of the
+    // rows at hand, the column takes it (a date, say, whole).
+    for (int slot = 0; slot < kColumns; ++slot) {
+        if (kGridColumns[slot].width <= 0)
+            continue;
+        int needed = cxGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(kGridColumns[slot].header);
+        for (int row = 0; row < cxGrid1->model()->rowCount(); ++row)
+            needed = std::max(needed, cxGrid1->fontMetrics().horizontalAdvance(
+                                          cxGrid1->model()->index(row, slot).data().toString()));
+        cxGrid1->setColumnWidth(slot, std::max(kGridColumns[slot].width, needed + 12));
+    }
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender) {

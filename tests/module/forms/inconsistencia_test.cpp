@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QToolButton>
+#include <algorithm>
 
 #include <memory>
 #include <stdexcept>
@@ -155,8 +157,17 @@ TEST_F(Inconsistencias, APostingListsItsInconsistenciesPrintsThemWholeAndLeavesN
             headers += grid.model()->headerData(c, Qt::Horizontal).toString() + "|";
         for (int r = 0; r < grid.model()->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < TF_ProcessarContabilizacaoInconsistencia::kColumns; ++c)
+            for (int c = 0; c < TF_ProcessarContabilizacaoInconsistencia::kColumns; ++c) {
                 cells << grid.model()->index(r, c).data().toString();
+                // Every value and title whole at this platform's font metrics, the last column aside
+                // (it takes the rest of the grid).
+                if (c + 1 < TF_ProcessarContabilizacaoInconsistencia::kColumns) {
+                    const int text = std::max(grid.fontMetrics().horizontalAdvance(cells.back()),
+                                              grid.horizontalHeader()->fontMetrics().horizontalAdvance(
+                                                  grid.model()->headerData(c, Qt::Horizontal).toString()));
+                    EXPECT_GE(grid.columnWidth(c), text + 8) << cells.back().toStdString();
+                }
+            }
             rows << cells.join('|');
         }
         footer = grid.FooterText(0);
