@@ -146,7 +146,8 @@ void UseReportWindow() {
             return false;
         }
         case Stage::Preview: {
-            if (!modal || modal == ReportWindow())
+            // The run's wait is modal from its first moment (its progress window, drawn or not yet).
+            if (!modal || modal == ReportWindow() || modal->objectName() == "F_Progresso")
                 return false;
             if (modal->objectName() != "F_Preview") {
                 auto* box = qobject_cast<QMessageBox*>(modal);
