@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
@@ -136,7 +137,12 @@ QString TF_PesquisaGlobal::Pattern(const QString& text) const {
 
 QVariant TF_PesquisaGlobal::Open() {
     showFailure_.reset();
+    QPointer<TF_PesquisaGlobal> self(this);
     const int closed = exec();
+    // The module went away (LibExit) while the dialog was open, and the dialog with it: as a cancel,
+    // touching nothing of it.
+    if (!self)
+        return {};
     if (showFailure_) {
         Query.Close();
         throw db::Error(*showFailure_);

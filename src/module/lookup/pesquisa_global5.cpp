@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -119,8 +120,14 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
         Tag = 0;
     }
     QVariant result;
+    QPointer<TF_PesquisaGlobal5> self(this);
     try {
-        if (exec() == QDialog::Accepted)
+        const int closed = exec();
+        // The module went away (LibExit) while the dialog was open, and the dialog with it: as a cancel,
+        // touching nothing of it.
+        if (!self)
+            return {};
+        if (closed == QDialog::Accepted)
             result = ResultValue(resultField);
     } catch (...) {
         Query.Close();

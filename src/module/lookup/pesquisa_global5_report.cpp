@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
@@ -206,7 +207,12 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         ComboBox2->setCurrentIndex(op >= 1 && op <= ComboBox2->count() ? op - 1 : -1);
         Tag = 1;
         showFailure_.reset();
+        QPointer<TF_PesquisaGlobal5Report> self(this);
         const int closed = exec();
+        // The module went away (LibExit) while the dialog was open, and the dialog with it: as a cancel,
+        // touching nothing of it.
+        if (!self)
+            return std::nullopt;
         if (showFailure_)
             throw db::Error(*showFailure_);
         if (closed == QDialog::Accepted) {

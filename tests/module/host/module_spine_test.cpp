@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -363,6 +364,45 @@ TEST_F(ModuleSpine, LookupDialogsLiveFromLoadToLibExit) {
               (std::vector<std::string>{"F_PesquisaGlobal emptied", "F_PesquisaGlobal2 emptied",
                                         "F_PesquisaGlobal5 emptied", "F_PesquisaGlobal5Report emptied"}));
     module::StartUp(); // for the fixture's own tear-down
+}
+
+// LibExit while each lookup dialog is open (the host freeing the module from inside the dialog's loop):
+// each window is freed once, and the call that opened it returns as a cancel without touching it.
+TEST_F(ModuleSpine, LibExitWithALookupOpenFreesItOnceAndTheCallReturnsAsACancel) {
+    module::SyncWithHost(hostSession->handle());
+    const std::string companies = "select codigo_empresa as \"CODIGO\", razao_social as \"NOME\" from "
+                                  "orbis_fis.empresa";
+    const std::vector<std::pair<const char*, std::function<bool()>>> opens = {
+        {"F_PesquisaGlobal5",
+         [&] {
+             return lookup::F_PesquisaGlobal5->Open(companies, 1, 2, 1, lookup::pgWordSearch, "").isNull();
+         }},
+        {"F_PesquisaGlobal2",
+         [&] {
+             return lookup::F_PesquisaGlobal2->Open(companies, 1, 2, 1, lookup::pgWordSearch).isNull();
+         }},
+        {"F_PesquisaGlobal5Report",
+         [&] {
+             lookup::F_PesquisaGlobal5Report->parametrosPesquisa.Sql = companies;
+             return !lookup::F_PesquisaGlobal5Report->Open().has_value();
+         }},
+    };
+    for (const auto& [name, open] : opens) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> shown;
+        bool wasShown = false;
+        ctbtest::WhenModal([&](QWidget* modal) {
+            shown = modal;
+            wasShown = modal->objectName() == QString(name);
+            module::Finish();
+        });
+        EXPECT_TRUE(open());
+        ctbtest::ForgetPendingModalAnswers();
+        EXPECT_TRUE(wasShown);
+        EXPECT_TRUE(shown.isNull()) << "freed with the module";
+        module::StartUp();
+        module::SyncWithHost(hostSession->handle());
+    }
 }
 
 // After a start-up that left no data module, the host's DBSync gets an error, not a crash.
