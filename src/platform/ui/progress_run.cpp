@@ -34,6 +34,33 @@ std::vector<ProgressRun*>& ActiveRuns() {
     return runs;
 }
 
+// A window of the host the user asked to close during a run: it closes once the run is over and every
+// modal window above it is closed, so that no frame of the module is on the stack when the host, closing,
+// frees the module. The close itself is posted by name, so that the module's code is not what runs it.
+std::unique_ptr<QTimer>& HostCloseTimer() {
+    static std::unique_ptr<QTimer> timer;
+    return timer;
+}
+
+void CloseOnceTheRunIsOut(QWidget* window) {
+    QPointer<QWidget> target(window);
+    std::unique_ptr<QTimer>& timer = HostCloseTimer();
+    timer = std::make_unique<QTimer>();
+    timer->setInterval(20);
+    QObject::connect(timer.get(), &QTimer::timeout, [target] {
+        if (!ActiveRuns().empty())
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != target) {
+            modal->close();
+            return;
+        }
+        HostCloseTimer()->stop();
+        if (target)
+            QMetaObject::invokeMethod(target.data(), "close", Qt::QueuedConnection);
+    });
+    timer->start();
+}
+
 } // namespace
 
 ProgressWindow::ProgressWindow(QWidget* owner, const QString& title) : QDialog(owner) {
@@ -112,6 +139,8 @@ bool ProgressRun::AnyWorking() {
 }
 
 void ProgressRun::StopAll() noexcept {
+    // A pending close of a host window belongs to this module's life.
+    HostCloseTimer().reset();
     for (ProgressRun* run : ActiveRuns()) {
         try {
             run->Stop();
@@ -143,6 +172,8 @@ void ProgressRun::HoldInput() {
         }
         if (owner_ && target == owner_->window())
             closeAfterRun_ = target;
+        else
+            CloseOnceTheRunIsOut(target);
         return true;
     });
     window->setWindowModality(Qt::ApplicationModal);

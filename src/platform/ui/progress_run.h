@@ -70,8 +70,8 @@ protected:
 //
 // A close request from the window manager for another window during the run asks nothing: it stops the
 // run, and when it was for the run's own window (the report window, the preview), that window closes once
-// the run is over. Any other window (the host's) is not closed from inside the run: the module's windows
-// and frames are still on the way out; the user closes it again once the run has stopped.
+// the run is over. Any other window (the host's) is not closed from inside the run, where the module's
+// frames are on the stack: it closes once the run is over and the modal windows above it have closed.
 //
 // Stopping sets a flag and, from a thread of its own (a cancel request is a round trip to the server),
 // cancels the statements running on every connection the run named, again a few times a second until

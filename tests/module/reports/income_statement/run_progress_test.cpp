@@ -677,7 +677,7 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
 
 // The window manager's own close request (as the title bar's close button sends it) during a run asks
 // nothing and stops the run: for the report window, which then closes, and for another window of the
-// process (the host's), which stays open: it is closed again once the run has stopped.
+// process (the host's), which closes once the run is over.
 TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
@@ -698,10 +698,14 @@ TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
         EXPECT_TRUE(pages.isEmpty()) << "the run stopped";
         EXPECT_TRUE(errors.empty()) << errors.front();
         EXPECT_TRUE(others.seen.isEmpty()) << others.seen.join(", ").toStdString();
-        // The report window closes from the loop once the run's frames are gone.
-        for (int i = 0; i < 10000 && window->isVisible() && target != &host; ++i)
+        // The window closes from the loop once the run's frames are gone.
+        for (int i = 0; i < 10000 && target->isVisible(); ++i)
             QTest::qWait(5);
-        EXPECT_TRUE(host.isVisible());
-        EXPECT_EQ(window->isVisible(), target == &host);
+        EXPECT_FALSE(target->isVisible());
+        EXPECT_TRUE(window->isVisible() || target == window.data()) << "the report window stays";
+        if (target == &host) {
+            host.show(); // the next round's other window
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        }
     }
 }
