@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -74,8 +75,10 @@ QVariant TF_PesquisaGlobal2::Open(const std::string& sql, int resultField, int d
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     const int tag = Tag; // this generation leaves the window's Tag alone
+    QPointer<TF_PesquisaGlobal2> self(this);
     QVariant result = TF_PesquisaGlobal5::Open(sql, resultField, defaultField, defaultOperator, style, "");
-    Tag = tag;
+    if (self) // gone with the module (LibExit) while it was open
+        Tag = tag;
     return result;
 }
 
