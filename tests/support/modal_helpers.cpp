@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ bool IsAnyProgressWindow(const QWidget* widget) {
     return widget && widget->objectName() == QLatin1String("F_Progresso");
 }
 } // namespace
+
+bool WaitUntil(const std::function<bool()>& ready) {
+    return QTest::qWaitFor(ready, 60000);
+}
 
 void WhenModal(std::function<void(QWidget*)> answer) {
     WhenModal([](QWidget* modal) { return !IsAnyProgressWindow(modal); }, std::move(answer));

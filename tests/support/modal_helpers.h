@@ -8,6 +8,9 @@ namespace ctbtest {
 
 // Calls `then` once from the event loop as soon as `ready` holds (checked every few milliseconds).
 void When(std::function<bool()> ready, std::function<void()> then);
+// Runs the event loop until `ready` holds; false only if it never does (a bound that turns a hang into a
+// failure, not a measure of speed).
+bool WaitUntil(const std::function<bool()>& ready);
 
 // Calls `answer` with the next modal widget as soon as one is active (checked from the event loop), once.
 // A run's progress window is passed over: it comes and goes with the run's speed, and a test that means

@@ -603,8 +603,7 @@ TEST_F(IncomeStatementWindow, AnImpossibleDateIsRefusedInItsEditor) {
     ctbtest::CloseNextModal(&seen);
     QTest::keyClick(window->Edt_DataInicial, Qt::Key_Tab);
     // The message comes once the focus has moved, from the event loop.
-    for (int i = 0; i < 10000 && seen.isEmpty(); ++i)
-        QTest::qWait(5);
+    EXPECT_TRUE(ctbtest::WaitUntil([&] { return !seen.isEmpty(); }));
     EXPECT_EQ(seen, "'31/02/2024' não é uma data válida.");
     EXPECT_EQ(window->focusWidget(), window->Edt_DataInicial);
 
@@ -1132,7 +1131,8 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
         QPoint(grid.horizontalHeader()->sectionViewportPosition(column("VALOR_ORIGINAL")) + 5, 5));
     EXPECT_EQ(documents(), QStringList({"7001/2", "7001/1"}));
     EXPECT_EQ(grid.model()->index(1, column("VALOR")).data().toString(), "3,00") << "money to the cent";
-    EXPECT_EQ(grid.model()->index(1, column("PARTICIPACAO")).data().toString(), "1,0000") << "a share in four places";
+    EXPECT_EQ(grid.model()->index(1, column("PARTICIPACAO")).data().toString(), "1,0000")
+        << "a share in four places";
     EXPECT_GE(grid.columnWidth(column("PARTICIPACAO")),
               grid.horizontalHeader()->fontMetrics().horizontalAdvance("Participação"));
     EXPECT_EQ(grid.model()->headerData(column("VALOR_ORIGINAL"), Qt::Horizontal).toString(), "Valor");

@@ -699,9 +699,7 @@ TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
         EXPECT_TRUE(errors.empty()) << errors.front();
         EXPECT_TRUE(others.seen.isEmpty()) << others.seen.join(", ").toStdString();
         // The window closes from the loop once the run's frames are gone.
-        for (int i = 0; i < 10000 && target->isVisible(); ++i)
-            QTest::qWait(5);
-        EXPECT_FALSE(target->isVisible());
+        EXPECT_TRUE(ctbtest::WaitUntil([&] { return !target->isVisible(); }));
         EXPECT_TRUE(window->isVisible() || target == window.data()) << "the report window stays";
         if (target == &host) {
             host.show(); // the next round's other window

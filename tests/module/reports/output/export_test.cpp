@@ -297,14 +297,17 @@ TEST_F(Export, ViewingTriesEachStageInTurn) {
     const QString path = dir.filePath("com espaço.xlsx");
     AnswerMessage("Deseja visualizar", QMessageBox::Yes);
     window->exportar_excel2(q, path);
-    // The program runs on its own; give it a moment to write what it was handed.
+    // The program runs on its own: what it was handed is there once it has written it.
     QString handed;
-    for (int i = 0; i < 200 && handed != path; ++i) {
-        QTest::qWait(50);
-        QFile opened(marker);
-        if (opened.open(QIODevice::ReadOnly))
-            handed = QString::fromUtf8(opened.readAll());
-    }
+    auto handedOnce = [&](const QString& expected) {
+        return ctbtest::WaitUntil([&] {
+            QFile opened(marker);
+            if (opened.open(QIODevice::ReadOnly))
+                handed = QString::fromUtf8(opened.readAll());
+            return handed == expected;
+        });
+    };
+    handedOnce(path);
     EXPECT_EQ(handed, path);
 
     // Nothing named: the office suite's launcher is found where its spreadsheet's own name is not, and is
@@ -323,12 +326,7 @@ TEST_F(Export, ViewingTriesEachStageInTurn) {
     ctbtest::ForgetPendingModalAnswers();
     EXPECT_EQ(notFound, "");
     handed.clear();
-    for (int i = 0; i < 200 && handed.isEmpty(); ++i) {
-        QTest::qWait(50);
-        QFile opened(marker);
-        if (opened.open(QIODevice::ReadOnly))
-            handed = QString::fromUtf8(opened.readAll());
-    }
+    handedOnce("--calc " + path);
     qputenv("PATH", path0);
     EXPECT_EQ(handed, "--calc " + path);
 
