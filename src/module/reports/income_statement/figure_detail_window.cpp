@@ -104,10 +104,7 @@ bool TF_DetalheFigura::Abrir(const std::string& field, const ctb::income_stateme
 void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
                              const ctb::income_statement::RunParameters& run,
                              const std::vector<std::pair<std::string, double>>& own) {
-    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
-    if (!database)
-        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
-    const db::Engine engine = database->GetConnection().engine();
+    const db::Engine engine = DetailConnection().engine();
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     titles_ = detail.titles;
     quantities_ = detail.quantities;
@@ -124,7 +121,7 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     Q_Detalhe.SetSQL(lines);
     ctb::income_statement::BindDetailParameters(Q_Detalhe, run, own);
     caption_ = detail.caption;
-    OpenRows(database->GetConnection(), detail.caption, parentWidget());
+    OpenRows(detail.caption, parentWidget());
     dbgDetalhe->Reload();
     FormatGrid();
     ShowTotals();
@@ -133,7 +130,15 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
 // A computed figure of a large database lists hundreds of thousands of rows: the statement runs as the
 // report's own do, with the progress window and "Cancelar" once it lasts, over a shown window. A cancel
 // ends the opening silently, and the detail window is not shown.
-void TF_DetalheFigura::OpenRows(db::Connection& connection, const std::string& caption, QWidget* owner) {
+db::Connection& TF_DetalheFigura::DetailConnection() const {
+    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
+    return database->GetConnection();
+}
+
+void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
+    db::Connection& connection = DetailConnection();
     Q_Detalhe.Close();
     ui::ProgressRun::Settings settings;
     if (owner && owner->isVisible()) {
@@ -262,10 +267,7 @@ void TF_DetalheFigura::dbgDetalheTitleClick(int column) {
             window.ShowTotals();
         }
     } reload{*this};
-    db::Database* database = db::Session::Default().FindDatabase(Q_Detalhe.DatabaseName());
-    if (!database)
-        throw db::Error("Database alias '" + Q_Detalhe.DatabaseName() + "' not found");
-    OpenRows(database->GetConnection(), caption_, this);
+    OpenRows(caption_, this);
 }
 
 void TF_DetalheFigura::dbgDetalheActivated(int row) {

@@ -53,7 +53,9 @@ protected:
 
 private:
     // Over `owner` when it is shown (the progress window needs one), else unattended.
-    void OpenRows(db::Connection& connection, const std::string& caption, QWidget* owner);
+    void OpenRows(const std::string& caption, QWidget* owner);
+    // The connection of the detail's database alias (the host's).
+    db::Connection& DetailConnection() const;
     std::string caption_;
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
