@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "batch_arguments.h"
+#include "connect_failure.h"
 #include "erp/erp_database.h"
 #include "erp_session.h"
 #include "host_settings.h"
@@ -23,26 +25,11 @@ namespace host {
 
 namespace {
 
-struct BatchOptions {
-    double company = 1;
-    int language = 1;
-    bool module = false;
-    std::string pdf;
-    std::string from;
-    std::string to;
-    bool costObjects = false;
-    std::string explain; // a figure whose rows go to the --report workbook instead of the report
-};
-
 int ModuleLanguage() {
     QObject* dispatcher = QCoreApplication::instance()
                               ? QCoreApplication::instance()->findChild<QObject*>("siLangDispatcher_Main")
                               : nullptr;
     return dispatcher ? dispatcher->property("activeLanguage").toInt() : 0;
-}
-
-bool IsDate(const std::string& text) {
-    return QDate::fromString(QString::fromStdString(text), "yyyy-MM-dd").isValid();
 }
 
 double ParseDate(const std::string& text) {
@@ -65,9 +52,9 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
     loader.DBSync(session.handle());
     out << "Módulo sincronizado; idioma " << ModuleLanguage() << "\n";
     int code = 0;
-    if (!options.pdf.empty()) {
-        std::string path = QFileInfo(QString::fromStdString(options.pdf)).absoluteFilePath().toStdString();
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    if (!options.report.empty()) {
+        // The folder is the user's to make: a mistyped one must not appear silently.
+        std::string path = QFileInfo(QString::fromStdString(options.report)).absoluteFilePath().toStdString();
         CTB003_PedidoPDF request{options.company, ParseDate(options.from), ParseDate(options.to),
                                  options.costObjects ? 1 : 0, path.c_str()};
         CTB003_ResultadoPDF r{};
@@ -101,79 +88,46 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
 } // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    HostSettings settings = LoadHostSettings();
-    BatchOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool hasValue = i + 1 < args.size();
-        if (args[i] == "--server" && hasValue)
-            settings.connection.server = args[++i];
-        else if (args[i] == "--company" && hasValue) {
-            std::optional<double> company = plain_number::Parse(args[++i]);
-            if (!company || !std::isfinite(*company)) {
-                err << "ctb-host: --company needs a company code (a number), not '" << args[i] << "'\n";
-                return 2;
-            }
-            options.company = *company;
-        } else if (args[i] == "--language" && hasValue) {
-            std::optional<std::int64_t> language = plain_number::ParseInteger(args[++i]);
-            if (!language || *language < 1 || *language > 3) {
-                err << "ctb-host: --language needs 1, 2 or 3, not '" << args[i] << "'\n";
-                return 2;
-            }
-            options.language = static_cast<int>(*language);
-        } else if (args[i] == "--module")
-            options.module = true;
-        else if (args[i] == "--report" && hasValue)
-            options.pdf = args[++i];
-        else if (args[i] == "--from" && hasValue)
-            options.from = args[++i];
-        else if (args[i] == "--to" && hasValue)
-            options.to = args[++i];
-        else if (args[i] == "--explain" && hasValue)
-            options.explain = args[++i];
-        else if (args[i] == "--cost-objects")
-            options.costObjects = true;
-        else {
-            err << "ctb-host: unknown option " << args[i] << "\n";
-            return 2;
-        }
-    }
-    if (settings.connection.server.empty()) {
-        err << "ctb-host: no database server (set CTB_SERVER or pass --server)\n";
+    const BatchArguments parsed = ParseBatchArguments(args);
+    if (!parsed.usageError.empty()) {
+        err << parsed.usageError << "\n";
         return 2;
     }
-    if (!options.explain.empty() &&
-        !QString::fromStdString(options.pdf).endsWith(".xlsx", Qt::CaseInsensitive)) {
-        err << "ctb-host: --explain needs --report with a workbook path (.xlsx)\n";
+    const BatchOptions& options = parsed.options;
+    // A session that cannot be opened is a failure (exit code 2), told as the ERP tells it; exit code 1
+    // means only that a report had nothing to print.
+    std::unique_ptr<ErpSession> session;
+    HostSettings settings;
+    try {
+        settings = LoadHostSettings();
+        if (!options.server.empty())
+            settings.connection.server = options.server;
+        erp::RegisterSqliteRoutines();
+        session = std::make_unique<ErpSession>(settings);
+    } catch (const std::exception& e) {
+        const ConnectFailure failure = DescribeConnectFailure(e);
+        err << "ctb-host: " << failure.message << "\n";
+        if (!failure.technical.empty() && failure.technical != failure.message)
+            err << "ctb-host: detalhe técnico: " << failure.technical << "\n";
         return 2;
-    }
-    if (!options.pdf.empty() && (options.from.empty() || options.to.empty())) {
-        err << "ctb-host: --report needs --from and --to (YYYY-MM-DD)\n";
-        return 2;
-    }
-    for (const std::string* date : {&options.from, &options.to}) {
-        if (!date->empty() && !IsDate(*date)) {
-            err << "ctb-host: invalid date '" << *date << "' (expected YYYY-MM-DD)\n";
-            return 2;
-        }
     }
     try {
-        erp::RegisterSqliteRoutines();
-        ErpSession session(settings);
-        session.SetCurrentCompany(options.company);
-        out << "Usuário do banco: " << session.UserName() << "\n";
-        out << "Empresa atual: " << session.CurrentCompany() << "\n";
+        session->SetCurrentCompany(options.company);
+        // Who is logged in is the operator's business, not every log's.
+        if (options.verbose)
+            out << "Usuário do banco: " << session->UserName() << "\n";
+        out << "Empresa atual: " << plain_number::Positional(session->CurrentCompany()) << "\n";
         out << "Empresas visíveis:\n";
-        for (const Company& c : session.VisibleCompanies()) {
-            std::string code = plain_number::Fixed(c.code, 0);
+        for (const Company& c : session->VisibleCompanies()) {
+            std::string code = plain_number::Positional(c.code);
             out << "  " << std::string(code.size() < 3 ? 3 - code.size() : 0, ' ') << code << "  " << c.name
                 << "\n";
         }
-        if (options.module || !options.pdf.empty())
-            return RunModule(session, settings, options, out, err);
+        if (options.module || !options.report.empty())
+            return RunModule(*session, settings, options, out, err);
     } catch (const std::exception& e) {
         err << "ctb-host: " << e.what() << "\n";
-        return 1;
+        return 2;
     }
     return 0;
 }

@@ -1,8 +1,12 @@
 #include "erp_session.h"
 
+#include "platform/config/settings.h"
+
 namespace host {
 
 ErpSession::ErpSession(const HostSettings& settings) {
+    if (std::string problem = SettingsProblem(settings.connection); !problem.empty())
+        throw config::SettingsError(problem);
     handle_ = db::Session::Default().Connect(settings.connection);
     try {
         connection().Execute("select set_role_orbis_user(:senha) from dual",

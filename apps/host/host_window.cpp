@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -15,6 +16,7 @@
 
 #include <QCloseEvent>
 
+#include "connect_failure.h"
 #include "erp/erp_database.h"
 #include "erp_session.h"
 #include "host_settings.h"
@@ -25,7 +27,15 @@ namespace host {
 
 HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle("ERP - Estação de Relatórios");
-    HostSettings settings = LoadHostSettings();
+    // A settings file that cannot be used leaves the fields empty and says why, instead of a window that
+    // never opens.
+    HostSettings settings;
+    QString settingsProblem;
+    try {
+        settings = LoadHostSettings();
+    } catch (const std::exception& e) {
+        settingsProblem = QString::fromUtf8(e.what());
+    }
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     server_ = new QLineEdit(QString::fromStdString(settings.connection.server), this);
@@ -74,6 +84,9 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
     period->addWidget(new QLabel("Período:", this));
     period->addWidget(from_);
     period->addWidget(to_);
+    // The workbook breaks expenses down by cost object only when asked, as the report window does.
+    costObjects_ = new QCheckBox("&Quebrar por Objeto de Custo", this);
+    period->addWidget(costObjects_);
     layout->addLayout(period);
     auto* workbook = new QPushButton("Demonstrativo em &planilha (.xlsx)...", this);
     layout->addWidget(workbook);
@@ -89,7 +102,8 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
         RunOnModule(QString::fromStdString(erp::PostBatchStatement(session_->connection().engine())),
                     {{"empresa", company}, {"lote", 1.0}});
     });
-    status_ = new QLabel(this);
+    status_ = new QLabel(settingsProblem, this);
+    status_->setWordWrap(true);
     layout->addWidget(status_);
     QObject::connect(connect, &QPushButton::clicked, this, [this] { Connect(); });
     QObject::connect(company_, &QComboBox::activated, this, [this](int i) { CompanyChosen(i); });
@@ -156,7 +170,8 @@ void HostWindow::WriteWorkbook() {
     const QByteArray encoded = path.toUtf8();
     auto days = [](const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); };
     const double company = company_->currentIndex() >= 0 ? company_->currentData().toDouble() : 1;
-    CTB003_PedidoPDF request{company, days(from_->date()), days(to_->date()), 1, encoded.constData()};
+    CTB003_PedidoPDF request{company, days(from_->date()), days(to_->date()),
+                             costObjects_->isChecked() ? 1 : 0, encoded.constData()};
     CTB003_ResultadoPDF result{};
     std::string message, technical;
     const int code = module_->WriteIncomeStatementPdf(request, result, message, technical);
@@ -186,8 +201,12 @@ void HostWindow::Connect() {
         if (company_->count() > 0)
             CompanyChosen(0);
         status_->setText("Conectado.");
+        status_->setToolTip({});
     } catch (const std::exception& e) {
-        status_->setText(QString::fromUtf8(e.what()));
+        // The person reads the ERP's message; the engine's own text is there for whoever supports them.
+        const ConnectFailure failure = DescribeConnectFailure(e);
+        status_->setText(QString::fromStdString(failure.message));
+        status_->setToolTip(QString::fromStdString(failure.technical));
     }
 }
 

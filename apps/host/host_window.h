@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -43,6 +44,7 @@ private:
     QComboBox* company_;
     QDateEdit* from_;
     QDateEdit* to_;
+    QCheckBox* costObjects_;
     QLabel* status_;
     std::unique_ptr<ErpSession> session_;
     std::unique_ptr<ModuleLoader> module_;

@@ -29,6 +29,10 @@ void CopyOut(const std::string& text, char* buffer, unsigned size) {
     if (!buffer || size == 0)
         return;
     std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+    // A text cut short ends on a whole character, never inside a UTF-8 sequence.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
 }

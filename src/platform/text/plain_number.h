@@ -88,6 +88,16 @@ inline std::string Fixed(double value, int decimals) {
     return std::string(buffer, end);
 }
 
+// The shortest text that reads back as the same double, never in exponent form: a code typed as 21
+// digits is echoed as those digits, not as "1e+20".
+inline std::string Positional(double value) {
+    if (!std::isfinite(value))
+        return Shortest(value);
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : Shortest(value);
+}
+
 // "d.ddde±xx" with `decimals` digits after the point, as printf's "%.*e" writes in the C locale.
 inline std::string Scientific(double value, int decimals) {
     if (!std::isfinite(value))

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 
 #include <cstdio>
@@ -9,9 +16,12 @@
 #include <string>
 
 #include "erp_session.h"
+#include "fixture.h"
+#include "host_window.h"
 #include "modal_helpers.h"
 #include "module_loader.h"
 #include "test_database.h"
+#include "workbook_reader.h"
 
 namespace {
 
@@ -114,6 +124,60 @@ TEST_F(ModuleHost, UnloadWithoutLibExitIsReportedAndSurvived) {
     EXPECT_EQ(ModuleLanguage(), 1);
     loader.LibExit();
     loader.Unload();
+}
+
+// The host window's workbook breaks the expenses down by cost object only when its box asks for it, as
+// the report window does.
+TEST_F(ModuleHost, WindowWorkbookBreaksExpensesDownOnlyWhenAsked) {
+    const std::pair<const char*, std::string> settings[] = {{"CTB_MODULE", CTB_MODULE_PATH},
+                                                            {"CTB_SERVER", erpDb->user().server},
+                                                            {"CTB_DB_USER", erpDb->user().userName},
+                                                            {"CTB_DB_PASSWORD", erpDb->user().password},
+                                                            {"CTB_ROLE_PASSWORD", erpDb->rolePassword()}};
+    for (const auto& [name, value] : settings)
+        setenv(name, value.c_str(), 1);
+    unsetenv("CTB_SETTINGS");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ctbtest::LoadIncomeStatementFixture(*db::OpenConnection(erpDb->admin()));
+    auto window = std::make_unique<host::HostWindow>();
+    window->show();
+    auto button = [&](const QString& text) {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    auto* status = window->findChildren<QLabel*>().back();
+    auto* costObjects = window->findChild<QCheckBox*>();
+    ASSERT_NE(costObjects, nullptr);
+    EXPECT_EQ(costObjects->text(), "&Quebrar por Objeto de Custo");
+    EXPECT_FALSE(costObjects->isChecked());
+    QTest::mouseClick(button("&Conectar"), Qt::LeftButton);
+    ASSERT_EQ(status->text(), "Conectado.");
+    for (bool byCostObject : {false, true}) {
+        SCOPED_TRACE(byCostObject);
+        costObjects->setChecked(byCostObject);
+        const QString path = dir.filePath(byCostObject ? "por-objeto.xlsx" : "simples.xlsx");
+        ctbtest::WhenModal([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(files, nullptr) << modal->metaObject()->className();
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        QTest::mouseClick(button("Demonstrativo em &planilha (.xlsx)..."), Qt::LeftButton);
+        ASSERT_TRUE(ctbtest::WaitUntil([&] { return status->text().startsWith("Planilha gravada em"); }))
+            << status->text().toStdString();
+        bool headingSeen = false;
+        for (const ctbtest::ReadSheet& sheet : ctbtest::ReadWorkbook(path))
+            if (sheet.name == "Despesas")
+                for (const ctbtest::ReadCell& cell : sheet.cells)
+                    headingSeen = headingSeen || cell.value.toString() == "Objeto de Custo";
+        EXPECT_EQ(headingSeen, byCostObject);
+    }
+    window->close();
+    window.reset();
+    unsetenv("CTB_MODULE");
 }
 
 } // namespace

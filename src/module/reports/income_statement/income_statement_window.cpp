@@ -24,6 +24,7 @@
 #include "platform/report/page_list.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/printer_device.h"
+#include "platform/text/plain_number.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/message_dialogs.h"
@@ -224,7 +225,7 @@ ctb::income_statement::RunParameters TF_RDemonstrativoResultadoExercicio::Checke
     const int row = cbxEmpresa->RowOfKey();
     if (row < 0 || row >= queries_->Q_Empresa.RecordCount())
         throw std::runtime_error(QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
-                                     .arg(QString::number(key.toDouble(), 'g', 15))
+                                     .arg(QString::fromStdString(plain_number::Positional(key.toDouble())))
                                      .toStdString());
     // The header names the company whose figures are printed.
     queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
@@ -237,6 +238,9 @@ ctb::income_statement::RunParameters TF_RDemonstrativoResultadoExercicio::Checke
         ui::MessageDlg(message, ui::MessageType::Warning, QMessageBox::Ok);
         ui::Abort();
     }
+    // A caller without the window cannot see that such a period prints nothing: it is told why.
+    if (unattended && *first > *last)
+        throw std::runtime_error("A data inicial é posterior à data final do período. Por favor, verifique!");
     ctb::income_statement::RunParameters p;
     p.codigoEmpresa = key.toDouble();
     p.dataInicial = ToDateTime(*first);

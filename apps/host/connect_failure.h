@@ -1,0 +1,18 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace host {
+
+// A failure to open the ERP session, as the ERP tells its users: a short message for the person, and the
+// engine's own text apart for the log. The ERP's message routine lives in the database, which is just
+// what could not be reached, so these texts are the host's own.
+struct ConnectFailure {
+    std::string message;
+    std::string technical;
+};
+
+ConnectFailure DescribeConnectFailure(const std::exception& error);
+
+} // namespace host
