@@ -4,9 +4,14 @@
 //
 //   ctb-bench-statements --server sqlite:<folder> [--generate] [--runs N] [--company C] [--year Y]
 //                        [--explain | --analyze] [--sql FILE] [--details]
+//                        [--without-statistics] [--drop-statistics]
 //   ctb-bench-statements --server "postgresql:<conninfo>" --user U [--database NAME] ...
+// A generated database is analysed, as a real load leaves it; with --without-statistics it is not (and on
+// PostgreSQL autovacuum is off for its tables, so that it stays as it is right after a load).
+// --drop-statistics deletes SQLite's statistics from the database before timing (on a copy: the script
+// keeps one beside the analysed database). Either way the report must keep its order of magnitude.
 // --sql times (or with --explain shows the plan of) one statement of one's own instead of the report's,
-// with the same parameters: how a branch is studied on its own.
+// with the same parameters: how a branch is studied on its own. --runs 0 times nothing (the plans alone).
 // --details then opens the detail of every figure of the run that has one, as a reader of the preview
 // would, and compares the total of its rows with the figure to the printed cent (exit status 1 when one
 // differs); prints the slowest details.
@@ -139,11 +144,60 @@ bool CheckDetails(is::IncomeStatementQueries& queries, const is::RunParameters& 
     return differ == 0;
 }
 
+// Every table of the new database's ERP schemas left alone by autovacuum, before the load: the state of a
+// database right after a load, before the daemon has analysed it.
+void KeepAutovacuumAway(db::Connection& c) {
+    c.ExecuteScript(R"SQL(do $$
+declare r record;
+begin
+  for r in select schemaname, tablename from pg_tables where schemaname like 'orbis%' loop
+    execute format('alter table %I.%I set (autovacuum_enabled = false)', r.schemaname, r.tablename);
+  end loop;
+end $$)SQL");
+}
+
+// SQLite keeps the statistics per database file, that is per ERP schema.
+void DropSqliteStatistics(db::Connection& c) {
+    std::vector<std::string> schemas;
+    db::ResultSet rows = c.Execute("select name from pragma_database_list", {});
+    for (const auto& row : rows.rows)
+        schemas.push_back(row[0].AsString());
+    for (const std::string& schema : schemas)
+        for (const char* table : {"sqlite_stat1", "sqlite_stat4"})
+            c.ExecuteScript("drop table if exists \"" + schema + "\"." + table);
+}
+
+// Which tables the planner has statistics for: SQLite's analysed indexes or PostgreSQL's analysed tables.
+std::string StatisticsState(db::Connection& c) {
+    long long analysed = 0;
+    if (c.engine() == db::Engine::SQLite) {
+        db::ResultSet schemas = c.Execute("select name from pragma_database_list", {});
+        for (const auto& row : schemas.rows) {
+            const std::string schema = row[0].AsString();
+            db::ResultSet has = c.Execute(
+                "select count(*) from \"" + schema + "\".sqlite_master where name = 'sqlite_stat1'", {});
+            if (has.rows[0][0].AsInteger() > 0)
+                analysed += c.Execute("select count(distinct tbl) from \"" + schema + "\".sqlite_stat1", {})
+                                .rows[0][0]
+                                .AsInteger();
+        }
+    } else {
+        analysed = c.Execute("select count(*) from pg_stat_user_tables where schemaname like 'orbis%' and "
+                             "(last_analyze is not null or last_autoanalyze is not null)",
+                             {})
+                       .rows[0][0]
+                       .AsInteger();
+    }
+    return analysed ? "with planner statistics (" + std::to_string(analysed) + " tables)"
+                    : "without planner statistics";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string server, user, database = "ctb_bench", scaleName = "large", sqlFile;
-    bool generate = false, explain = false, analyze = false, details = false;
+    bool generate = false, explain = false, analyze = false, details = false, withoutStatistics = false,
+         dropStatistics = false;
     int runs = 5, year = 2024;
     double company = 1;
     for (int i = 1; i < argc; ++i) {
@@ -179,6 +233,10 @@ int main(int argc, char** argv) {
             year = std::atoi(next().c_str());
         else if (a == "--details")
             details = true;
+        else if (a == "--without-statistics")
+            withoutStatistics = true;
+        else if (a == "--drop-statistics")
+            dropStatistics = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", a.c_str());
             return 2;
@@ -207,11 +265,14 @@ int main(int argc, char** argv) {
             db::ConnectionSettings created = erp::CreateErpDatabase(options);
             target = {created.server, options.admin.userName, {}};
             auto c = db::OpenConnection(target);
+            if (!sqlite && withoutStatistics)
+                KeepAutovacuumAway(*c);
             c->ExecuteScript("begin");
             erp::LoadSessionDemo(*c, "ctb_bench_user");
             erp::DemoSummary s = erp::GenerateReportingData(*c, erp::DemoScaleNamed(scaleName));
             c->ExecuteScript("commit");
-            c->ExecuteScript(sqlite ? "analyze" : "vacuum analyze");
+            if (!withoutStatistics)
+                erp::AnalyzeDatabase(*c);
             std::printf(
                 "generated scale %s in %.0f s: %lld materials, %lld stock movements, %lld balances, %lld "
                 "receivable "
@@ -229,6 +290,13 @@ int main(int argc, char** argv) {
         base.AttachHandle(handle);
         db::Connection& connection = db::Session::Default().Get(handle);
         const char* engine = connection.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
+        if (dropStatistics) {
+            if (connection.engine() != db::Engine::SQLite)
+                throw std::runtime_error(
+                    "--drop-statistics is for SQLite; generate with --without-statistics");
+            DropSqliteStatistics(connection);
+        }
+        const std::string statistics = StatisticsState(connection);
 
         is::RunParameters p{company, db::EncodeDateTime(year, 1, 1), db::EncodeDateTime(year, 12, 31), true};
         if (!sqlFile.empty()) {
@@ -250,6 +318,11 @@ int main(int argc, char** argv) {
                 Explain(connection, is::StatementName(s), is::StatementSql(s, connection.engine()), p,
                         analyze);
 
+        if (runs <= 0) { // the plans alone
+            base.Close();
+            db::Session::Default().Disconnect(handle);
+            return 0;
+        }
         is::IncomeStatementQueries queries;
         std::vector<double> t[5];
         for (int r = 0; r <= runs; ++r) { // run 0 warms the caches and is not counted
@@ -266,7 +339,8 @@ int main(int argc, char** argv) {
             t[3].push_back(d);
             t[4].push_back(whole);
         }
-        std::printf("engine %s, company %.0f, year %d, %d runs (medians)\n", engine, company, year, runs);
+        std::printf("engine %s %s, company %.0f, year %d, %d runs (medians)\n", engine, statistics.c_str(),
+                    company, year, runs);
         const char* names[] = {"Qr_Relatorio", "Qr_DespesaContabil", "Qr_LucroBrutoAtualizado",
                                "Qr_LucroLiquido", "whole chain"};
         db::Query* qs[] = {&queries.Qr_Relatorio, &queries.Qr_DespesaContabil,

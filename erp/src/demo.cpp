@@ -16,6 +16,7 @@ void LoadDemo(db::Connection& admin, const std::string& allowedUser, const std::
         admin.ExecuteScript("rollback");
         throw;
     }
+    AnalyzeDatabase(admin);
 }
 
 } // namespace erp

@@ -15,6 +15,17 @@ namespace ctb::income_statement::detail {
 // An invoice's situation is tested as "= 'I' or is null" (a title without invoice counts as issued)
 // rather than through coalesce(), whose selectivity PostgreSQL cannot estimate.
 //
+// Where a branch must start from the rows of the period (or from a few credits) and not from the
+// company's titles, the leading table comes first and is joined with "cross join", with its join
+// condition in the where clause: SQLite keeps the left side of a cross join as the outer loop. Without
+// planner statistics (a database just loaded, before anything analysed it) SQLite takes the index on the
+// titles' company as the most selective and reads every title of the company, and for the write-offs,
+// which have no index by title, scans the period's write-offs once per title. PostgreSQL plans a cross
+// join with a where condition like any inner join, and without statistics it takes a company and an
+// origin of the titles to leave a few dozen of a million and starts from them too: there the company
+// is written as "t.codigo_empresa + 0", off the titles' indexes, so that the titles are reached by key
+// from the rows that lead.
+//
 // Small code tables that a branch only requires to exist (collection and title species, write-off
 // types, bank movement species and histories) are tested with exists() on their primary key rather
 // than joined: being unique, they can neither drop nor repeat rows either way, and as joins SQLite's
@@ -102,9 +113,10 @@ constexpr const char* kDevolucaoComprasSelect = R"SQL(
 )SQL";
 
 constexpr const char* kDevolucaoCompras = R"SQL(          from orbis_mat.nota_devolucao d
-          join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = d.sequencial_nota_saida
+          cross join orbis_mat.nota_saida ns
           left join orbis_mat.fornecedor f on f.codigo_fornecedor = d.codigo_fornecedor
-         where ns.situacao = 'I'
+         where ns.sequencial_nota_saida = d.sequencial_nota_saida
+           and ns.situacao = 'I'
            and ns.data_emissao between :data_inicial and :data_final
 )SQL";
 
@@ -118,15 +130,16 @@ constexpr const char* kBaixaCancelamentoSelect = R"SQL(
 
 // The receivables written off: one text for the block and for the detail of the figure, as for every
 // branch below.
-constexpr const char* kBaixaCancelamento = R"SQL(          from orbis_fin.titulo_receber t
+constexpr const char* kBaixaCancelamento = R"SQL(          from orbis_fin.recebimento_fatura r
+          cross join orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-          join orbis_fin.recebimento_fatura r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
-         where (ns.situacao = 'I' or ns.situacao is null)
-           and t.codigo_empresa = :codigo_empresa
+         where t.sequencial_titulo_receber = r.sequencial_titulo_receber
+           and (ns.situacao = 'I' or ns.situacao is null)
+           and t.codigo_empresa + 0 = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
            and exists (select 1 from orbis_fin.tipo_baixa tb
                         where tb.codigo_tipo_baixa = r.codigo_tipo_baixa and tb.tipo <> 'V')
@@ -189,17 +202,18 @@ constexpr const char* kLiquidacoesReceberSelect = R"SQL(
 )SQL";
 
 // The receipts behind the discounts granted: one text for the block and for the detail of the figure.
-constexpr const char* kLiquidacoesReceber = R"SQL(          from orbis_fin.titulo_receber t
+constexpr const char* kLiquidacoesReceber = R"SQL(          from orbis_fin.recebimento_titulo r
+          cross join orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-          join orbis_fin.recebimento_titulo r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = r.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-         where (ns.situacao = 'I' or ns.situacao is null)
-           and t.codigo_empresa = :codigo_empresa
+         where t.sequencial_titulo_receber = r.sequencial_titulo_receber
+           and (ns.situacao = 'I' or ns.situacao is null)
+           and t.codigo_empresa + 0 = :codigo_empresa
            and t.origem in ('F', 'O', 'D', 'T')
            and r.data between :data_inicial and :data_final
            and exists (select 1 from orbis_fin.especie_cobranca es
@@ -268,19 +282,21 @@ constexpr const char* kLiquidacoesAdiantamentosSelect = R"SQL(
                null, null, null, null, null, null, null, null
 )SQL";
 
-constexpr const char* kLiquidacoesAdiantamentos = R"SQL(          from orbis_fin.titulo_receber t
+constexpr const char* kLiquidacoesAdiantamentos = R"SQL(          from orbis_fin.credito_identificado cid
+          cross join orbis_fin.recebimento_titulo r
+          cross join orbis_fin.titulo_receber t
           join orbis_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join orbis_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join orbis_fin.relacionamento_titulo_receber rt
             on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-          join orbis_fin.recebimento_titulo r on r.sequencial_titulo_receber = t.sequencial_titulo_receber
-          join orbis_fin.credito_identificado cid on cid.id_recebimento_titulo = r.id_recebimento_titulo
           join orbis_fin.credito_indefinido ci on ci.id_credito_indefinido = cid.id_credito_indefinido
           join orbis_fin.movimento_bancario m on m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-         where (ns.situacao = 'I' or ns.situacao is null)
-           and t.codigo_empresa = :codigo_empresa
+         where r.id_recebimento_titulo = cid.id_recebimento_titulo
+           and t.sequencial_titulo_receber = r.sequencial_titulo_receber
+           and (ns.situacao = 'I' or ns.situacao is null)
+           and t.codigo_empresa + 0 = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
            /* "+ 0" keeps the period off the receipts' index: the few credits lead, not the
               period's receipts of every company */
