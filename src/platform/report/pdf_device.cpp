@@ -6,13 +6,12 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
-#include <QSaveFile>
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
+
+#include "platform/files/replacement_file.h"
+
+#include "platform/text/shortened.h"
 
 namespace report {
 
@@ -64,7 +63,12 @@ int WritePdfFile(Report& report, const QString& path) {
     // Only a regular file is replaced: never a folder, and never a device (the rename would replace the
     // device itself).
     if (target.exists() && !target.isFile())
-        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": not a regular file");
+        throw std::runtime_error("Cannot write the PDF file " + text::Shortened(path.toStdString()) +
+                                 ": not a regular file");
+    // Made before the report is produced, so that a missing folder is told at once.
+    files::ReplacementFile file(path.toStdString(), [&path](const std::string& reason) {
+        return "Cannot write the PDF file " + text::Shortened(path.toStdString()) + ": " + reason;
+    });
     PageList pages;
     report.Print(pages);
     // The whole document is made in memory first; then every byte written is checked, which the PDF
@@ -78,22 +82,9 @@ int WritePdfFile(Report& report, const QString& path) {
         pageCount = device.PageCount();
     }
     document.close();
-    QSaveFile file(path);
-    auto failed = [&](const QString& reason) {
-        file.cancelWriting();
-        return std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
-                                  reason.toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(file.errorString());
     const QByteArray& bytes = document.data();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw failed(file.errorString());
-    if (fsync(file.handle()) != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!file.commit())
-        throw std::runtime_error("Cannot write the PDF file " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+    file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    file.Commit();
     return pageCount;
 }
 

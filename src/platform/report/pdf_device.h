@@ -38,8 +38,9 @@ private:
 class Report;
 
 // Produces the whole report and writes it as a PDF file at `path`. The file is written beside the target
-// and renamed over it only when complete, so a failure leaves an earlier file as it was. Returns the
-// number of pages.
+// and takes its place only when complete, so a failure leaves an earlier file as it was; a file replaced
+// keeps its permissions, and a symbolic link stays and leads to the new file. Returns the number of
+// pages. Throws std::runtime_error (files::WriteError for a full disk or a missing folder).
 int WritePdfFile(Report& report, const QString& path);
 
 } // namespace report

@@ -1,41 +1,43 @@
 #include "workbook.h"
 
-#include <xlsxwriter.h>
+#include "platform/files/replacement_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <locale.h>
 #include <stdexcept>
+
+#include "platform/text/shortened.h"
 
 namespace xlsx {
 
 namespace {
 
 std::string Failure(const std::string& path, const std::string& reason) {
-    return "Não foi possível gravar a planilha \"" + path + "\": " + reason;
+    return "Não foi possível gravar a planilha \"" + text::Shortened(path) + "\": " + reason;
 }
 
-// A name of the target's folder that nobody else uses, for the file while it is being written.
-std::string TemporaryBeside(const std::string& path) {
-    const std::filesystem::path target(path);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    if (target.parent_path().empty())
-        pattern = "." + target.filename().string() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw std::runtime_error(Failure(path, std::strerror(errno)));
-    close(fd);
-    return name.data();
+// The writer's failures that come from writing its file (or its own scratch files): a full disk shows
+// in them as well as in any other.
+bool FailedToWrite(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The writer prints numbers (cells, margins) with the C library, which follows the locale: under a
@@ -60,13 +62,6 @@ private:
     locale_t c_;
     locale_t previous_ = nullptr;
 };
-
-// Permissions a newly created file gets (mkstemp makes it private).
-void UsualPermissions(const std::string& file) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(file.c_str(), 0666 & ~mask);
-}
 
 } // namespace
 
@@ -143,15 +138,14 @@ void Workbook::Save(const std::string& path) const {
     std::error_code status;
     if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
         throw std::runtime_error(Failure(path, "não é um arquivo comum"));
-    const std::string temporary = TemporaryBeside(path);
+    files::ReplacementFile file(path, [&path](const std::string& reason) { return Failure(path, reason); });
     const CNumbersOnThisThread cNumbers;
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
-    if (!book) {
-        std::remove(temporary.c_str());
-        throw std::runtime_error(Failure(path, "a planilha não pôde ser criada"));
-    }
+    // The writer opens its output by name: it is given the name that reaches the file being written.
+    lxw_workbook* book = workbook_new_opt(file.OpenName().c_str(), &options);
+    if (!book)
+        file.Fail("a planilha não pôde ser criada", errno);
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd/mm/yyyy");
     lxw_format* dateTime = workbook_add_format(book);
@@ -203,24 +197,18 @@ void Workbook::Save(const std::string& path) const {
         if (!problem.empty())
             break;
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
-    if (problem.empty() && closed != LXW_NO_ERROR)
+    const int error = errno;
+    if (problem.empty() && closed != LXW_NO_ERROR) {
+        // The writer keeps errno to itself; what it last was, or the room left, tells a full disk.
+        if (FailedToWrite(closed) && files::DiskIsFull(file.Folder(), error))
+            file.Fail(lxw_strerror(closed), ENOSPC);
         problem = lxw_strerror(closed);
-    if (problem.empty()) {
-        // Flushed to the disk before it takes the target's name.
-        if (FILE* f = std::fopen(temporary.c_str(), "rb")) {
-            fsync(fileno(f));
-            std::fclose(f);
-        }
-        UsualPermissions(temporary);
-        std::error_code renamed;
-        std::filesystem::rename(temporary, path, renamed);
-        if (!renamed)
-            return;
-        problem = renamed.message();
     }
-    std::remove(temporary.c_str());
-    throw std::runtime_error(Failure(path, problem));
+    if (!problem.empty())
+        throw std::runtime_error(Failure(path, problem));
+    file.Commit();
 }
 
 } // namespace xlsx

@@ -62,8 +62,9 @@ public:
     Worksheet& AddSheet();
 
     // Writes the workbook to `path`, replacing a file there. The file is written beside the target and
-    // renamed over it only when complete, so a failure leaves an earlier file as it was. Throws
-    // std::runtime_error with the reason.
+    // takes its place only when complete, so a failure leaves an earlier file as it was; a file replaced
+    // keeps its permissions, and a symbolic link stays and leads to the new file. Throws
+    // std::runtime_error with the reason (files::WriteError for a full disk or a missing folder).
     void Save(const std::string& path) const;
 
 private:

@@ -9,13 +9,17 @@
 #include <QPrintDialog>
 #include <QTemporaryDir>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "modal_helpers.h"
 #include "platform/report/label.h"
@@ -23,6 +27,7 @@
 #include "platform/report/printer_device.h"
 #include "platform/report/report.h"
 #include "platform/xlsx/workbook.h"
+#include "workbook_reader.h"
 
 namespace {
 
@@ -67,6 +72,50 @@ std::vector<Writer> Writers(report::Report& report, xlsx::Workbook& book) {
                  });
                  report::PrintWithDialog(report, nullptr);
              }}};
+}
+
+// The writers that take any path: the print dialog checks the folder itself before the file is written.
+std::vector<Writer> FileWriters(report::Report& report, xlsx::Workbook& book) {
+    std::vector<Writer> writers = Writers(report, book);
+    writers.pop_back();
+    return writers;
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat s {};
+    return stat(path.toLocal8Bit().constData(), &s) == 0 ? s.st_mode & 07777 : 0;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& contents) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(contents), contents.size());
+}
+
+bool IsWorkbook(const Writer& w) {
+    return std::string(w.name) == "workbook";
+}
+
+// The reader knows a workbook by its name.
+QString Named(const Writer& w, const QString& name) {
+    return name + (IsWorkbook(w) ? ".xlsx" : ".pdf");
+}
+
+// What a user opens: a workbook through a real reader, a PDF by its header.
+void ExpectTheNewFile(const Writer& w, const QString& path) {
+    if (IsWorkbook(w)) {
+        const QVector<ctbtest::ReadSheet> sheets = ctbtest::ReadWorkbook(path);
+        ASSERT_EQ(sheets.size(), 1) << w.name;
+        EXPECT_EQ(sheets[0].cells.value("A1").value.toString(), "linha 0 com texto bastante longo");
+        EXPECT_EQ(sheets[0].cells.value("A3000").value.toString(), "linha 2999 com texto bastante longo");
+    } else {
+        EXPECT_TRUE(Contents(path).startsWith("%PDF-")) << w.name;
+    }
 }
 
 class ReportFiles : public ::testing::Test {
@@ -154,6 +203,164 @@ TEST_F(ReportFiles, AFolderWithoutWriteRightsIsReported) {
         EXPECT_FALSE(QFileInfo::exists(folder + "/saida")) << w.name;
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A file rewritten keeps its permissions, and a symbolic link is written through: it stays a link to the
+// same file, which holds the new content.
+TEST_F(ReportFiles, ARewriteKeepsTheModeAndWritesThroughALink) {
+    for (const Writer& w : Writers(report, book)) {
+        const QString real = dir.filePath(Named(w, "privado")), link = dir.filePath(Named(w, "atalho"));
+        WriteFile(real, "conteudo anterior");
+        ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_EQ(symlink(Named(w, "privado").toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+        w.write(link);
+        struct stat s {};
+        ASSERT_EQ(lstat(link.toLocal8Bit().constData(), &s), 0);
+        EXPECT_TRUE(S_ISLNK(s.st_mode)) << w.name;
+        EXPECT_EQ(QFile::symLinkTarget(link), QFileInfo(real).canonicalFilePath()) << w.name;
+        EXPECT_EQ(ModeOf(real), 0600u) << w.name;
+        ExpectTheNewFile(w, real);
+        EXPECT_EQ(Others({Named(w, "privado"), Named(w, "atalho")}), QStringList()) << w.name;
+        QFile::remove(link);
+        QFile::remove(real);
+    }
+}
+
+// A new file gets the permissions every new file of the user gets.
+TEST_F(ReportFiles, ANewFileGetsTheUsualMode) {
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        const mode_t previous = umask(mask);
+        for (const Writer& w : Writers(report, book)) {
+            const QString path = dir.filePath(Named(w, "novo"));
+            w.write(path);
+            EXPECT_EQ(ModeOf(path), 0666u & ~mask) << w.name << " umask " << mask;
+            ExpectTheNewFile(w, path);
+            QFile::remove(path);
+        }
+        umask(previous);
+    }
+}
+
+// A missing folder is not made: the user reads which one is missing.
+TEST_F(ReportFiles, AMissingFolderIsNamedAndNotCreated) {
+    for (const Writer& w : FileWriters(report, book)) {
+        for (const QString& folder : {dir.filePath("nao-existe"), dir.filePath("nao-existe/nem-esta")}) {
+            const QString path = folder + "/saida";
+            try {
+                w.write(path);
+                ADD_FAILURE() << w.name << ": no error for " << path.toStdString();
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(),
+                          ("A pasta " + folder + " não existe. Não foi possível gravar " + path + ".")
+                              .toStdString())
+                    << w.name;
+            }
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao-existe"))) << w.name;
+        }
+    }
+}
+
+// A run killed while it writes leaves nothing of the new file: the folder holds the old file only. The
+// writer is a child process, killed once it holds a file of that folder open (or one is named there).
+TEST_F(ReportFiles, AKilledRunLeavesOnlyTheOldFile) {
+    for (int r = 0; r < 200000; ++r)
+        book.Sheet(0).WriteNumber(r, 1, r * 1.25);
+    const QString path = dir.filePath("saida.xlsx");
+    WriteFile(path, "conteudo anterior");
+    const std::string folder = QFileInfo(dir.path()).canonicalFilePath().toStdString() + "/";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            book.Save(path.toStdString());
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    auto writing = [&] {
+        std::error_code error;
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+            const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+            if (!error && target.rfind(folder, 0) == 0 && target != folder + "saida.xlsx")
+                return true;
+        }
+        return !Others({"saida.xlsx"}).isEmpty();
+    };
+    bool seen = false;
+    int status = 0;
+    while (!(seen = writing()) && waitpid(child, &status, WNOHANG) == 0) {
+    }
+    if (seen)
+        kill(child, SIGKILL);
+    ASSERT_TRUE(seen) << "the child ended before it was seen writing";
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(Others({"saida.xlsx"}), QStringList());
+    EXPECT_EQ(Contents(path), "conteudo anterior");
+}
+
+// Where a file has to be named while it is written, a run killed then leaves it behind. The next write
+// of the same target removes it once its writer is gone, and leaves a running writer's and others' files.
+TEST_F(ReportFiles, TheNextWriteRemovesAKilledRunsFile) {
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    for (const Writer& w : Writers(report, book)) {
+        const QString stale = ".saida.ctb-" + QString::number(gone) + "-4F2kQa";
+        const QString running = ".saida.ctb-" + QString::number(getpid()) + "-9xYz01";
+        const QString another = ".saida.outro-" + QString::number(gone) + "-4F2kQa";
+        for (const QString& name : {stale, running, another})
+            WriteFile(dir.filePath(name), "parte");
+        w.write(dir.filePath("saida"));
+        EXPECT_EQ(Others({"saida"}), QStringList({running, another})) << w.name;
+        for (const QString& name : {running, another, QString("saida")})
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A full disk: the user reads that there is no room for the file, in Portuguese, and the old file stays.
+// Only the administrator mounts a disk that small.
+TEST_F(ReportFiles, AFullDiskIsReportedAsSuch) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the administrator mounts a small disk";
+    for (int r = 0; r < 20000; ++r)
+        book.Sheet(0).WriteNumber(r, 1, r * 1.2345678901);
+    for (int i = 0; i < 4000; ++i)
+        report.Detail()
+            .Add<report::Label>(QString("m%1").arg(i), QString("Mais uma linha %1").arg(i * 7919))
+            .SetGeometry(10, 5 + (i % 40) * 6, 150, 5);
+    const QString small = dir.filePath("pequeno");
+    ASSERT_TRUE(QDir().mkpath(small));
+    ASSERT_EQ(mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=32k"), 0) << strerror(errno);
+    struct Unmount {
+        QString folder;
+        ~Unmount() { umount2(folder.toLocal8Bit().constData(), MNT_DETACH); }
+    } unmount{small};
+    for (const Writer& w : Writers(report, book)) {
+        // The file is bigger than the disk.
+        w.write(dir.filePath("grande"));
+        ASSERT_GT(QFileInfo(dir.filePath("grande")).size(), 32 * 1024) << w.name;
+        for (const bool earlier : {true, false}) {
+            const QString path = small + "/saida";
+            if (earlier)
+                WriteFile(path, "conteudo anterior");
+            try {
+                w.write(path);
+                ADD_FAILURE() << w.name << ": no error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(), ("Espaço insuficiente em disco ao gravar " + path + ".").toStdString())
+                    << w.name;
+            }
+            EXPECT_EQ(Contents(path), earlier ? "conteudo anterior" : "") << w.name;
+            EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      earlier ? QStringList({"saida"}) : QStringList())
+                << w.name;
+            QFile::remove(path);
+        }
+    }
 }
 
 } // namespace

@@ -232,7 +232,14 @@ TEST_F(Export, PdfAndExcelFailuresReachTheErrorHandler) {
     tooLong.ParamByName("texto").SetAsString(std::string(40000, 'x'));
     tooLong.Open();
     ui::RunGuarded(window.get(), [&] { window->exportar_excel(tooLong, dir.filePath("longo.xlsx"), 0); });
-    EXPECT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 3u);
+    // A missing folder is named, and not made.
+    const QString missing = dir.filePath("nao/existe");
+    EXPECT_EQ(QString::fromStdString(errors[0]),
+              "A pasta " + missing + " não existe. Não foi possível gravar " + nowhere + ".");
+    EXPECT_EQ(QString::fromStdString(errors[1]),
+              "A pasta " + missing + " não existe. Não foi possível gravar " + missing + "/p.xlsx.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nao")));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
