@@ -21,7 +21,11 @@ ConnectFailure DescribeConnectFailure(const std::exception& error) {
     if (dynamic_cast<const config::SettingsError*>(&error))
         return {technical, {}};
     // First match wins: a server that refused the login also says "connection to server ... failed".
-    static const std::array<std::pair<const char*, const char*>, 12> kPatterns{{
+    static const std::array<std::pair<const char*, const char*>, 14> kPatterns{{
+        // Another session or program holds what the host must write (its hand-over rows) past the wait.
+        {"database is locked",
+         "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
+        {"lock timeout", "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
         {"role ORBIS_USER not enabled", "A senha do papel ORBIS_USER não confere e o papel não foi "
                                         "habilitado. Verifique CTB_ROLE_PASSWORD."},
         {"password authentication failed", "Usuário ou senha do banco de dados inválidos."},

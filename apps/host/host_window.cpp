@@ -22,6 +22,7 @@
 #include "host_settings.h"
 #include "lookup_menu.h"
 #include "module_loader.h"
+#include "platform/db/error.h"
 
 namespace host {
 
@@ -126,6 +127,12 @@ bool HostWindow::SyncModule() {
                                                language_->currentIndex() + 1, company});
         module_->DBSync(session_->handle());
         return true;
+    } catch (const db::Error& e) {
+        // The hand-over is written to the database: a lock or a lost server reads as the ERP tells it.
+        const ConnectFailure failure = DescribeConnectFailure(e);
+        status_->setText(QString::fromStdString(failure.message));
+        status_->setToolTip(QString::fromStdString(failure.technical));
+        return false;
     } catch (const std::exception& e) {
         status_->setText(QString::fromUtf8(e.what()));
         return false;

@@ -67,6 +67,12 @@ db::ConnectionSettings CreateOnSqlite(const CreateOptions& options) {
     for (const char* schema : kSchemas)
         std::ofstream(folder / (std::string(schema) + ".db"));
     auto connection = db::OpenConnection(options.admin);
+    // Every file in write-ahead-log mode, which stays with the file: a session writing (the host's
+    // hand-over into orbis.db, say) then never waits for another that is reading, nor a reader for it.
+    // Set file by file, since a mode set on a connection reaches only its main file.
+    connection->ExecuteScript("PRAGMA main.journal_mode = WAL");
+    for (const char* schema : kSchemas)
+        connection->ExecuteScript(std::string("PRAGMA \"") + schema + "\".journal_mode = WAL");
     connection->ExecuteScript("begin");
     RunScripts(*connection);
     StoreRolePassword(*connection, options.rolePassword);
@@ -143,6 +149,14 @@ db::ConnectionSettings CreateErpDatabase(const CreateOptions& options) {
     if (options.admin.server.rfind("sqlite:", 0) == 0)
         return CreateOnSqlite(options);
     return CreateOnPostgres(options);
+}
+
+void AnalyzeDatabase(db::Connection& admin) {
+    // A fresh load has no statistics at all: SQLite then takes every index for as selective as any other
+    // and PostgreSQL any equality or period for one that keeps half a per cent of the rows, and both plan
+    // for data that is not there. Vacuum also sets PostgreSQL's visibility map, without which an index that
+    // covers a statement still sends it to the table for every row.
+    admin.ExecuteScript(admin.engine() == db::Engine::SQLite ? "analyze" : "vacuum analyze");
 }
 
 db::ConnectionSettings SettingsFor(const db::ConnectionSettings& database, const ErpUser& user) {

@@ -1,5 +1,6 @@
 #include "test_database.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,6 +92,37 @@ TestDatabase::~TestDatabase() {
 std::string TestDatabase::ParamsText() const {
     return "SERVER NAME=" + user_.server + "\r\nUSER NAME=" + user_.userName +
            "\r\nPASSWORD=" + user_.password + "\r\n";
+}
+
+void UseRollbackJournal(const TestDatabase& database, const std::string& schema) {
+    const std::string folder = database.admin().server.substr(std::string("sqlite:").size());
+    const std::string file = (std::filesystem::path(folder) / (schema + ".db")).string();
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = DELETE", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    const std::string error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    if (mode != "delete")
+        throw db::Error(file + " stays in journal mode '" + mode + "': " + error);
+}
+
+ScopedSetting::ScopedSetting(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str()))
+        previous_ = old;
+    setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedSetting::~ScopedSetting() {
+    if (previous_)
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
 }
 
 } // namespace ctbtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "erp/erp_database.h"
@@ -44,5 +45,23 @@ private:
 
 // Admin settings of the test cluster's maintenance database (from CTB_TEST_PG).
 db::ConnectionSettings PostgresAdmin();
+
+// Puts one schema file of a SQLite ERP database into rollback-journal mode, as a database made by an
+// older tool keeps it: there, unlike in the write-ahead-log mode the ERP's files are made in, another
+// program's write transaction holds the file's readers. Only while no connection has the file open.
+void UseRollbackJournal(const TestDatabase& database, const std::string& schema);
+
+// Sets an environment variable (a setting) for the life of the object, then puts the old value back.
+class ScopedSetting {
+public:
+    ScopedSetting(std::string name, const std::string& value);
+    ~ScopedSetting();
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
 
 } // namespace ctbtest

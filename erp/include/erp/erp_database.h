@@ -33,6 +33,11 @@ db::ConnectionSettings CreateErpDatabase(const CreateOptions& options);
 // Connection settings of the new database for one of its users.
 db::ConnectionSettings SettingsFor(const db::ConnectionSettings& database, const ErpUser& user);
 
+// Gathers the planner statistics a real load leaves behind (SQLite's sqlite_stat1 in every schema file,
+// PostgreSQL's vacuum analyze), as the ERP's own loads and maintenance do. Outside any transaction:
+// PostgreSQL refuses vacuum inside one.
+void AnalyzeDatabase(db::Connection& admin);
+
 // Registers the SQLite functions that stand in for the ERP's server routines (once per process).
 void RegisterSqliteRoutines();
 

@@ -13,9 +13,11 @@
 #include <QToolButton>
 
 #include "module/forms/processar_contabilizacao_inconsistencia.h"
+#include "module/session/context_routines.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/files/replacement_file.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/window_placement.h"
@@ -138,23 +140,23 @@ void TF_Erro::Translate(QObject* sender, const std::exception& error) {
         }
     }
     (void)sender;
-    ShowMessage(raw);
+    // A file that could not be written (a full disk, a missing folder) is told in the writer's words,
+    // written for the user and naming the file; the database has no message for it but a generic one.
+    ShowMessage(raw, dynamic_cast<const files::WriteError*>(&error) != nullptr);
 }
 
-void TF_Erro::ShowMessage(const std::string& raw) {
-    sMensagemTecnica = QString::fromStdString(raw);
-    QString message;
+QString TF_Erro::UserMessage(const std::string& raw) {
     try {
-        db::Query q("Data_Base");
-        q.SetSQL("select pkg_erro_mensagem_erro(:1) mensagem from dual");
-        q.ParamByName("1").SetAsString(raw);
-        q.Open();
-        message = QString::fromStdString(q.FieldByName("mensagem").AsString());
+        return session::MensagemErro(raw);
     } catch (const std::exception&) {
         // The database cannot be asked: the user reads the raw text rather than nothing.
-        message = sMensagemTecnica;
+        return QString::fromStdString(raw);
     }
-    Memo1->setPlainText(message);
+}
+
+void TF_Erro::ShowMessage(const std::string& raw, bool asItIs) {
+    sMensagemTecnica = QString::fromStdString(raw);
+    Memo1->setPlainText(asItIs ? sMensagemTecnica : UserMessage(raw));
     ui::CentreOnScreen(*this);
     Memo1->setFocus(Qt::OtherFocusReason);
     exec();

@@ -24,9 +24,13 @@ public:
     explicit TF_Erro(QWidget* owner = nullptr);
 
     // The application's exception handler: asks the database for the user message of the error's text
-    // and shows it. When the database cannot be asked (no connection, the connection lost, the function
-    // missing), the raw text is shown instead, so that the user still reads something.
+    // and shows it. A lost connection reads as the ERP's message for it, which needs no database; when
+    // the database cannot be asked for any other text (no connection, the function missing), the raw text
+    // is shown instead, so that the user still reads something.
     void Translate(QObject* sender, const std::exception& error);
+    // The text the dialog shows for an error's raw text: the ERP's message (a lost connection's without
+    // the database), else the raw text itself.
+    static QString UserMessage(const std::string& raw);
 
     // Runs one of the host's statements under the module's error handling, so a person can see from the
     // host what a failing statement shows. True when it ran without error.
@@ -53,8 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The user message for a raw text, in the dialog.
-    void ShowMessage(const std::string& raw);
+    // The user message for a raw text, in the dialog; `asItIs` for a text already written for the user.
+    void ShowMessage(const std::string& raw, bool asItIs = false);
     // The posting's inconsistencies recorded, listed when there are any, then forgotten.
     void ShowInconsistencies();
 };

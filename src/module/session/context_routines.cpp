@@ -65,7 +65,37 @@ db::DateTime DataHoraServidor() {
     return value;
 }
 
+namespace {
+
+// The texts of a connection that is gone, as the server (when it could still say why) or the client
+// library words them. The ERP's own table holds the same patterns; these answer without it.
+constexpr const char* kConnectionLostTexts[] = {
+    "server closed the connection unexpectedly",
+    "terminating connection",
+    "no connection to the server",
+    "connection to server",
+    "could not receive data from server",
+    "could not send data to server",
+    "SSL connection has been closed unexpectedly",
+};
+
+} // namespace
+
+std::optional<QString> MensagemSemServidor(const std::string& rawText) {
+    // A login the server refused is worded as a failed connection too, but nothing was lost.
+    if (rawText.find("authentication failed") != std::string::npos)
+        return std::nullopt;
+    for (const char* text : kConnectionLostTexts)
+        if (rawText.find(text) != std::string::npos)
+            return QString(kConexaoPerdida);
+    return std::nullopt;
+}
+
 QString MensagemErro(const std::string& rawText) {
+    // A lost connection cannot be asked for its own message, and asking another one that may go the
+    // same way only delays the answer: this fault is told the same way without the server.
+    if (std::optional<QString> local = MensagemSemServidor(rawText))
+        return *local;
     db::Query q("Data_Base");
     q.SetSQL("select pkg_erro_mensagem_erro(:1) mensagem from dual");
     q.ParamByName("1").SetAsString(rawText);

@@ -18,7 +18,15 @@ std::optional<QImage> LogotipoEmpresa();
 QString UsuarioBanco();
 db::DateTime DataHoraServidor();
 // The user message the ERP's database gives for a raw error text; a null answer gives an empty text.
+// A lost connection's text is answered here without the database (MensagemSemServidor); any other
+// failure to ask throws, and the caller shows the raw text instead.
 QString MensagemErro(const std::string& rawText);
+
+// What every lost connection reads as, on either engine and whichever connection was lost.
+inline constexpr const char* kConexaoPerdida =
+    "A conexão com o banco de dados foi perdida. Verifique a rede e o servidor e tente novamente.";
+// The message for a raw text that says the connection is gone; none for any other text.
+std::optional<QString> MensagemSemServidor(const std::string& rawText);
 
 // Upper case by the plain ASCII rule: only a to z change.
 QString UpperAscii(const QString& text);

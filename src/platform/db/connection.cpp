@@ -1,8 +1,11 @@
 #include "connection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "error.h"
+#include "platform/config/settings.h"
+#include "platform/text/plain_number.h"
 
 namespace db {
 
@@ -16,6 +19,24 @@ bool IsPlainName(const std::string& name) {
 }
 
 } // namespace
+
+std::chrono::milliseconds LockTimeout() {
+    constexpr const char* kKey = "CTB_LOCK_TIMEOUT";
+    std::string text;
+    try {
+        text = config::Setting(kKey);
+    } catch (const std::exception& e) {
+        throw Error(e.what());
+    }
+    if (text.empty())
+        return std::chrono::seconds(10);
+    // A day is already far beyond any wait a person sits through; the bound keeps the milliseconds in range.
+    const std::optional<double> seconds = plain_number::Parse(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 86400)
+        throw Error(std::string(kKey) + " must be a number of seconds greater than zero, not \"" + text +
+                    "\"");
+    return std::chrono::milliseconds(std::max<long long>(1, std::llround(*seconds * 1000)));
+}
 
 bool IsPlainIdentifier(const std::string& name, bool allowSchema) {
     std::size_t dot = name.find('.');

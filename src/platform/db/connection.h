@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -128,5 +129,11 @@ struct ConnectionSettings {
 };
 
 CTBDB_EXPORT std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings);
+
+// How long a statement waits for a lock that another session or program holds before it fails with the
+// engine's own lock error: the installation's setting CTB_LOCK_TIMEOUT, in seconds (a fraction allowed),
+// 10 when it is not set. Each connection reads it as it opens. A value that is not a number of seconds
+// greater than zero is refused with a db::Error rather than quietly replaced.
+CTBDB_EXPORT std::chrono::milliseconds LockTimeout();
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <libpq-fe.h>
 
@@ -203,6 +204,8 @@ constexpr const char* kCanceledByUser = "ERROR:  canceling statement due to user
 class PgConnection final : public Connection {
 public:
     explicit PgConnection(const ConnectionSettings& settings) : settings_(settings) {
+        // Read before connecting: a wrong setting is told without a session left behind.
+        const std::chrono::milliseconds lockTimeout = LockTimeout();
         std::string conninfo = settings.server.substr(std::string("postgresql:").size());
         char* parseError = nullptr;
         PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
@@ -248,6 +251,16 @@ public:
         user_ = PQuser(conn_);
         // Taken once, here: PQcancel on it is safe from any thread, where the connection itself is not.
         cancel_ = PQgetCancel(conn_);
+        // The server would wait for another session's lock without end; the user would see a run that
+        // never finishes instead of being told that someone else holds the data.
+        try {
+            Execute("select set_config('lock_timeout', :ms, false)",
+                    {Value(std::to_string(lockTimeout.count()))});
+        } catch (...) {
+            PQfreeCancel(cancel_);
+            PQfinish(conn_);
+            throw;
+        }
     }
 
     ~PgConnection() override {

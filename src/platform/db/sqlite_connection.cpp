@@ -159,7 +159,7 @@ public:
     // A connection that need not be (a second one, see OpenSibling) does not wait for another program's
     // lock while it opens (attaching a schema reads it): it fails at once and the caller goes without.
     explicit SqliteConnection(const ConnectionSettings& settings, bool waitWhileOpening = true)
-        : settings_(settings), giveUpWhenBusy_(!waitWhileOpening) {
+        : settings_(settings), lockTimeout_(LockTimeout()), giveUpWhenBusy_(!waitWhileOpening) {
         std::filesystem::path folder = settings.server.substr(std::string("sqlite:").size());
         if (folder.empty() || !std::filesystem::is_directory(folder))
             throw Error("Database folder '" + folder.string() + "' does not exist");
@@ -177,8 +177,9 @@ public:
             // A double-quoted name is always a name, never a string literal when no column has it: a
             // misspelt or empty column name is an error, as on the server engine.
             sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-            // Waits for another program's write lock as a timeout would, but gives up at once when the
-            // statement is cancelled: SQLite's own busy wait cannot be interrupted.
+            // Waits for another program's lock as long as the server engine waits for another session's
+            // (the one lock timeout), but gives up at once when the statement is cancelled: SQLite's own
+            // busy wait cannot be interrupted.
             sqlite3_busy_handler(db_, &SqliteConnection::WaitWhileBusy, this);
             // sqlite3_interrupt is lost when it comes while a statement is being prepared; this check
             // between the virtual machine's steps is not.
@@ -307,15 +308,12 @@ public:
     }
 
 private:
-    // How long a statement waits for another connection's lock before it fails with "database is locked".
-    static constexpr std::chrono::milliseconds kBusyTimeout{10000};
-
     static int WaitWhileBusy(void* self, int attempt) {
         auto* c = static_cast<SqliteConnection*>(self);
         const auto now = std::chrono::steady_clock::now();
         if (attempt == 0)
             c->busySince_ = now;
-        if (c->cancelling_ || c->giveUpWhenBusy_ || now - c->busySince_ >= kBusyTimeout)
+        if (c->cancelling_ || c->giveUpWhenBusy_ || now - c->busySince_ >= c->lockTimeout_)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt + 1, 10)));
         return 1;
@@ -326,6 +324,8 @@ private:
     }
 
     ConnectionSettings settings_;
+    // How long a statement waits for another connection's lock before it fails with "database is locked".
+    const std::chrono::milliseconds lockTimeout_;
     sqlite3* db_ = nullptr;
     SqliteSessionState state_;
     // Set by Cancel from another thread; cleared by the thread that starts the next statement.

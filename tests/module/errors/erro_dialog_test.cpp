@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,9 +28,13 @@
 #include "module/host/module_lifecycle.h"
 #include "module/session/data_module_library.h"
 #include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/report/pdf_device.h"
+#include "platform/report/report.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/silent_abort.h"
+#include "platform/xlsx/workbook.h"
 #include "test_database.h"
 
 namespace {
@@ -204,8 +210,36 @@ TEST_F(ErroDialog, EachFaultHasOneMessageOnBothEngines) {
     }
 }
 
-// The connection is lost: the message cannot be asked for, the user reads the raw text, and the
-// application goes on handling the next error.
+// A report file that cannot be written: the user reads the writer's own words, which name the file, not
+// the database's message for a fault it does not know.
+TEST_F(ErroDialog, AFileThatCannotBeWrittenIsToldInItsOwnWords) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("nao-existe");
+    report::Report report;
+    struct Case {
+        const char* format;
+        QString path;
+        std::function<void(const QString&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"PDF", folder + "/relatorio.pdf", [&report](const QString& p) { report::WritePdfFile(report, p); }},
+        {"workbook", folder + "/planilha.xlsx",
+         [](const QString& p) { xlsx::Workbook().Save(p.toStdString()); }},
+    };
+    for (const Case& c : cases) {
+        Seen seen = ClickFailingButton([&c] { c.write(c.path); });
+        EXPECT_TRUE(seen.shown) << c.format;
+        EXPECT_EQ(seen.memo, "A pasta " + folder + " não existe. Não foi possível gravar " + c.path + ".")
+            << c.format;
+        EXPECT_EQ(seen.technical, seen.memo) << c.format;
+    }
+}
+
+const QString kConnectionLost =
+    "A conexão com o banco de dados foi perdida. Verifique a rede e o servidor e tente novamente.";
+
+// The connection is lost: the message cannot be asked of it, the user reads the ERP's message for a lost
+// connection (the raw text stays the technical one), and the application goes on handling the next error.
 TEST_F(ErroDialog, ALostConnectionStillShowsTheErrorAndTheApplicationGoesOn) {
     if (!Postgres())
         GTEST_SKIP() << "an embedded database has no connection to lose";
@@ -217,11 +251,40 @@ TEST_F(ErroDialog, ALostConnectionStillShowsTheErrorAndTheApplicationGoesOn) {
                    {db::Value(pid.FieldByName("pid").AsFloat())});
     Seen first = RunFailing("select 1 as x from dual");
     EXPECT_TRUE(first.shown);
-    EXPECT_FALSE(first.memo.isEmpty());
-    EXPECT_EQ(first.memo, first.technical);
+    EXPECT_EQ(first.memo.toStdString(), kConnectionLost.toStdString()) << first.technical.toStdString();
+    EXPECT_TRUE(first.technical.contains("terminating connection") ||
+                first.technical.contains("server closed the connection unexpectedly"))
+        << first.technical.toStdString();
     Seen second = ClickFailingButton([] { throw std::runtime_error("depois da queda"); });
     EXPECT_TRUE(second.shown);
     EXPECT_EQ(second.memo, "depois da queda");
+}
+
+// Every way the server or the client library words a lost connection reads as the one message, without
+// asking any database (none can be asked here); the whole raw text stays the technical one.
+TEST_F(ErroDialog, EveryLostConnectionTextReadsAsOneMessageWithoutTheDatabase) {
+    const char* const texts[] = {
+        "server closed the connection unexpectedly\n\tThis probably means the server terminated "
+        "abnormally\n\tbefore or while processing the request.",
+        "FATAL:  terminating connection due to administrator command",
+        "FATAL:  terminating connection due to immediate shutdown command",
+        "no connection to the server",
+        "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory\n\tIs "
+        "the server running locally and accepting connections on that socket?",
+        "connection to server at \"db.example\" (10.0.0.5), port 5432 failed: Connection refused",
+        "could not receive data from server: Connection reset by peer",
+        "SSL connection has been closed unexpectedly",
+    };
+    session::DataModule_Library->Database1->SetAliasName("Outro");
+    for (const char* text : texts) {
+        Seen seen = ClickFailingButton([text] { throw db::Error(text); });
+        EXPECT_TRUE(seen.shown) << text;
+        EXPECT_EQ(seen.memo.toStdString(), kConnectionLost.toStdString()) << text;
+        EXPECT_EQ(seen.technical, QString::fromUtf8(text));
+        EXPECT_TRUE(
+            seen.clipboard.endsWith("****** Mensagem Técnica ******\r\n" + QString::fromUtf8(text) + "\r\n"));
+    }
+    session::DataModule_Library->Database1->SetAliasName("Data_Base");
 }
 
 // Whatever goes wrong, neither the dialog, its technical text nor the copy carries a password: a login

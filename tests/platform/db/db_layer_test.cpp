@@ -469,3 +469,29 @@ TEST_F(DbLayer, CopyRowsRefusesNamesThatAreNotPlainAndRowsThatDoNotFit) {
 }
 
 } // namespace
+
+// The lock timeout is a number of seconds read with a "." whatever the locale; a value that is not one
+// is refused when a connection opens, naming the setting, instead of waiting some other time.
+TEST_F(DbLayer, TheLockTimeoutSettingIsSecondsAndAWrongOneIsRefused) {
+    for (const char* wrong : {"abc", "0", "-2", "1,5", "10s"}) {
+        ctbtest::ScopedSetting setting("CTB_LOCK_TIMEOUT", wrong);
+        try {
+            db::OpenConnection(erpDb->admin());
+            ADD_FAILURE() << "opened with CTB_LOCK_TIMEOUT=" << wrong;
+        } catch (const db::Error& e) {
+            EXPECT_NE(
+                std::string(e.what()).find(std::string("CTB_LOCK_TIMEOUT") + " must be a number of seconds"),
+                std::string::npos)
+                << e.what();
+        }
+    }
+    const std::pair<const char*, const char*> cases[] = {{"0.5", "500ms"}, {"", "10s"}, {"30", "30s"}};
+    for (const auto& [value, shown] : cases) {
+        ctbtest::ScopedSetting setting("CTB_LOCK_TIMEOUT", value);
+        auto c = db::OpenConnection(erpDb->admin());
+        if (c->engine() == db::Engine::PostgreSQL) {
+            EXPECT_EQ(c->Execute("select current_setting('lock_timeout')", {}).rows[0][0].AsString(), shown)
+                << value;
+        }
+    }
+}

@@ -1,8 +1,9 @@
 // Faults of the database while the income statement runs, through the window and through the unattended
 // export: the server session killed in the middle of each statement, the server stopped, a SQLite file
 // locked by another writer, damaged or in a folder that became read-only. After each the error reaches the
-// error handler (or the caller's code and message), nothing claims success, and after reconnecting the
-// same window gives the same figures as before.
+// error handler (or the caller's code and message), nothing claims success, the user reads the ERP's
+// message (never the server's raw text), and after reconnecting the same window gives the same figures as
+// before.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -31,11 +32,13 @@
 #include "erp_session.h"
 #include "fixture.h"
 #include "modal_helpers.h"
+#include "module/errors/erro_dialog.h"
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
+#include "module_loader.h"
 #include "platform/db/error.h"
 #include "platform/report/page_list.h"
 #include "platform/report/report_viewer.h"
@@ -48,11 +51,15 @@ namespace {
 
 using report_windows::TF_RDemonstrativoResultadoExercicio;
 
-// The ERP's message when the lookup could run on a live connection; a dead connection cannot look up its
-// own error, and the caller then gets the raw text.
+// What the user reads for a lost connection, whichever connection it was and whether or not any other
+// could still reach the server.
+const std::string kConnectionLost =
+    "A conexão com o banco de dados foi perdida. Verifique a rede e o servidor e tente novamente.";
+// What the user reads when another session's lock outlasted the wait.
+const std::string kBusy = "O banco de dados está ocupado por outra operação. Tente novamente em instantes.";
+
 bool SaysTheConnectionWasLost(const std::string& message) {
-    return message == "A conexão com o banco de dados foi perdida. Conecte-se novamente." ||
-           message.find("server closed the connection unexpectedly") != std::string::npos;
+    return message == kConnectionLost;
 }
 
 // Watches the server, on a connection of its own, until a backend of `user` waits for a lock inside a
@@ -102,13 +109,16 @@ private:
     std::thread thread_;
 };
 
-// An administrator's transaction holding `table`, so that a statement reading it waits inside the server.
+// An administrator's transaction holding `table` (by default so that even a statement reading it waits
+// inside the server).
 class TableHeld {
 public:
-    TableHeld(const db::ConnectionSettings& admin, const std::string& table) : c_(db::OpenConnection(admin)) {
+    TableHeld(const db::ConnectionSettings& admin, const std::string& table,
+              const std::string& mode = "access exclusive")
+        : c_(db::OpenConnection(admin)) {
         // Should the watcher miss the run, the server ends this session instead of holding the test.
         c_->ExecuteScript("set idle_in_transaction_session_timeout = '90s'; begin; lock table " + table +
-                          " in access exclusive mode");
+                          " in " + mode + " mode");
     }
     ~TableHeld() {
         try {
@@ -122,6 +132,25 @@ private:
     std::unique_ptr<db::Connection> c_;
 };
 
+// Another program's write transaction on one file of a SQLite ERP database, until the object goes.
+class FileHeld {
+public:
+    explicit FileHeld(const std::string& file) {
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    ~FileHeld() {
+        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    FileHeld(const FileHeld&) = delete;
+    FileHeld& operator=(const FileHeld&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 void Terminate(db::Connection& superuser, long pid) {
     superuser.Execute("select pg_terminate_backend(cast(:pid as integer))",
                       {db::Value(static_cast<std::int64_t>(pid))});
@@ -129,7 +158,12 @@ void Terminate(db::Connection& superuser, long pid) {
 
 class DatabaseFaults : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CreateDatabase(); }
+    static void SetUpTestSuite() {
+        CreateDatabase();
+        // In write-ahead-log mode no writer holds a reader: the file a run is held by keeps the older mode.
+        if (erpDb->engine() == db::Engine::SQLite)
+            ctbtest::UseRollbackJournal(*erpDb, "orbis_mat");
+    }
     static void CreateDatabase() {
         erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
         auto admin = db::OpenConnection(erpDb->admin());
@@ -162,16 +196,22 @@ protected:
     }
 
     // As the host does after a lost connection: a new session handed to the module, the old one dropped.
-    void Reconnect() {
+    // `beforeSync` does what the host does on the new session before handing it over.
+    void Reconnect(const std::function<void(host::ErpSession&)>& beforeSync = {}) {
         auto fresh =
             std::make_unique<host::ErpSession>(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
         fresh->SetCurrentCompany(1);
+        if (beforeSync)
+            beforeSync(*fresh);
         struct CollectErrors {
             DatabaseFaults* test;
-            // Errors of the windows are collected here instead of the module's error dialog.
+            // Errors of the windows are collected here instead of the module's error dialog, each with
+            // the text the dialog would show for it at that moment.
             ~CollectErrors() {
-                ui::SetExceptionHandler(
-                    [t = test](QObject*, const std::exception& e) { t->errors.push_back(e.what()); });
+                ui::SetExceptionHandler([t = test](QObject*, const std::exception& e) {
+                    t->errors.push_back(e.what());
+                    t->shown.push_back(errors::TF_Erro::UserMessage(e.what()).toStdString());
+                });
             }
         } collect{this};
         module::SyncWithHost(fresh->handle());
@@ -216,16 +256,24 @@ protected:
 
     // A failed run through both paths: the handler got exactly one error, the preview never opened, the
     // caller got the error code and the message, and no file claims to hold the report.
-    void ExpectTheWindowRunFails(const std::string& fault, const std::string& expected) {
+    // `expectedShown`, when given, is the whole text the error dialog shows.
+    void ExpectTheWindowRunFails(const std::string& fault, const std::string& expected,
+                                 const std::string& expectedShown = {}) {
         SCOPED_TRACE(fault);
         QFile::remove(pdf());
         errors.clear();
+        shown.clear();
         EXPECT_TRUE(Preview().isEmpty());
         ASSERT_EQ(errors.size(), 1u);
+        ASSERT_EQ(shown.size(), 1u);
         if (!expected.empty()) {
             EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
         }
+        if (!expectedShown.empty()) {
+            EXPECT_EQ(shown[0], expectedShown) << errors[0];
+        }
         ExpectNoSecretIn(errors[0]);
+        ExpectNoSecretIn(shown[0]);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->B_Visualiza->isEnabled());
     }
@@ -241,6 +289,8 @@ protected:
         EXPECT_FALSE(RunUnattended(result));
         EXPECT_TRUE(expected(message)) << message << " / " << technical;
         EXPECT_FALSE(technical.empty());
+        // The raw text goes to the log, not to the user.
+        EXPECT_NE(technical, message);
         ExpectNoSecretIn(message);
         ExpectNoSecretIn(technical);
         EXPECT_FALSE(QFile::exists(pdf()));
@@ -249,7 +299,7 @@ protected:
     static std::unique_ptr<ctbtest::TestDatabase> erpDb;
     std::unique_ptr<host::ErpSession> session;
     QPointer<TF_RDemonstrativoResultadoExercicio> window;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors, shown;
     CTB003_ResultadoPDF before{};
     QStringList beforePages;
     std::string message, technical;
@@ -282,7 +332,7 @@ TEST_F(DatabaseFaults, PostgresSessionTerminatedWhileEachStatementRuns) {
                 if (unattended)
                     ExpectTheUnattendedRunFails(fault, SaysTheConnectionWasLost);
                 else
-                    ExpectTheWindowRunFails(fault, "terminating connection");
+                    ExpectTheWindowRunFails(fault, "terminating connection", kConnectionLost);
                 EXPECT_TRUE(killer.Acted()) << fault;
                 EXPECT_NE(killer.Statement().find(step.statementWord), std::string::npos)
                     << fault << ": " << killer.Statement();
@@ -302,7 +352,7 @@ TEST_F(DatabaseFaults, PostgresSessionTerminatedAsTheLastStatementStarts) {
     const long pid =
         static_cast<long>(session->connection().Execute("select pg_backend_pid()", {}).rows[0][0].AsFloat());
     lastButOne.AfterOpen = [&](db::Query&) { Terminate(*superuser, pid); };
-    ExpectTheWindowRunFails("Qr_LucroLiquido", "");
+    ExpectTheWindowRunFails("Qr_LucroLiquido", "", kConnectionLost);
     lastButOne.AfterOpen = nullptr;
     Reconnect();
     ExpectTheSameFiguresAsBefore("Qr_LucroLiquido");
@@ -362,7 +412,7 @@ TEST_F(ServerStopped, PostgresServerStoppedImmediatelyDuringARun) {
             if (unattended)
                 ExpectTheUnattendedRunFails(fault, SaysTheConnectionWasLost);
             else
-                ExpectTheWindowRunFails(fault, "");
+                ExpectTheWindowRunFails(fault, "", kConnectionLost);
             EXPECT_TRUE(stopper.Acted());
         }
         Cluster("start");
@@ -377,21 +427,96 @@ std::filesystem::path FolderOf(const db::ConnectionSettings& settings) {
     return settings.server.substr(std::string("sqlite:").size());
 }
 
-// Another program holds the file of one schema in a write that does not end: the run waits for the busy
-// timeout, then fails with the ERP's message; it never hangs.
+// Another program holds the file of one schema (in rollback-journal mode, where a writer holds readers) in
+// a write that does not end: the run waits for the lock timeout, then fails with the ERP's message; it
+// never hangs.
 TEST_F(DatabaseFaults, SqliteFileLockedByAnotherWriter) {
     if (erpDb->engine() != db::Engine::SQLite)
         GTEST_SKIP() << "a file engine's fault";
-    const std::string file = (FolderOf(erpDb->user()) / "orbis_mat.db").string();
-    sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
-    ExpectTheWindowRunFails("locked, window", "database is locked");
-    ExpectTheUnattendedRunFails("locked, unattended", "O banco de dados está ocupado");
-    sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
-    sqlite3_close(writer);
+    {
+        ctbtest::ScopedSetting shortWait("CTB_LOCK_TIMEOUT", "1");
+        Reconnect(); // connections read the setting as they open
+        FileHeld writer((FolderOf(erpDb->user()) / "orbis_mat.db").string());
+        ExpectTheWindowRunFails("locked, window", "database is locked", kBusy);
+        ExpectTheUnattendedRunFails("locked, unattended", [](const std::string& m) { return m == kBusy; });
+        EXPECT_NE(technical.find("database is locked"), std::string::npos) << technical;
+    }
     Reconnect();
     ExpectTheSameFiguresAsBefore("locked");
+}
+
+// The server's side of the same fault: another session holds a table the run reads for longer than the
+// lock timeout. The run gives up instead of waiting without end, and the user reads the same message.
+TEST_F(DatabaseFaults, PostgresTableLockedByAnotherSessionLongerThanTheLockTimeout) {
+    if (erpDb->engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a server engine's fault";
+    {
+        ctbtest::ScopedSetting shortWait("CTB_LOCK_TIMEOUT", "1");
+        Reconnect();
+        TableHeld held(erpDb->admin(), "orbis_mat.familia");
+        ExpectTheWindowRunFails("locked, window", "canceling statement due to lock timeout", kBusy);
+        ExpectTheUnattendedRunFails("locked, unattended", [](const std::string& m) { return m == kBusy; });
+        EXPECT_NE(technical.find("lock timeout"), std::string::npos) << technical;
+    }
+    Reconnect();
+    ExpectTheSameFiguresAsBefore("locked");
+}
+
+// Rows in the hand-over table, as the host's session sees them.
+std::int64_t HandOverRows(const host::ErpSession& session) {
+    return static_cast<std::int64_t>(
+        session.connection().Execute("select count(*) from orbis.orbis_session", {}).rows[0][0].AsFloat());
+}
+
+// A long report reading (its transaction open on a connection of its own) while the host connects: the
+// hand-over rows are written and taken by the module as usual, and the run after it is right.
+TEST_F(DatabaseFaults, AnOpenReadDoesNotHoldTheHostsHandOver) {
+    ctbtest::ScopedSetting shortWait("CTB_LOCK_TIMEOUT", "1");
+    host::ErpSession reading(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+    db::Connection& reader = reading.connection();
+    reader.ExecuteScript("begin");
+    reader.Execute("select count(*) from orbis.orbis_session", {});
+    reader.Execute("select count(*) from orbis_mat.familia", {});
+    ASSERT_TRUE(reader.InTransaction());
+    std::int64_t written = -1;
+    try {
+        Reconnect([&](host::ErpSession& fresh) {
+            host::WriteHandOver(fresh.connection(), {erpDb->user().server, erpDb->user().userName, 1, 1});
+            written = HandOverRows(fresh);
+        });
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << "the hand-over failed: " << e.what();
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(HandOverRows(*session), 0) << "the module did not take the hand-over";
+    EXPECT_TRUE(reader.InTransaction());
+    ExpectTheSameFiguresAsBefore("hand-over during a read");
+}
+
+// The other way round: another program writing into the hand-over's file or table (its write not yet
+// committed) holds no report. The host's hand-over does wait for it, no longer than the lock timeout, and
+// that failure reads as the ERP's message for a busy database.
+TEST_F(DatabaseFaults, AWriterHoldsNoReportAndAHandOverItHoldsReadsAsBusy) {
+    ctbtest::ScopedSetting shortWait("CTB_LOCK_TIMEOUT", "1");
+    std::unique_ptr<TableHeld> pgWriter;
+    std::unique_ptr<FileHeld> sqliteWriter;
+    if (erpDb->engine() == db::Engine::PostgreSQL)
+        pgWriter = std::make_unique<TableHeld>(erpDb->admin(), "orbis.orbis_session", "share");
+    else
+        sqliteWriter = std::make_unique<FileHeld>((FolderOf(erpDb->user()) / "orbis.db").string());
+    ExpectTheSameFiguresAsBefore("a writer holds the hand-over's table");
+    std::string raw;
+    try {
+        host::ErpSession other(host::HostSettings{erpDb->user(), erpDb->rolePassword()});
+        host::WriteHandOver(other.connection(), {erpDb->user().server, erpDb->user().userName, 1, 1});
+        ADD_FAILURE() << "the hand-over wrote past another session's lock";
+    } catch (const db::Error& e) {
+        raw = e.what();
+    }
+    EXPECT_TRUE(raw.find("database is locked") != std::string::npos ||
+                raw.find("canceling statement due to lock timeout") != std::string::npos)
+        << raw;
+    EXPECT_EQ(errors::TF_Erro::UserMessage(raw).toStdString(), kBusy) << raw;
 }
 
 // The pages of one schema's file damaged behind the module's back (a disk fault, a bad copy).

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -882,21 +886,98 @@ TEST_F(IncomeStatementWindow, BatchRunsNeverShowAPassword) {
 
 // A company the user may not pick in the window, or one that does not exist, would print its figures
 // under the session company's name: it is refused, and nothing is written.
+// The code is echoed as digits, as it was typed, never in exponent form.
 TEST_F(IncomeStatementWindow, UnattendedRunsRefuseCompaniesTheWindowDoesNotList) {
-    for (double company : {3.0, 9.0}) {
-        SCOPED_TRACE(company);
-        QString file = dir.filePath(QString("empresa-%1.pdf").arg(company));
+    for (const auto& [company, typed] : std::vector<std::pair<double, std::string>>{
+             {3.0, "3"}, {9.0, "9"}, {1e20, "100000000000000000000"}, {12.5, "12.5"}}) {
+        SCOPED_TRACE(typed);
+        QString file = dir.filePath(QString::fromStdString("empresa-" + typed + ".pdf"));
         QByteArray path = file.toUtf8();
         CTB003_PedidoPDF request{company, db::EncodeDateTime(2024, 3, 1).days,
                                  db::EncodeDateTime(2024, 3, 31).days, 0, path.constData()};
         CTB003_ResultadoPDF result{};
         std::string message, technical;
         EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO);
-        EXPECT_EQ(message, QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
-                               .arg(company)
-                               .toStdString());
+        EXPECT_EQ(message, "A empresa " + typed + " não existe ou o usuário não tem permissão para vê-la.");
         EXPECT_FALSE(QFileInfo::exists(file));
     }
+}
+
+// A path of thousands of characters in a message would push the reason out of the caller's fixed-size
+// buffer: the path is shortened, the reason is whole.
+TEST_F(IncomeStatementWindow, BatchRunsNeverCutTheReasonOff) {
+    QString deep = dir.filePath("ausente");
+    for (int i = 0; i < 14; ++i)
+        deep += "/" + QString(120, QChar(u'é'));
+    for (const char* name : {"dre.pdf", "dre.xlsx"}) {
+        SCOPED_TRACE(name);
+        QProcess host;
+        host.setProcessEnvironment(HostEnvironment());
+        host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2024-03-01", "--to", "2024-03-31",
+                                   "--report", deep + "/" + name});
+        ASSERT_TRUE(host.waitForFinished(120000));
+        EXPECT_EQ(host.exitCode(), 2);
+        const QString printed = QString::fromUtf8(host.readAllStandardError());
+        const QString first = printed.section('\n', 0, 0);
+        EXPECT_TRUE(first.startsWith("ctb-host: A pasta ")) << first.toStdString();
+        EXPECT_TRUE(first.contains("é não existe. Não foi possível gravar ")) << first.toStdString();
+        EXPECT_TRUE(first.endsWith(QString("é/") + name + ".")) << first.toStdString();
+        EXPECT_LT(first.toUtf8().size(), 1000);
+    }
+}
+
+// A period that ends before it begins prints nothing in the window; a caller without the window is told
+// why instead of receiving "nothing to print".
+TEST_F(IncomeStatementWindow, UnattendedRunsRefuseAPeriodThatEndsBeforeItBegins) {
+    const QString file = dir.filePath("invertido.pdf");
+    const QByteArray path = file.toUtf8();
+    CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 3, 31).days, db::EncodeDateTime(2024, 3, 1).days, 0,
+                             path.constData()};
+    CTB003_ResultadoPDF result{};
+    std::string message, technical;
+    EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO);
+    EXPECT_EQ(message, "A data inicial é posterior à data final do período. Por favor, verifique!");
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A file the unattended run cannot write, as a PDF or as a workbook: the caller's message is the writer's,
+// naming the file, and no file is left. A full disk only where the administrator can mount a small one.
+TEST_F(IncomeStatementWindow, UnattendedRunsTellWhyTheFileWasNotWritten) {
+    const QString missing = dir.filePath("nao-existe"), small = dir.filePath("pequeno");
+    struct Case {
+        QString file, message;
+    };
+    std::vector<Case> cases;
+    for (const char* name : {"/dre.pdf", "/dre.xlsx"})
+        cases.push_back({missing + name, "A pasta " + missing + " não existe. Não foi possível gravar " +
+                                             missing + name + "."});
+    struct Unmount {
+        QString folder;
+        ~Unmount() {
+            if (!folder.isEmpty())
+                umount2(folder.toLocal8Bit().constData(), MNT_DETACH);
+        }
+    } unmount;
+    if (geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(small));
+        ASSERT_EQ(mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=4k"), 0);
+        unmount.folder = small;
+        for (const char* name : {"/dre.pdf", "/dre.xlsx"})
+            cases.push_back({small + name, "Espaço insuficiente em disco ao gravar " + small + name + "."});
+    }
+    for (const Case& c : cases) {
+        const QByteArray path = c.file.toUtf8();
+        CTB003_PedidoPDF request{1, db::EncodeDateTime(2024, 3, 1).days, db::EncodeDateTime(2024, 3, 31).days,
+                                 1, path.constData()};
+        CTB003_ResultadoPDF result{};
+        std::string message, technical;
+        EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO)
+            << c.file.toStdString();
+        EXPECT_EQ(QString::fromStdString(message), c.message);
+        EXPECT_FALSE(QFileInfo::exists(c.file)) << c.file.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(errors.empty());
 }
 
 // A database error comes back as the ERP's message for it; the raw text travels apart, for the log.
@@ -1227,9 +1308,12 @@ TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     auto runHost = [&](const QStringList& args, QString* errorText = nullptr) {
         QProcess host;
         host.setProcessEnvironment(HostEnvironment());
-        host.start(CTB_HOST_PATH,
-                   QStringList{"--batch", "--company", "1", "--from", "2024-03-01", "--to", "2024-03-31"} +
-                       args);
+        // Company 1 unless the call names another: an option given twice is a usage error.
+        QStringList call{"--batch", "--from", "2024-03-01", "--to", "2024-03-31"};
+        if (!args.contains("--company"))
+            call << "--company"
+                 << "1";
+        host.start(CTB_HOST_PATH, call + args);
         EXPECT_TRUE(host.waitForFinished(120000));
         if (errorText)
             *errorText = QString::fromUtf8(host.readAllStandardError());

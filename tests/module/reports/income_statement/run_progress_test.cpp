@@ -64,7 +64,8 @@ std::filesystem::path FolderOf(const db::ConnectionSettings& settings) {
 
 // What one statement of the chain reads, held so that the statement waits inside the database until
 // the holder lets go: on PostgreSQL a table (or view) locked by an administrator's transaction, on SQLite
-// the file of a schema inside another program's exclusive transaction.
+// the file of a schema (in rollback-journal mode, see SetUpTestSuite) inside another program's exclusive
+// transaction.
 class StatementHeld {
 public:
     StatementHeld(const ctbtest::TestDatabase& erp, const std::string& table, const std::string& schema) {
@@ -193,10 +194,21 @@ class RunProgress : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         erpDb = std::make_unique<ctbtest::TestDatabase>(ctbtest::EngineUnderTest());
-        auto admin = db::OpenConnection(erpDb->admin());
-        ctbtest::LoadIncomeStatementFixture(*admin);
+        {
+            auto admin = db::OpenConnection(erpDb->admin());
+            ctbtest::LoadIncomeStatementFixture(*admin);
+        }
+        // In write-ahead-log mode a writer never holds a reader; the held files keep the older mode.
+        if (erpDb->engine() == db::Engine::SQLite)
+            for (const Step& step : kSteps)
+                ctbtest::UseRollbackJournal(*erpDb, step.schema);
+        // These waits end by the user's cancel or the test's letting go, never by the lock timeout first.
+        lockTimeout = std::make_unique<ctbtest::ScopedSetting>("CTB_LOCK_TIMEOUT", "600");
     }
-    static void TearDownTestSuite() { erpDb.reset(); }
+    static void TearDownTestSuite() {
+        erpDb.reset();
+        lockTimeout.reset();
+    }
 
     void SetUp() override {
         module::StartUp();
@@ -336,6 +348,7 @@ protected:
     bool OnPostgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
 
     static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    static std::unique_ptr<ctbtest::ScopedSetting> lockTimeout;
     std::unique_ptr<host::ErpSession> session;
     QPointer<TF_RDemonstrativoResultadoExercicio> window;
     std::vector<std::string> errors;
@@ -350,6 +363,7 @@ protected:
 };
 
 std::unique_ptr<ctbtest::TestDatabase> RunProgress::erpDb;
+std::unique_ptr<ctbtest::ScopedSetting> RunProgress::lockTimeout;
 
 // The user cancels while each statement waits in the database. On PostgreSQL the first row is the
 // stock movement, the chain's longest statement: cancelled, the server session is idle again at once.
