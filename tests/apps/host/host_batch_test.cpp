@@ -149,9 +149,9 @@ TEST_F(HostBatch, UnusableSettingsAreRefusedSayingWhy) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        std::string message; // empty: the run succeeds
+        std::string message; // empty: the run succeeds; "connects": a connection is tried
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"missing file", [&] { env.Set("CTB_SETTINGS", (dir / "ausente.conf").string()); },
          "O arquivo de configuração \"" + (dir / "ausente.conf").string() + "\" (CTB_SETTINGS) não existe."},
         {"a password others may read",
@@ -179,13 +179,20 @@ TEST_F(HostBatch, UnusableSettingsAreRefusedSayingWhy) {
          ""},
         {"no user", [&] { env.Set("CTB_DB_USER", std::nullopt); },
          "Informe o usuário do banco de dados (CTB_DB_USER)."},
-        {"a password in the server text",
-         [&] {
-             env.Set("CTB_SERVER", "postgresql:host=/tmp port=5432 dbname=erp password=segredo-do-servidor");
-         },
-         "O servidor do banco de dados (SERVER NAME) não pode conter a senha: retire \"password=...\" dele e "
-         "informe a senha em CTB_DB_PASSWORD."},
     };
+    const std::string passwordInServer =
+        "O servidor do banco de dados (SERVER NAME) não pode conter a senha: retire "
+        "\"password=...\" dele e informe a senha em CTB_DB_PASSWORD.";
+    for (const char* server : {"postgresql:host=/tmp port=5432 dbname=erp password=segredo-do-servidor",
+                               "postgresql:host=/tmp dbname=erp\tPassWord = segredo-do-servidor",
+                               "postgresql:postgresql://ana:segredo-do-servidor@localhost/erp"})
+        cases.push_back({"a password in the server text",
+                         [&env = env, server] { env.Set("CTB_SERVER", server); }, passwordInServer});
+    // A word that only contains the key, or a user without a secret, is not a password.
+    for (const char* server :
+         {"postgresql:host=/tmp dbname=nopassword_db", "postgresql:postgresql://ana@/erp"})
+        cases.push_back({"no password in the server text",
+                         [&env = env, server] { env.Set("CTB_SERVER", server); }, "connects"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -193,6 +200,9 @@ TEST_F(HostBatch, UnusableSettingsAreRefusedSayingWhy) {
         const BatchRun run = RunHost({"--company", "1"});
         if (c.message.empty()) {
             EXPECT_EQ(run.code, 0) << run.err;
+        } else if (c.message == "connects") {
+            // Tried, and failed only for want of a server there.
+            EXPECT_NE(run.err.find("detalhe técnico"), std::string::npos) << run.err;
         } else {
             EXPECT_EQ(run.code, 2);
             EXPECT_EQ(run.err, "ctb-host: " + c.message + "\n");
