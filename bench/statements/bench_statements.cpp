@@ -34,6 +34,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
+#include "platform/text/plain_number.h"
 
 namespace {
 
@@ -339,8 +340,8 @@ int main(int argc, char** argv) {
             t[3].push_back(d);
             t[4].push_back(whole);
         }
-        std::printf("engine %s %s, company %.0f, year %d, %d runs (medians)\n", engine, statistics.c_str(),
-                    company, year, runs);
+        std::printf("engine %s %s, company %s, year %d, %d runs (medians)\n", engine, statistics.c_str(),
+                    plain_number::Positional(company).c_str(), year, runs);
         const char* names[] = {"Qr_Relatorio", "Qr_DespesaContabil", "Qr_LucroBrutoAtualizado",
                                "Qr_LucroLiquido", "whole chain"};
         db::Query* qs[] = {&queries.Qr_Relatorio, &queries.Qr_DespesaContabil,
