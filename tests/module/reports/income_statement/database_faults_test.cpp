@@ -71,11 +71,18 @@ public:
               try {
                   auto watcher = db::OpenConnection(ctbtest::PostgresAdmin());
                   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+                  const auto blocked = [&] {
+                      return watcher->Execute("select pid, query from pg_stat_activity where "
+                                              "usename::text = :u and wait_event_type = 'Lock'",
+                                              {db::Value(user)});
+                  };
                   while (!stop_ && std::chrono::steady_clock::now() < giveUp) {
-                      db::ResultSet r = watcher->Execute("select pid, query from pg_stat_activity where "
-                                                         "usename::text = :u and wait_event_type = "
-                                                         "'Lock'",
-                                                         {db::Value(user)});
+                      db::ResultSet r = blocked();
+                      // The server copies the sessions' statements once per read but their waits live,
+                      // so the first sight of a wait may come with the statement before it. Read again:
+                      // this copy is taken while the session is already waiting in its statement.
+                      if (!r.rows.empty())
+                          r = blocked();
                       if (!r.rows.empty()) {
                           {
                               std::lock_guard lock(mutex_);
