@@ -155,8 +155,12 @@ std::unique_ptr<RowWindow> Query::OpenWindow(Connection& connection) {
             // The server refused a second session, or the files are busy: the rows are read as a
             // lookup's are, through the database's own connection.
         }
-        if (own)
-            return std::make_unique<RowWindow>(std::move(own), Text(), OrderedValues());
+        if (own) {
+            auto window =
+                std::make_unique<RowWindow>(*own, Text(), OrderedValues(), RowWindow::Snapshot::Own);
+            window->KeepConnection(std::move(own));
+            return window;
+        }
     }
     return std::make_unique<RowWindow>(connection, Text(), OrderedValues());
 }

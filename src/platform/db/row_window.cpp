@@ -16,32 +16,41 @@ std::string Over(const std::string& selectList, const std::string& text) {
 
 } // namespace
 
-RowWindow::RowWindow(Connection& connection, std::string text, std::vector<Value> values,
+RowWindow::RowWindow(Connection& connection, std::string text, std::vector<Value> values, Snapshot snapshot,
                      std::size_t mostRowsHeld)
-    : connection_(&connection), text_(std::move(text)), values_(std::move(values)),
-      mostRowsHeld_(std::max(mostRowsHeld, 2 * kBatch)) {
-    Open();
+    : connection_(&connection), ownSnapshot_(snapshot == Snapshot::Own), text_(std::move(text)),
+      values_(std::move(values)), mostRowsHeld_(std::max(mostRowsHeld, 2 * kBatch)) {
+    if (ownSnapshot_)
+        connection_->ExecuteScript(connection_->engine() == Engine::PostgreSQL
+                                       ? "begin transaction isolation level repeatable read, read only"
+                                       : "begin");
+    try {
+        Open();
+    } catch (...) {
+        // The session is left as it was found, not idle in a failed transaction until it closes.
+        if (ownSnapshot_)
+            EndSnapshot();
+        throw;
+    }
 }
 
-RowWindow::RowWindow(std::unique_ptr<Connection> own, std::string text, std::vector<Value> values,
-                     std::size_t mostRowsHeld)
-    : own_(std::move(own)), connection_(own_.get()), text_(std::move(text)), values_(std::move(values)),
-      mostRowsHeld_(std::max(mostRowsHeld, 2 * kBatch)) {
-    // One snapshot for the rows, the count and the totals, however long the window stays open.
-    connection_->ExecuteScript(connection_->engine() == Engine::PostgreSQL
-                                   ? "begin transaction isolation level repeatable read, read only"
-                                   : "begin");
-    Open();
+void RowWindow::KeepConnection(std::unique_ptr<Connection> own) {
+    if (own.get() != connection_)
+        throw Error("A row window keeps only the connection it reads through");
+    own_ = std::move(own);
 }
 
 RowWindow::~RowWindow() {
     cursor_.reset();
-    if (own_) {
-        try {
-            own_->ExecuteScript("rollback");
-        } catch (const Error&) {
-            // The connection is gone, and its transaction with it.
-        }
+    if (ownSnapshot_)
+        EndSnapshot();
+}
+
+void RowWindow::EndSnapshot() noexcept {
+    try {
+        connection_->ExecuteScript("rollback");
+    } catch (const Error&) {
+        // The connection is gone, and its transaction with it.
     }
 }
 

@@ -22,15 +22,21 @@ public:
     static constexpr std::size_t kBatch = 500;
     static constexpr std::size_t kMostRowsHeld = 10000;
 
-    // Reads through `connection`, which must outlive the window: a lookup reads through its caller's
-    // connection, inside the caller's open transaction if there is one.
+    enum class Snapshot {
+        // What the connection sees: a lookup reads through its caller's connection, inside the caller's
+        // open transaction if there is one.
+        Callers,
+        // One read-only transaction of the window's own on the connection (a sibling of the caller's,
+        // see Connection::OpenSibling): the rows, the count and the totals all come from the same
+        // committed state, however long the window stays open. Ended with the window.
+        Own,
+    };
+
+    // Reads through `connection`, which must outlive the window unless the window keeps it.
     RowWindow(Connection& connection, std::string text, std::vector<Value> values,
-              std::size_t mostRowsHeld = kMostRowsHeld);
-    // Reads on a connection of its own (a sibling of the caller's, see Connection::OpenSibling), in one
-    // read-only transaction: its rows, its count and its totals all come from the same committed state,
-    // and the caller's connection stays free while the window is open. Closed with the window.
-    RowWindow(std::unique_ptr<Connection> own, std::string text, std::vector<Value> values,
-              std::size_t mostRowsHeld = kMostRowsHeld);
+              Snapshot snapshot = Snapshot::Callers, std::size_t mostRowsHeld = kMostRowsHeld);
+    // Takes over the connection the window reads through (opened for it), to close it with the window.
+    void KeepConnection(std::unique_ptr<Connection> own);
     ~RowWindow();
     RowWindow(const RowWindow&) = delete;
     RowWindow& operator=(const RowWindow&) = delete;
@@ -50,15 +56,16 @@ public:
     std::size_t MostRowsHeldSoFar() const { return mostHeld_; }
     // The connection the rows are read through.
     Connection& connection() const { return *connection_; }
-    bool OwnsConnection() const { return own_ != nullptr; }
 
 private:
     void Open();
+    void EndSnapshot() noexcept;
     void ReadUpTo(std::size_t index);
     void Jump(std::size_t index);
 
     std::unique_ptr<Connection> own_;
     Connection* connection_;
+    const bool ownSnapshot_;
     const std::string text_;
     const std::vector<Value> values_;
     const std::size_t mostRowsHeld_;
