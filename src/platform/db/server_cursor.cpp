@@ -20,8 +20,8 @@ public:
         : connection_(connection), name_("ctb_cursor_" + std::to_string(++counter_)) {
         const bool hold = !connection.InTransaction();
         // The statement's text goes on a line of its own, so that a comment on its last line stays one.
-        connection.Execute("declare " + name_ + " scroll cursor" + (hold ? " with hold" : "") + " for\n" + sql,
-                           params);
+        connection.Execute(
+            "declare " + name_ + " scroll cursor" + (hold ? " with hold" : "") + " for\n" + sql, params);
     }
     ~ServerCursor() override {
         try {

@@ -340,7 +340,8 @@ private:
                     if (c.type == FieldType::Unknown)
                         c.type = TypeFromStorage(sqlite3_column_type(stmt, at));
                     row.push_back(ReadColumn(stmt, at, c.type));
-                    // A column of an expression is typed by its values: one real among integers makes it real.
+                    // A column of an expression is typed by its values: one real among integers makes it
+                    // real.
                     if (c.type == FieldType::Integer && std::holds_alternative<double>(row.back().data()))
                         c.type = FieldType::Float;
                 }

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <stdexcept>
 
 #include "module/lookup/sql_markers.h"
 #include "module/reports/output/print_form5.h"
@@ -20,7 +21,7 @@
 #include "platform/ui/progress_run.h"
 #include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
-#include "platform/xlsx/workbook.h"
+#include "platform/xlsx/sheet_stream.h"
 #include "queries/figure_detail_sums.h"
 #include "queries/figure_details.h"
 
@@ -232,12 +233,16 @@ void TF_DetalheFigura::ShowTotals() {
                                     .arg(totals.leftOut));
 }
 
+// Written as the rows are read, never all held; a result a worksheet cannot hold is refused before
+// anything is written.
 void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
-    xlsx::Workbook book;
-    xlsx::Worksheet& sheet = book.Sheet(0);
-    sheet.SetName("Detalhes");
-    sheet.WriteText(0, 0, windowTitle().toStdString());
     const int fields = static_cast<int>(Q_Detalhe.FieldCount());
+    // The title, a blank row, the column titles and the total.
+    const std::string refusal = xlsx::SheetStream::RowsBeyondASheet(Q_Detalhe.RecordCount() + 4);
+    if (!refusal.empty())
+        throw std::runtime_error(refusal);
+    xlsx::SheetStream sheet(path, "Detalhes");
+    sheet.WriteText(0, 0, windowTitle().toStdString());
     for (int i = 0; i < fields; ++i) {
         sheet.WriteText(2, i, Q_Detalhe.DisplayNameAt(static_cast<std::size_t>(i)));
         sheet.SetColumnWidth(i, std::max(12, dbgDetalhe->columnWidth(i) / 7));
@@ -269,7 +274,7 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
                 sheet.WriteNumber(row, i, totals_.total, "#,##0.00");
             }
     }
-    book.Save(path);
+    sheet.Save();
 }
 
 // The ordered rows are read as the first ones were: with the progress window and "Cancelar" once it

@@ -43,7 +43,6 @@
 #include "module/session/data_module_library.h"
 #include "platform/db/row_window.h"
 #include "platform/format/date_time_format.h"
-#include "platform/ui/query_table_model.h"
 #include "platform/format/float_format.h"
 #include "platform/report/band.h"
 #include "platform/report/check_box.h"
@@ -58,6 +57,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
+#include "platform/ui/query_table_model.h"
 #include "preview_run.h"
 #include "test_database.h"
 #include "workbook_reader.h"
@@ -1192,7 +1192,8 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineAndTotalOpensRowsThatSumToIt) {
 // Ctrl+Home the first again, the footer's count and total are those of every row, and the process never
 // held more than a window's worth of them.
 TEST_F(IncomeStatementWindow, ADetailOfTwoHundredThousandRowsIsReadAsTheGridShowsIt) {
-    const ctb::income_statement::FigureDetail generated{"Linhas geradas", R"SQL(
+    const ctb::income_statement::FigureDetail generated{"Linhas geradas",
+                                                        R"SQL(
 with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000)
 select cast(null as date) as "DATA",
        'Documento ' || i as "DOCUMENTO",
@@ -1204,7 +1205,9 @@ select cast(null as date) as "DATA",
        case when i % 1000 = 0 then 'Fora do total' end as "OBSERVACAO"
   from n
  where :data_final >= :data_inicial
-)SQL", {}, {"VALOR_ORIGINAL"}};
+)SQL",
+                                                        {},
+                                                        {"VALOR_ORIGINAL"}};
     report_windows::TF_DetalheFigura detail(window);
     detail.Abrir(generated, MarchOfCompany1());
     detail.show();
