@@ -13,6 +13,7 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -28,6 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,10 @@ struct Usage {
     // with each load without being the program's.
     long heapKb = 0;
     int descriptors = 0;
+    // How many open descriptors point at each file, pipe or kernel object, to name what was added.
+    std::map<std::string, int> targets;
+    // Threads by name: each thread with an event loop holds a descriptor to be woken with.
+    std::map<std::string, int> threads;
 };
 
 long HeapInUse() {
@@ -63,15 +69,51 @@ Usage Measure() {
     // The toolkit's cache of drawn widget parts is bounded (a few megabytes) and fills with every palette
     // it meets; emptied here, the heap shows what the program itself holds.
     QPixmapCache::clear();
+    // The toolkit shares large image conversions and scalings out to its pool of threads, which stay
+    // for half a minute once idle, each with a descriptor of its own: how many are left at a given
+    // moment says nothing about the program. They are let go first.
+    QThreadPool::globalInstance()->waitForDone();
     Usage u;
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    u.residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+    {
+        std::ifstream statm("/proc/self/statm");
+        long size = 0, resident = 0;
+        statm >> size >> resident;
+        u.residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+    }
     u.heapKb = HeapInUse() / 1024;
-    u.descriptors =
-        static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    // Listing the folder opens one descriptor of its own, the same each time.
+    const QStringList fds = QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    u.descriptors = static_cast<int>(fds.size());
+    for (const QString& fd : fds) {
+        char target[512];
+        const std::string path = "/proc/self/fd/" + fd.toStdString();
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n > 0)
+            ++u.targets[std::string(target, static_cast<std::size_t>(n))];
+    }
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm(("/proc/self/task/" + task + "/comm").toStdString());
+        std::string name;
+        std::getline(comm, name);
+        ++u.threads[name];
+    }
     return u;
+}
+
+void ReportAdded(const std::map<std::string, int>& warm, const std::map<std::string, int>& end,
+                 const char* what) {
+    for (const auto& [name, count] : end) {
+        auto before = warm.find(name);
+        const int had = before == warm.end() ? 0 : before->second;
+        if (count > had)
+            std::cout << "soak: " << count - had << " more " << what << name << std::endl;
+    }
+}
+
+// Names what is open at the end more often than after the warm-up.
+void ReportAddedDescriptors(const Usage& warm, const Usage& end) {
+    ReportAdded(warm.targets, end.targets, "descriptor(s) on ");
+    ReportAdded(warm.threads, end.threads, "thread(s) named ");
 }
 
 // What went wrong in the cycles: anything but the windows the cycle expects.
@@ -260,6 +302,8 @@ int main(int argc, char** argv) {
                   << Mb(end.residentKb).toStdString() << " MB at the end; descriptors " << start.descriptors
                   << ", " << warm.descriptors << ", " << end.descriptors << std::endl;
         bool flat = end.descriptors <= warm.descriptors;
+        if (!flat)
+            ReportAddedDescriptors(warm, end);
         // The plain build holds the heap flat to the kilobyte over a thousand cycles. Under the sanitizer it
         // still gains under two kilobytes per cycle (freed at exit: no leak report), hence the slack; a
         // report window, a report or a page list kept per cycle is hundreds of kilobytes each time.
