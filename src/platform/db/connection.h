@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export.h"
+#include "row_cursor.h"
 #include "value.h"
 
 namespace db {
@@ -40,6 +41,11 @@ public:
     Connection& operator=(const Connection&) = delete;
     virtual Engine engine() const = 0;
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
+    // Opens `sql` for reading forward as rows are asked for (see RowCursor). Inside an open transaction
+    // the rows are those the transaction sees, its own changes included; outside one, the statement
+    // reads as it would have run there and then. Either way the connection stays free for other
+    // statements between two fetches.
+    virtual std::unique_ptr<RowCursor> OpenCursor(const std::string& sql, const std::vector<Value>& params);
     // Runs a script of several statements without parameters (schema creation).
     virtual void ExecuteScript(const std::string& sql) = 0;
     // The database user the connection logged in as.

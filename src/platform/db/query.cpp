@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "error.h"
+#include "row_window.h"
 #include "session.h"
 #include "sql_tokenizer.h"
 
@@ -31,6 +32,8 @@ void Field::SetValue(Value v) {
 Query::Query(std::string databaseName) : databaseName_(std::move(databaseName)) {}
 
 Query::~Query() {
+    // The window's cursor lives on the database's connection, which may close soon after.
+    window_.reset();
     if (openOn_)
         openOn_->UnregisterDataSet(this);
 }
@@ -135,7 +138,55 @@ void Query::Open() {
     if (active_)
         return;
     ParseParams();
-    OpenWith(ResolveDatabase().GetConnection().Execute(Text(), OrderedValues()));
+    Connection& connection = ResolveDatabase().GetConnection();
+    if (reading_ == Reading::Whole)
+        OpenWith(connection.Execute(Text(), OrderedValues()));
+    else
+        OpenWith(OpenWindow(connection));
+}
+
+std::unique_ptr<RowWindow> Query::OpenWindow(Connection& connection) {
+    ParseParams();
+    if (reading_ == Reading::AsNeededOnOwnConnection) {
+        std::unique_ptr<Connection> own;
+        try {
+            own = connection.OpenSibling();
+        } catch (const Error&) {
+            // The server refused a second session, or the files are busy: the rows are read as a
+            // lookup's are, through the database's own connection.
+        }
+        if (own) {
+            auto window =
+                std::make_unique<RowWindow>(*own, Text(), OrderedValues(), RowWindow::Snapshot::Own);
+            window->KeepConnection(std::move(own));
+            return window;
+        }
+    }
+    return std::make_unique<RowWindow>(connection, Text(), OrderedValues());
+}
+
+void Query::OpenWith(std::unique_ptr<RowWindow> rows) {
+    if (active_)
+        return;
+    Database& database = ResolveDatabase();
+    result_ = ResultSet{};
+    window_ = std::move(rows);
+    posted_.clear();
+    Activate(database);
+}
+
+ResultSet Query::Aggregate(const std::string& selectList) {
+    RequireActive();
+    if (window_)
+        return window_->Aggregate(selectList);
+    return ResolveDatabase().GetConnection().Execute(
+        "select " + selectList + " from (\n" + Text() + "\n) ctb_rows", OrderedValues());
+}
+
+std::size_t Query::MostRowsHeldSoFar() const {
+    if (window_)
+        return window_->MostRowsHeldSoFar();
+    return result_.rows.size();
 }
 
 std::vector<Value> Query::ParamValues() {
@@ -147,9 +198,15 @@ void Query::OpenWith(ResultSet result) {
     if (active_)
         return;
     Database& database = ResolveDatabase();
+    window_.reset();
+    posted_.clear();
     result_ = std::move(result);
+    Activate(database);
+}
+
+void Query::Activate(Database& database) {
     displayNames_.clear();
-    for (const Column& c : result_.columns)
+    for (const Column& c : window_ ? window_->Columns() : result_.columns)
         displayNames_.push_back(c.name);
     openOn_ = &database;
     database.RegisterDataSet(this);
@@ -166,6 +223,8 @@ void Query::Close() {
     active_ = false;
     editing_ = false;
     result_ = ResultSet{};
+    window_.reset();
+    posted_.clear();
     row_ = 0;
     bof_ = eof_ = true;
     if (openOn_) {
@@ -193,16 +252,37 @@ void Query::RequireActive() const {
         throw Error("Cannot perform this operation on a closed dataset");
 }
 
+const std::vector<Value>* Query::RowAt(std::size_t index) const {
+    if (!window_)
+        return index < result_.rows.size() ? &result_.rows[index] : nullptr;
+    if (auto posted = posted_.find(index); posted != posted_.end())
+        return &posted->second;
+    return window_->Row(index);
+}
+
+std::vector<Value>* Query::EditableRowAt(std::size_t index) {
+    if (!window_)
+        return index < result_.rows.size() ? &result_.rows[index] : nullptr;
+    const std::vector<Value>* row = RowAt(index);
+    if (!row)
+        return nullptr;
+    return &posted_.try_emplace(index, *row).first->second;
+}
+
+const std::vector<Column>& Query::Columns() const {
+    return window_ ? window_->Columns() : result_.columns;
+}
+
 void Query::First() {
     RequireActive();
     row_ = 0;
     bof_ = true;
-    eof_ = result_.rows.empty();
+    eof_ = RowAt(0) == nullptr;
 }
 
 void Query::Next() {
     RequireActive();
-    if (row_ + 1 < result_.rows.size()) {
+    if (RowAt(row_ + 1)) {
         ++row_;
         bof_ = false;
     } else {
@@ -222,14 +302,19 @@ void Query::Prior() {
 
 void Query::Last() {
     RequireActive();
-    row_ = result_.rows.empty() ? 0 : result_.rows.size() - 1;
+    std::size_t count = static_cast<std::size_t>(RecordCount());
+    // The connection's own writes since the rows were opened may be in the count and not in the rows:
+    // reading to where the count says the end is tells the end for sure.
+    if (count > 0 && !RowAt(count - 1))
+        count = static_cast<std::size_t>(RecordCount());
+    row_ = count == 0 ? 0 : count - 1;
     eof_ = true;
-    bof_ = result_.rows.empty();
+    bof_ = count == 0;
 }
 
 void Query::MoveTo(std::size_t index) {
     RequireActive();
-    if (index >= result_.rows.size())
+    if (!RowAt(index))
         throw Error("Row index out of range");
     row_ = index;
     bof_ = eof_ = false;
@@ -239,26 +324,29 @@ bool Query::Eof() const {
     return !active_ || eof_;
 }
 bool Query::IsEmpty() const {
-    return !active_ || result_.rows.empty();
+    return !active_ || RowAt(0) == nullptr;
 }
 std::int64_t Query::RecordCount() const {
-    return active_ ? static_cast<std::int64_t>(result_.rows.size()) : 0;
+    if (!active_)
+        return 0;
+    return static_cast<std::int64_t>(window_ ? window_->Count() : result_.rows.size());
 }
 
 std::size_t Query::FieldCount() const {
-    return result_.columns.size();
+    return Columns().size();
 }
 
 Field Query::Fields(std::size_t index) {
     RequireActive();
-    if (index >= result_.columns.size())
+    if (index >= Columns().size())
         throw Error("Field index out of range");
     return Field(*this, index);
 }
 
 std::optional<Field> Query::FindField(const std::string& name) {
-    for (std::size_t i = 0; i < result_.columns.size(); ++i)
-        if (EqualsNoCase(result_.columns[i].name, name))
+    const std::vector<Column>& columns = Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (EqualsNoCase(columns[i].name, name))
             return Field(*this, i);
     return std::nullopt;
 }
@@ -271,22 +359,26 @@ Field Query::FieldByName(const std::string& name) {
 }
 
 const Column& Query::ColumnAt(std::size_t index) const {
-    return result_.columns.at(index);
+    return Columns().at(index);
 }
 
 const Value& Query::CellAt(std::size_t row, std::size_t column) const {
     if (editing_ && row == row_)
         return editBuffer_.at(column);
-    return result_.rows.at(row).at(column);
+    const std::vector<Value>* values = RowAt(row);
+    if (!values)
+        throw Error("Row index out of range");
+    return values->at(column);
 }
 
 const Value& Query::ValueAt(std::size_t index) const {
     static const Value null;
     if (editing_)
         return editBuffer_.at(index);
-    if (result_.rows.empty())
+    const std::vector<Value>* values = active_ ? RowAt(row_) : nullptr;
+    if (!values)
         return null; // an empty result reads as nulls, as the platform's fields do
-    return result_.rows.at(row_).at(index);
+    return values->at(index);
 }
 
 void Query::SetValueAt(std::size_t index, Value v) {
@@ -304,16 +396,17 @@ void Query::SetDisplayNameAt(std::size_t index, std::string name) {
 
 void Query::Edit() {
     RequireActive();
-    if (result_.rows.empty())
+    const std::vector<Value>* values = RowAt(row_);
+    if (!values)
         throw Error("Cannot modify an empty dataset");
-    editBuffer_ = result_.rows.at(row_);
+    editBuffer_ = *values;
     editing_ = true;
 }
 
 void Query::Post() {
     if (!editing_)
         throw Error("Dataset not in edit or insert mode");
-    result_.rows.at(row_) = std::move(editBuffer_);
+    *EditableRowAt(row_) = std::move(editBuffer_);
     editBuffer_.clear();
     editing_ = false;
 }

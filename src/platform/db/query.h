@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace db {
 
 class Database;
 class Query;
+class RowWindow;
 
 // A named parameter of a statement; one value serves every occurrence of the name.
 class CTBDB_EXPORT Param {
@@ -64,10 +66,23 @@ private:
 };
 
 // A statement on a database component reached through its alias. SQL is kept as lines (callers may
-// splice lines at marker comments); the open result is a local copy of all rows, on which cached
-// updates edit fields without writing back.
+// splice lines at marker comments). The open result is a local copy of all rows, or, for a grid or an
+// export over a result of any size, the rows read as they are asked for (see Reading); cached updates
+// edit fields of it without writing back.
 class CTBDB_EXPORT Query {
 public:
+    enum class Reading {
+        // Every row is read as the query opens: the report's own statements.
+        Whole,
+        // Rows are read as they are asked for, at most a bounded number held (see RowWindow), through
+        // the database's connection: a lookup may read what its caller's open transaction wrote.
+        AsNeeded,
+        // The same on a connection of the query's own, in one read-only snapshot, so that the
+        // database's connection stays free while the query is open. Falls back to the database's
+        // connection when no second one can be opened.
+        AsNeededOnOwnConnection,
+    };
+
     explicit Query(std::string databaseName = {});
     ~Query();
     Query(const Query&) = delete;
@@ -91,7 +106,22 @@ public:
     Param& ParamByName(const std::string& name);
     Param* FindParam(const std::string& name);
 
+    void SetReading(Reading reading) { reading_ = reading; }
+    Reading GetReading() const { return reading_; }
+
     void Open();
+    // Opens a window on the statement as it stands, for this query's reading, without opening the
+    // query: for a caller that does the reading's first work on another thread and then hands the
+    // window over to OpenWith. `connection` is the one to read on (or whose sibling to open).
+    std::unique_ptr<RowWindow> OpenWindow(Connection& connection);
+    // Opens on a window opened by OpenWindow.
+    void OpenWith(std::unique_ptr<RowWindow> rows);
+    // Runs "select <selectList> from (<this statement>)" with the parameters' values where the rows are
+    // read (in the same snapshot when the query has a connection of its own): totals and counts without
+    // every row in the process. The query must be open.
+    ResultSet Aggregate(const std::string& selectList);
+    // The most rows the open query has held at one time (all of them when it reads the whole result).
+    std::size_t MostRowsHeldSoFar() const;
     // Opens on rows already fetched by running Text() with ParamValues() on another connection of the
     // same database (at the same time as other work, say); from then on the query is open as if Open
     // had run them.
@@ -143,6 +173,11 @@ public:
 
 private:
     Database& ResolveDatabase();
+    void Activate(Database& database);
+    // Row `index` of the result (posted edits included), or null past its end.
+    const std::vector<Value>* RowAt(std::size_t index) const;
+    std::vector<Value>* EditableRowAt(std::size_t index);
+    const std::vector<Column>& Columns() const;
     void ParseParams();
     std::vector<Value> OrderedValues() const;
     void RequireActive() const;
@@ -153,7 +188,11 @@ private:
     std::vector<std::string> sql_;
     bool paramsParsed_ = false;
     std::vector<Param> params_;
+    Reading reading_ = Reading::Whole;
     ResultSet result_;
+    // The rows read as needed, and the edits posted on them (a window may read a row again).
+    std::unique_ptr<RowWindow> window_;
+    std::map<std::size_t, std::vector<Value>> posted_;
     std::vector<std::string> displayNames_;
     std::size_t row_ = 0;
     bool active_ = false;

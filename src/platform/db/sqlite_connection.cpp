@@ -269,6 +269,10 @@ public:
         return result;
     }
 
+    std::unique_ptr<RowCursor> OpenCursor(const std::string& sql, const std::vector<Value>& params) override {
+        return std::make_unique<Cursor>(*this, sql, params);
+    }
+
     // One prepared single-row insert stepped per row: no statement text to build or parse per row.
     void CopyRows(const std::string& table, const std::vector<std::string>& columns,
                   const std::vector<std::vector<Value>>& rows) override {
@@ -308,6 +312,91 @@ public:
     }
 
 private:
+    // A statement stepped as rows are asked for. While it has rows left it keeps the connection's read
+    // transaction open; at the end of its result it is reset, so that it holds nothing once read through.
+    class Cursor final : public RowCursor {
+    public:
+        Cursor(SqliteConnection& connection, const std::string& sql, const std::vector<Value>& params)
+            : connection_(connection), statement_(Prepare(connection, sql, params)) {
+            sqlite3_stmt* stmt = statement_->get();
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                columns_.push_back(
+                    {sqlite3_column_name(stmt, i), TypeFromDeclaration(sqlite3_column_decltype(stmt, i))});
+        }
+
+        const std::vector<Column>& Columns() const override { return columns_; }
+
+        std::vector<std::vector<Value>> Fetch(std::size_t count) override {
+            InUse use(connection_);
+            connection_.cancelling_ = false;
+            std::vector<std::vector<Value>> rows;
+            sqlite3_stmt* stmt = statement_->get();
+            while (!done_ && rows.size() < count && Step()) {
+                std::vector<Value> row;
+                row.reserve(columns_.size());
+                for (std::size_t i = 0; i < columns_.size(); ++i) {
+                    Column& c = columns_[i];
+                    const int at = static_cast<int>(i);
+                    if (c.type == FieldType::Unknown)
+                        c.type = TypeFromStorage(sqlite3_column_type(stmt, at));
+                    row.push_back(ReadColumn(stmt, at, c.type));
+                    // A column of an expression is typed by its values: one real among integers makes it
+                    // real.
+                    if (c.type == FieldType::Integer && std::holds_alternative<double>(row.back().data()))
+                        c.type = FieldType::Float;
+                }
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        }
+
+        void Seek(std::size_t position) override {
+            InUse use(connection_);
+            connection_.cancelling_ = false;
+            if (done_ || position < position_) {
+                sqlite3_reset(statement_->get());
+                position_ = 0;
+                done_ = false;
+            }
+            while (!done_ && position_ < position && Step()) {
+            }
+        }
+
+    private:
+        static std::unique_ptr<Statement> Prepare(SqliteConnection& connection, const std::string& sql,
+                                                  const std::vector<Value>& params) {
+            InUse use(connection);
+            ParsedStatement parsed = ParseStatement(sql);
+            auto statement = std::make_unique<Statement>(
+                connection.db_, parsed.Rewrite([](std::size_t i) { return "?" + std::to_string(i + 1); }));
+            for (std::size_t i = 0; i < parsed.names.size(); ++i)
+                Bind(*statement, static_cast<int>(i + 1), i < params.size() ? params[i] : Value());
+            return statement;
+        }
+
+        // One row further; false at the end of the result.
+        bool Step() {
+            const int rc = sqlite3_step(statement_->get());
+            if (rc == SQLITE_ROW) {
+                ++position_;
+                return true;
+            }
+            done_ = true;
+            const std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(connection_.db_);
+            sqlite3_reset(statement_->get());
+            if (rc != SQLITE_DONE)
+                throw Error(failure);
+            return false;
+        }
+
+        SqliteConnection& connection_;
+        std::unique_ptr<Statement> statement_;
+        std::vector<Column> columns_;
+        // Rows stepped over since the statement last started.
+        std::size_t position_ = 0;
+        bool done_ = false;
+    };
+
     static int WaitWhileBusy(void* self, int attempt) {
         auto* c = static_cast<SqliteConnection*>(self);
         const auto now = std::chrono::steady_clock::now();

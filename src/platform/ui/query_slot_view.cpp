@@ -26,7 +26,11 @@ int QuerySlotModel::Total() const {
 
 void QuerySlotModel::Reload() {
     beginResetModel();
-    loaded_ = std::min(Total(), kBatch);
+    // Rows read as needed are counted first: the grid spans them all at once and reads only what it
+    // shows, down to the last row. A local copy is shown a batch at a time.
+    loaded_ = query_ && query_->Active() && query_->GetReading() != db::Query::Reading::Whole
+                  ? Total()
+                  : std::min(Total(), kBatch);
     order_.clear();
     sortedSlot_ = -1;
     descending_ = false;

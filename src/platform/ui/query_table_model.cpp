@@ -53,7 +53,11 @@ int QueryTableModel::Total() const {
 void QueryTableModel::Reload() {
     beginResetModel();
     columns_ = query_ && query_->Active() ? static_cast<int>(query_->FieldCount()) : 0;
-    loaded_ = std::min(Total(), kBatch);
+    // Rows read as needed are counted first: the grid spans them all at once and reads only what it
+    // shows, down to the last row. A local copy is shown a batch at a time.
+    loaded_ = query_ && query_->Active() && query_->GetReading() != db::Query::Reading::Whole
+                  ? Total()
+                  : std::min(Total(), kBatch);
     current_ = Total() > 0 ? 0 : -1;
     endResetModel();
 }
@@ -106,6 +110,10 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
                    : QVariant();
     // The row indicator: a mark beside the current row.
     return section == current_ ? QStringLiteral("\u25B6") : QString();
+}
+
+std::size_t QueryTableModel::MostRowsHeldSoFar() const {
+    return query_ ? query_->MostRowsHeldSoFar() : 0;
 }
 
 bool QueryTableModel::canFetchMore(const QModelIndex& parent) const {

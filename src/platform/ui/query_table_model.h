@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstddef>
 #include <map>
 
 namespace db {
@@ -40,6 +41,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     static constexpr int kBatch = 256;
+    // The most rows the query has held at once while the grid showed it (see db::Query).
+    std::size_t MostRowsHeldSoFar() const;
 
 private:
     int Total() const;

@@ -9,6 +9,7 @@
 #include "platform/db/error.h"
 #include "platform/db/fetch_ahead.h"
 #include "platform/db/query.h"
+#include "platform/db/row_window.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_tokenizer.h"
 #include "test_database.h"
@@ -495,3 +496,98 @@ TEST_F(DbLayer, TheLockTimeoutSettingIsSecondsAndAWrongOneIsRefused) {
         }
     }
 }
+
+namespace {
+
+class RowWindows : public DbLayer {};
+
+// Numbers 1..n, made by the engine, in order.
+std::string Numbers() {
+    return "with recursive n(i) as (select 1 union all select i + 1 from n where i < :quantos)\n"
+           "select i, 'linha ' || i as texto from n";
+}
+
+// Read as needed, a result far larger than a window is walked forward, jumped to its end and back, and
+// counted and summed by the engine, while the process never holds more than a window of rows; each
+// row read is the one at that place of the result.
+TEST_F(RowWindows, ALargeResultIsReadInBoundedBatches) {
+    constexpr std::int64_t kRows = 25003;
+    for (auto reading : {db::Query::Reading::AsNeeded, db::Query::Reading::AsNeededOnOwnConnection}) {
+        SCOPED_TRACE(reading == db::Query::Reading::AsNeeded ? "same connection" : "own connection");
+        auto q = NewQuery(Numbers() + " order by i");
+        q->SetReading(reading);
+        q->ParamByName("quantos").SetAsInteger(kRows);
+        q->Open();
+        std::int64_t expected = 1;
+        bool inOrder = true;
+        for (q->First(); !q->Eof(); q->Next(), ++expected)
+            inOrder = inOrder && q->FieldByName("i").AsInteger() == expected &&
+                      q->FieldByName("texto").AsString() == "linha " + std::to_string(expected);
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(expected - 1, kRows);
+        EXPECT_EQ(q->RecordCount(), kRows);
+        EXPECT_EQ(q->CellAt(kRows - 1, 0).AsInteger(), kRows);
+        EXPECT_EQ(q->CellAt(3, 1).AsString(), "linha 4");
+        EXPECT_EQ(q->CellAt(kRows - 2, 0).AsInteger(), kRows - 1);
+        EXPECT_EQ(q->CellAt(12000, 0).AsInteger(), 12001);
+        EXPECT_THROW(q->CellAt(kRows, 0), db::Error);
+        q->Last();
+        EXPECT_EQ(q->FieldByName("i").AsInteger(), kRows);
+        db::ResultSet total = q->Aggregate("count(*), sum(i)");
+        EXPECT_EQ(total.rows.at(0).at(0).AsInteger(), kRows);
+        EXPECT_EQ(total.rows.at(0).at(1).AsInteger(), kRows * (kRows + 1) / 2);
+        EXPECT_LE(q->MostRowsHeldSoFar(), db::RowWindow::kMostRowsHeld);
+        // A posted edit stays on its row when the window reads that row again.
+        q->MoveTo(2);
+        q->Edit();
+        q->FieldByName("texto").SetAsString("marcada");
+        q->Post();
+        q->MoveTo(kRows - 1);
+        EXPECT_EQ(q->CellAt(2, 1).AsString(), "marcada");
+        q->Close();
+        q->ParamByName("quantos").SetAsInteger(0);
+        q->SetSQL(Numbers() + " where i < 0");
+        q->SetReading(reading);
+        q->Open();
+        EXPECT_TRUE(q->IsEmpty());
+        EXPECT_EQ(q->RecordCount(), 0);
+        EXPECT_EQ(q->FieldCount(), 2u);
+    }
+}
+
+// A query with a connection of its own reads one snapshot, its rows and its totals alike, and leaves the
+// database's connection free; a query reading through the database's connection sees the rows the
+// caller's open transaction wrote, and the caller's next statements run between two of its fetches.
+TEST_F(RowWindows, AQueryReadsItsOwnSnapshotOrTheCallersTransaction) {
+    db::Connection& origin = database->GetConnection();
+    origin.ExecuteScript("create table janela_teste (i integer)");
+    origin.Execute("insert into janela_teste (i) select i from (" + Numbers() + ") numeros",
+                   {Value(std::int64_t{3000})});
+    auto own = NewQuery("select i from janela_teste order by i");
+    own->SetReading(db::Query::Reading::AsNeededOnOwnConnection);
+    own->Open();
+    EXPECT_EQ(own->FieldByName("i").AsInteger(), 1);
+    origin.Execute("insert into janela_teste (i) values (:i)", {Value(std::int64_t{5000})});
+    EXPECT_EQ(own->RecordCount(), 3000);
+    EXPECT_EQ(own->Aggregate("max(i)").rows.at(0).at(0).AsInteger(), 3000);
+    own->Last();
+    EXPECT_EQ(own->FieldByName("i").AsInteger(), 3000);
+
+    origin.ExecuteScript("begin");
+    origin.Execute("insert into janela_teste (i) values (:i)", {Value(std::int64_t{6000})});
+    auto same = NewQuery("select i from janela_teste order by i");
+    same->SetReading(db::Query::Reading::AsNeeded);
+    same->Open();
+    EXPECT_EQ(same->FieldByName("i").AsInteger(), 1);
+    origin.Execute("insert into janela_teste (i) values (:i)", {Value(std::int64_t{7000})});
+    same->Last();
+    EXPECT_GE(same->FieldByName("i").AsInteger(), 6000);
+    origin.ExecuteScript("commit");
+    same->MoveTo(0);
+    EXPECT_EQ(same->FieldByName("i").AsInteger(), 1);
+    same->Close();
+    own->Close();
+    origin.ExecuteScript("drop table janela_teste");
+}
+
+} // namespace

@@ -5,11 +5,13 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <stdexcept>
 
 #include "module/lookup/sql_markers.h"
 #include "module/reports/output/print_form5.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/row_window.h"
 #include "platform/db/session.h"
 #include "platform/format/float_format.h"
 #include "platform/report/report.h"
@@ -19,7 +21,7 @@
 #include "platform/ui/progress_run.h"
 #include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
-#include "platform/xlsx/workbook.h"
+#include "platform/xlsx/sheet_stream.h"
 #include "queries/figure_detail_sums.h"
 #include "queries/figure_details.h"
 
@@ -88,6 +90,7 @@ TF_DetalheFigura::TF_DetalheFigura(QWidget* owner) : TF_Consult_Form5(owner, Def
     L_Observacao = new QLabel(this);
     L_Observacao->setObjectName("L_Observacao");
     Q_Detalhe.SetDatabaseName("Data_Base");
+    Q_Detalhe.SetReading(db::Query::Reading::AsNeededOnOwnConnection);
     ui::RunGuarded(this, [this] { FormCreate(this); });
 }
 
@@ -137,9 +140,24 @@ db::Connection& TF_DetalheFigura::DetailConnection() const {
     return database->GetConnection();
 }
 
+// The rows are read as the grid shows them, on a connection of the detail's own (the host's stays free
+// while the window is open) in one snapshot: the rows, their count and their total agree whatever is
+// posted meanwhile. What runs first (the statement's first rows and its totals) runs as the report's
+// statements do, on a worker behind the progress window.
 void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     db::Connection& connection = DetailConnection();
     Q_Detalhe.Close();
+    totals_ = {};
+    // Declared before the progress window, which may still reach it while it goes, and before the rows
+    // read through it.
+    std::unique_ptr<db::Connection> own;
+    try {
+        own = connection.OpenSibling();
+    } catch (const db::Error&) {
+        // No second session to be had: the rows are read through the host's connection.
+    }
+    db::Connection& reader = own ? *own : connection;
+    std::unique_ptr<db::RowWindow> rows;
     ui::ProgressRun::Settings settings;
     if (owner && owner->isVisible()) {
         settings.owner = owner;
@@ -149,11 +167,30 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     progress.SetStep(QString::fromStdString("Buscando as linhas de " + caption));
     const std::string text = Q_Detalhe.Text();
     const std::vector<db::Value> values = Q_Detalhe.ParamValues();
-    db::ResultSet rows;
-    progress.AddConnection(connection);
-    progress.Await([&] { rows = connection.Execute(text, values); });
+    const std::string valor = lookup::QuotedName("VALOR");
+    Totals totals;
+    progress.AddConnection(reader);
+    progress.Await([&] {
+        rows = std::make_unique<db::RowWindow>(
+            reader, text, values, own ? db::RowWindow::Snapshot::Own : db::RowWindow::Snapshot::Callers);
+        db::ResultSet sums;
+        try {
+            sums = rows->Aggregate("count(*), sum(" + valor + "), count(" + valor + ")");
+        } catch (...) {
+            rows.reset(); // its snapshot ends here, on this thread, not when the window goes
+            throw;
+        }
+        const std::vector<db::Value>& line = sums.rows.at(0);
+        totals.rows = line.at(0).AsInteger();
+        totals.total = line.at(1).AsFloat();
+        totals.leftOut = totals.rows - line.at(2).AsInteger();
+        rows->SetCount(static_cast<std::size_t>(totals.rows));
+    });
     progress.ForgetConnections();
     progress.Finish();
+    if (own)
+        rows->KeepConnection(std::move(own));
+    totals_ = totals;
     Q_Detalhe.OpenWith(std::move(rows));
 }
 
@@ -184,43 +221,33 @@ void TF_DetalheFigura::FormatGrid() {
                                                       static_cast<int>(Q_Detalhe.FieldCount()) - 1);
 }
 
-// The total is read from the rows themselves, so it is what the grid lists: the figure printed, when the
-// detail and the report agree.
+// The total is the engine's sum over the rows the grid lists, in the same snapshot: the figure printed,
+// when the detail and the report agree.
 void TF_DetalheFigura::ShowTotals() {
-    double total = 0;
-    int rows = 0;
-    int leftOut = 0;
-    if (Q_Detalhe.Active()) {
-        for (Q_Detalhe.First(); !Q_Detalhe.Eof(); Q_Detalhe.Next()) {
-            ++rows;
-            const db::Field value = Q_Detalhe.FieldByName("VALOR");
-            if (value.IsNull())
-                ++leftOut;
-            else
-                total += value.AsFloat();
-        }
-        Q_Detalhe.First();
-    }
-    L_Total->setText(QString("%1 linha(s)    Total: %2").arg(rows).arg(Money(total)));
-    L_Observacao->setText(leftOut == 0
+    const Totals totals = Q_Detalhe.Active() ? totals_ : Totals{};
+    L_Total->setText(QString("%1 linha(s)    Total: %2").arg(totals.rows).arg(Money(totals.total)));
+    L_Observacao->setText(totals.leftOut == 0
                               ? QString()
                               : QString("%1 linha(s) fora do total, como no relatório: veja a coluna "
                                         "Observação.")
-                                    .arg(leftOut));
+                                    .arg(totals.leftOut));
 }
 
+// Written as the rows are read, never all held; a result a worksheet cannot hold is refused before
+// anything is written.
 void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
-    xlsx::Workbook book;
-    xlsx::Worksheet& sheet = book.Sheet(0);
-    sheet.SetName("Detalhes");
-    sheet.WriteText(0, 0, windowTitle().toStdString());
     const int fields = static_cast<int>(Q_Detalhe.FieldCount());
+    // The title, a blank row, the column titles and the total.
+    const std::string refusal = xlsx::SheetStream::RowsBeyondASheet(Q_Detalhe.RecordCount() + 4);
+    if (!refusal.empty())
+        throw std::runtime_error(refusal);
+    xlsx::SheetStream sheet(path, "Detalhes");
+    sheet.WriteText(0, 0, windowTitle().toStdString());
     for (int i = 0; i < fields; ++i) {
         sheet.WriteText(2, i, Q_Detalhe.DisplayNameAt(static_cast<std::size_t>(i)));
         sheet.SetColumnWidth(i, std::max(12, dbgDetalhe->columnWidth(i) / 7));
     }
     int row = 3;
-    double total = 0;
     for (Q_Detalhe.First(); !Q_Detalhe.Eof(); Q_Detalhe.Next(), ++row) {
         for (int i = 0; i < fields; ++i) {
             const db::Field field = Q_Detalhe.Fields(static_cast<std::size_t>(i));
@@ -238,19 +265,16 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
                 sheet.WriteText(row, i, field.AsString());
             }
         }
-        const db::Field value = Q_Detalhe.FieldByName("VALOR");
-        if (!value.IsNull())
-            total += value.AsFloat();
     }
     Q_Detalhe.First();
     if (auto column = Q_Detalhe.FindField("VALOR")) {
         for (int i = 0; i < fields; ++i)
             if (Q_Detalhe.Fields(static_cast<std::size_t>(i)).FieldName() == column->FieldName()) {
                 sheet.WriteText(row, 0, "Total");
-                sheet.WriteNumber(row, i, total, "#,##0.00");
+                sheet.WriteNumber(row, i, totals_.total, "#,##0.00");
             }
     }
-    book.Save(path);
+    sheet.Save();
 }
 
 // The ordered rows are read as the first ones were: with the progress window and "Cancelar" once it

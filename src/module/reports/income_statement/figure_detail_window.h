@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <cstdint>
+
 #include "module/forms/consult_form5.h"
 #include "platform/db/query.h"
 #include "queries/figure_details.h"
@@ -57,6 +59,13 @@ private:
     // The connection of the detail's database alias (the host's).
     db::Connection& DetailConnection() const;
     std::string caption_;
+    // The engine's count and sum of the rows listed, taken as they were opened.
+    struct Totals {
+        std::int64_t rows = 0;
+        double total = 0;
+        std::int64_t leftOut = 0;
+    };
+    Totals totals_;
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
     bool quantities_ = false;

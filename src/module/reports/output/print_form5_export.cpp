@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,6 +18,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/message_dialogs.h"
 #include "platform/ui/query_table_model.h"
+#include "platform/xlsx/sheet_stream.h"
 #include "print_form5.h"
 #include "relatorio_exportar.h"
 
@@ -51,13 +54,34 @@ struct WaitingCursor {
 
 } // namespace
 
+namespace {
+
+// A result a worksheet cannot hold is refused whole, before anything is asked or written: a workbook
+// cut short would pass for the whole result.
+bool RowsFitASheet(db::Query& rows, int titleRows) {
+    const std::string refusal = xlsx::SheetStream::RowsBeyondASheet(rows.RecordCount() + titleRows);
+    if (refusal.empty())
+        return true;
+    ui::MessageDlg(QString::fromStdString(refusal), ui::MessageType::Warning);
+    return false;
+}
+
+} // namespace
+
+// The rows go to the file as they are read, never all held: the workbook object keeps its worksheets'
+// names (the report's, and those added before), and the file gets them all, the report's filled.
 void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
+    if (Q_Registro.Active() && !RowsFitASheet(Q_Registro, 1))
+        return;
     try {
         XLS.Sheet(0).Clear();
         XLSFileName = caminho;
         XLS.AddSheet();
-        xlsx::Worksheet& sheet = XLS.Sheet(0);
-        sheet.SetName("Relatório");
+        XLS.Sheet(0).SetName("Relatório");
+        std::vector<std::string> others;
+        for (int i = 1; i < XLS.SheetCount(); ++i)
+            others.push_back(XLS.Sheet(i).Name());
+        xlsx::SheetStream sheet(XLSFileName.toStdString(), XLS.Sheet(0).Name(), others);
         Q_Registro.First();
         const int fields = static_cast<int>(Q_Registro.FieldCount());
         for (int i = 0; i < fields; ++i)
@@ -70,7 +94,7 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
                     sheet.WriteNumber(row, i, field.AsFloat());
                     break;
                 case db::FieldType::Integer:
-                    sheet.WriteInteger(row, i, field.IsNull() ? 0 : field.AsInteger());
+                    sheet.WriteNumber(row, i, static_cast<double>(field.IsNull() ? 0 : field.AsInteger()));
                     break;
                 case db::FieldType::DateTime:
                     // A missing date stays an empty cell: the zero date would read as 30/12/1899.
@@ -84,7 +108,7 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
             }
             Q_Registro.Next();
         }
-        XLS.Save(XLSFileName.toStdString());
+        sheet.Save();
         if (ui::CaptionMessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?",
                                   "Processo Concluído", QMessageBox::Yes | QMessageBox::No,
                                   QMessageBox::Question) == QMessageBox::Yes)
@@ -135,28 +159,37 @@ void TF_Print_Form5::AbrirPlanilha(const QString& path) {
 }
 
 void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas) {
+    if (Q_Registro.Active() && !RowsFitASheet(Q_Registro, 1))
+        return;
     if (!MayWrite(caminho))
         return;
-    xlsx::Workbook book;
-    xlsx::Worksheet& sheet = book.Sheet(0);
     const int fields = static_cast<int>(Q_Registro.FieldCount());
     const int columns = NumeroTotalColunas == 0 ? fields : std::min(NumeroTotalColunas, fields);
     Q_Registro.First();
     {
         WaitingCursor waiting(*this);
+        xlsx::SheetStream sheet(caminho.toStdString(), "Sheet1");
+        // Each column as wide as its widest text, known once every row has gone by: the widths are set
+        // last.
+        std::vector<double> widths(static_cast<std::size_t>(std::max(columns, 0)),
+                                   xlsx::Worksheet::kDefaultWidth);
         const format::FormatSettings& settings = format::ModuleSettings();
+        if (!Q_Registro.Eof())
+            for (int c = 0; c < columns; ++c) {
+                const QString name =
+                    QString::fromStdString(Q_Registro.Fields(static_cast<std::size_t>(c)).DisplayName());
+                double& width = widths[static_cast<std::size_t>(c)];
+                if (width < name.size())
+                    width = static_cast<double>(name.size() + 3);
+                sheet.WriteText(0, c, name.toStdString());
+            }
         for (int r = 1; !Q_Registro.Eof(); ++r) {
             for (int c = 0; c < columns; ++c) {
                 const db::Field field = Q_Registro.Fields(static_cast<std::size_t>(c));
-                if (r == 1) {
-                    const QString name = QString::fromStdString(field.DisplayName());
-                    if (sheet.ColumnWidth(c) < name.size())
-                        sheet.SetColumnWidth(c, static_cast<double>(name.size() + 3));
-                    sheet.WriteText(0, c, name.toStdString());
-                }
                 const QString text = DisplayText(field);
-                if (!field.IsNull() && sheet.ColumnWidth(c) < text.size())
-                    sheet.SetColumnWidth(c, static_cast<double>(text.size() + 10));
+                double& width = widths[static_cast<std::size_t>(c)];
+                if (!field.IsNull() && width < text.size())
+                    width = static_cast<double>(text.size() + 10);
                 double number = 0;
                 if (format::TextToFloat(text, number, settings))
                     sheet.WriteNumber(r, c, number);
@@ -170,7 +203,10 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
             }
             Q_Registro.Next();
         }
-        book.Save(caminho.toStdString());
+        for (int c = 0; c < columns; ++c)
+            if (widths[static_cast<std::size_t>(c)] != xlsx::Worksheet::kDefaultWidth)
+                sheet.SetColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        sheet.Save();
     }
     ui::MessageDlg(kExported, ui::MessageType::Information);
 }

@@ -41,6 +41,7 @@
 #include "module/reports/output/preview_window.h"
 #include "module/reports/output/relatorio_exportar.h"
 #include "module/session/data_module_library.h"
+#include "platform/db/row_window.h"
 #include "platform/format/date_time_format.h"
 #include "platform/format/float_format.h"
 #include "platform/report/band.h"
@@ -56,6 +57,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
+#include "platform/ui/query_table_model.h"
 #include "preview_run.h"
 #include "test_database.h"
 #include "workbook_reader.h"
@@ -1184,6 +1186,53 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineAndTotalOpensRowsThatSumToIt) {
                              : QStringList({"ppDBTextValor", "ppDBCalcValor"}));
         ExpectTotalsEqualFigures(lines);
     }
+}
+
+// A detail of 200,000 rows: the grid spans them all from the start, Ctrl+End shows the last one and
+// Ctrl+Home the first again, the footer's count and total are those of every row, and the process never
+// held more than a window's worth of them.
+TEST_F(IncomeStatementWindow, ADetailOfTwoHundredThousandRowsIsReadAsTheGridShowsIt) {
+    const ctb::income_statement::FigureDetail generated{"Linhas geradas",
+                                                        R"SQL(
+with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000)
+select cast(null as date) as "DATA",
+       'Documento ' || i as "DOCUMENTO",
+       'Parceiro' as "PARCEIRO",
+       'Linha gerada' as "DESCRICAO",
+       i * 0.01 as "VALOR_ORIGINAL",
+       1 as "PARTICIPACAO",
+       case when i % 1000 = 0 then null else i * 0.01 end as "VALOR",
+       case when i % 1000 = 0 then 'Fora do total' end as "OBSERVACAO"
+  from n
+ where :data_final >= :data_inicial
+)SQL",
+                                                        {},
+                                                        {"VALOR_ORIGINAL"}};
+    report_windows::TF_DetalheFigura detail(window);
+    detail.Abrir(generated, MarchOfCompany1());
+    detail.show();
+    // The sum of i / 100 for i from 1 to 200,000 (200,001,000.00) less the 200 multiples of 1,000 left out
+    // (201,000.00).
+    EXPECT_EQ(detail.L_Total->text(), "200000 linha(s)    Total: 199.800.000,00");
+    EXPECT_EQ(detail.L_Observacao->text(),
+              "200 linha(s) fora do total, como no relatório: veja a coluna Observação.");
+    ui::DataGrid& grid = *detail.dbgDetalhe;
+    ASSERT_EQ(grid.model()->rowCount(), 200000);
+    int documento = -1;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (grid.FieldName(c) == "DOCUMENTO")
+            documento = c;
+    ASSERT_GE(documento, 0);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.currentIndex().row(), 199999);
+    EXPECT_EQ(grid.model()->index(199999, documento).data().toString(), "Documento 200000");
+    EXPECT_EQ(detail.Q_Detalhe.FieldByName("DOCUMENTO").AsString(), "Documento 200000");
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_LT(grid.currentIndex().row(), 199999);
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.model()->index(0, documento).data().toString(), "Documento 1");
+    EXPECT_LE(grid.Model().MostRowsHeldSoFar(), db::RowWindow::kMostRowsHeld);
 }
 
 TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) {

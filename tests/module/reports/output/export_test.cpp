@@ -144,6 +144,48 @@ TEST_F(Export, TheExportWindowWritesTheRowsAsAWorkbook) {
 
 // Empty results keep their header; a second export on the same window adds one more sheet; a path that
 // cannot be written gives the one message and no file.
+// One row more than a worksheet holds (with its title row): the export window refuses the result whole
+// and says why, before anything is written; the file already at the path stays as it was and no other
+// file appears beside it. The rows are read as needed, so the count comes from the engine.
+TEST_F(Export, AResultLargerThanAWorksheetIsRefusedAndTheEarlierFileStays) {
+    db::Query big{"Data_Base"};
+    big.SetReading(db::Query::Reading::AsNeeded);
+    big.SetSQL("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1048576)\n"
+               "select i as \"LINHA\" from n");
+    big.Open();
+    const QString path = dir.filePath("dados.xlsx");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("planilha anterior");
+    }
+    QString refusal;
+    ctbtest::WhenModal([&](QWidget* modal) {
+        auto* w = qobject_cast<TF_RelatorioExportar*>(modal);
+        ASSERT_NE(w, nullptr);
+        w->caminho->setFocus();
+        QTest::keyClicks(w->caminho, path);
+        // Whatever box comes first is read and closed: the refusal, or what came instead of it.
+        ctbtest::WhenModal([](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+                           [&](QWidget* m) {
+                               auto* box = static_cast<QMessageBox*>(m);
+                               refusal = box->text();
+                               box->buttons().first()->click();
+                           });
+        QTest::mouseClick(w->B_Localiza, Qt::LeftButton);
+        QTest::keyClick(w->caminho, Qt::Key_Escape);
+    });
+    window->exportar_relatorio(big, relatorio, 0);
+    EXPECT_EQ(refusal.toStdString(),
+              "O resultado tem 1.048.577 linhas, mais do que uma planilha comporta (1.048.576 linhas, com as "
+              "de título). Nada foi gravado: restrinja a consulta (um período menor, por exemplo) e exporte "
+              "de novo.");
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "planilha anterior");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dados.xlsx"});
+}
+
 TEST_F(Export, Excel2EdgeCases) {
     db::Query none("Data_Base");
     none.SetSQL("select texto as \"TEXTO\" from orbis_fis.export_teste where 1 = 0");

@@ -1,0 +1,117 @@
+#include "row_window.h"
+
+#include <algorithm>
+
+#include "error.h"
+
+namespace db {
+
+namespace {
+
+// The statement as a derived table; its text on lines of its own, so that a comment on its last line
+// ends there.
+std::string Over(const std::string& selectList, const std::string& text) {
+    return "select " + selectList + " from (\n" + text + "\n) ctb_rows";
+}
+
+} // namespace
+
+RowWindow::RowWindow(Connection& connection, std::string text, std::vector<Value> values, Snapshot snapshot,
+                     std::size_t mostRowsHeld)
+    : connection_(&connection), ownSnapshot_(snapshot == Snapshot::Own), text_(std::move(text)),
+      values_(std::move(values)), mostRowsHeld_(std::max(mostRowsHeld, 2 * kBatch)) {
+    if (ownSnapshot_)
+        connection_->ExecuteScript(connection_->engine() == Engine::PostgreSQL
+                                       ? "begin transaction isolation level repeatable read, read only"
+                                       : "begin");
+    try {
+        Open();
+    } catch (...) {
+        // The session is left as it was found, not idle in a failed transaction until it closes.
+        if (ownSnapshot_)
+            EndSnapshot();
+        throw;
+    }
+}
+
+void RowWindow::KeepConnection(std::unique_ptr<Connection> own) {
+    if (own.get() != connection_)
+        throw Error("A row window keeps only the connection it reads through");
+    own_ = std::move(own);
+}
+
+RowWindow::~RowWindow() {
+    cursor_.reset();
+    if (ownSnapshot_)
+        EndSnapshot();
+}
+
+void RowWindow::EndSnapshot() noexcept {
+    try {
+        connection_->ExecuteScript("rollback");
+    } catch (const Error&) {
+        // The connection is gone, and its transaction with it.
+    }
+}
+
+void RowWindow::Open() {
+    cursor_ = connection_->OpenCursor(text_, values_);
+    ReadUpTo(0);
+}
+
+const std::vector<Value>* RowWindow::Row(std::size_t index) {
+    if (index >= first_ && index < first_ + rows_.size())
+        return &rows_[index - first_];
+    if ((atEnd_ && index >= next_) || (count_ && index >= *count_))
+        return nullptr;
+    // Behind the rows held, or further ahead than a window's worth: place the cursor instead of reading.
+    if (index < first_ || index >= next_ + mostRowsHeld_)
+        Jump(index);
+    ReadUpTo(index);
+    return index >= first_ && index < first_ + rows_.size() ? &rows_[index - first_] : nullptr;
+}
+
+// Starts some rows before the one asked for, so that scrolling back a little reads nothing again.
+void RowWindow::Jump(std::size_t index) {
+    const std::size_t behind = mostRowsHeld_ / 2;
+    const std::size_t from = index > behind ? index - behind : 0;
+    rows_.clear();
+    cursor_->Seek(from);
+    first_ = next_ = from;
+    atEnd_ = false;
+}
+
+void RowWindow::ReadUpTo(std::size_t index) {
+    while (!atEnd_ && next_ <= index) {
+        std::vector<std::vector<Value>> batch = cursor_->Fetch(kBatch);
+        if (batch.size() < kBatch) {
+            atEnd_ = true;
+            count_ = next_ + batch.size();
+        }
+        next_ += batch.size();
+        // The oldest make room, never the one asked for (all those held come before it).
+        while (!rows_.empty() && rows_.size() + batch.size() > mostRowsHeld_) {
+            rows_.pop_front();
+            ++first_;
+        }
+        for (auto& row : batch)
+            rows_.push_back(std::move(row));
+        mostHeld_ = std::max(mostHeld_, rows_.size());
+    }
+}
+
+std::size_t RowWindow::Count() {
+    if (!count_)
+        count_ = cursor_->Count();
+    if (!count_) {
+        ResultSet r = Aggregate("count(*)");
+        count_ = r.rows.empty() ? 0 : static_cast<std::size_t>(r.rows[0][0].AsInteger());
+    }
+    return *count_;
+}
+
+ResultSet RowWindow::Aggregate(const std::string& selectList) {
+    return connection_->Execute(Over(selectList, text_), values_);
+}
+
+} // namespace db

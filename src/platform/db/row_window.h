@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "export.h"
+#include "row_cursor.h"
+
+namespace db {
+
+// The rows of one statement as a grid or an export asks for them: read from a cursor a batch at a time,
+// at most a bounded number of them held at once, whatever the size of the result. A row far from those
+// held is reached by placing the cursor, not by reading the rows between. The row count and any total
+// of the result are taken by the engine over the same statement, never by reading every row here.
+class CTBDB_EXPORT RowWindow {
+public:
+    static constexpr std::size_t kBatch = 500;
+    static constexpr std::size_t kMostRowsHeld = 10000;
+
+    enum class Snapshot {
+        // What the connection sees: a lookup reads through its caller's connection, inside the caller's
+        // open transaction if there is one.
+        Callers,
+        // One read-only transaction of the window's own on the connection (a sibling of the caller's,
+        // see Connection::OpenSibling): the rows, the count and the totals all come from the same
+        // committed state, however long the window stays open. Ended with the window.
+        Own,
+    };
+
+    // Reads through `connection`, which must outlive the window unless the window keeps it.
+    RowWindow(Connection& connection, std::string text, std::vector<Value> values,
+              Snapshot snapshot = Snapshot::Callers, std::size_t mostRowsHeld = kMostRowsHeld);
+    // Takes over the connection the window reads through (opened for it), to close it with the window.
+    void KeepConnection(std::unique_ptr<Connection> own);
+    ~RowWindow();
+    RowWindow(const RowWindow&) = delete;
+    RowWindow& operator=(const RowWindow&) = delete;
+
+    const std::vector<Column>& Columns() const { return cursor_->Columns(); }
+    // Row `index` (0-based) of the result, or null past its end. Valid until the next call.
+    const std::vector<Value>* Row(std::size_t index);
+    // The number of rows of the result: known once the cursor has reached the end, else counted by the
+    // engine (once).
+    std::size_t Count();
+    // A count the caller has already taken over the same statement in the same state (with its totals).
+    void SetCount(std::size_t count) { count_ = count; }
+    // Runs "select <selectList> from (<statement>)" with the statement's values, where the rows are read.
+    ResultSet Aggregate(const std::string& selectList);
+
+    // The most rows held at any one time since the window opened (for tests and benchmarks).
+    std::size_t MostRowsHeldSoFar() const { return mostHeld_; }
+    // The connection the rows are read through.
+    Connection& connection() const { return *connection_; }
+
+private:
+    void Open();
+    void EndSnapshot() noexcept;
+    void ReadUpTo(std::size_t index);
+    void Jump(std::size_t index);
+
+    std::unique_ptr<Connection> own_;
+    Connection* connection_;
+    const bool ownSnapshot_;
+    const std::string text_;
+    const std::vector<Value> values_;
+    const std::size_t mostRowsHeld_;
+    // Declared after the connection it reads, so that it goes first.
+    std::unique_ptr<RowCursor> cursor_;
+    std::deque<std::vector<Value>> rows_;
+    // The result's index of rows_.front(), and of the next row the cursor gives.
+    std::size_t first_ = 0;
+    std::size_t next_ = 0;
+    bool atEnd_ = false;
+    std::optional<std::size_t> count_;
+    std::size_t mostHeld_ = 0;
+};
+
+} // namespace db

@@ -1,0 +1,134 @@
+#include "sheet_stream.h"
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/files/replacement_file.h"
+#include "writer_support.h"
+
+namespace xlsx {
+
+using detail::Failure;
+
+namespace {
+
+// 1048576 as "1.048.576".
+std::string Grouped(std::int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ".");
+    return (n < 0 ? "-" : "") + digits;
+}
+
+} // namespace
+
+std::string SheetStream::RowsBeyondASheet(std::int64_t rows) {
+    if (rows <= kMostRows)
+        return {};
+    return "O resultado tem " + Grouped(rows) + " linhas, mais do que uma planilha comporta (" +
+           Grouped(kMostRows) +
+           " linhas, com as de título). Nada foi gravado: restrinja a consulta (um período menor, por "
+           "exemplo) e exporte de novo.";
+}
+
+SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
+                         const std::vector<std::string>& emptySheets)
+    : path_(path) {
+    if (path.empty())
+        throw std::runtime_error(Failure(path, "o caminho está vazio"));
+    std::error_code status;
+    if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
+        throw std::runtime_error(Failure(path, "não é um arquivo comum"));
+    file_ = std::make_unique<files::ReplacementFile>(
+        path, [path](const std::string& reason) { return Failure(path, reason); });
+    // The writer prints each row's numbers as the row is written, so the C format holds for the object's
+    // whole life.
+    cNumbers_ = std::make_unique<detail::CNumbersOnThisThread>();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    book_ = workbook_new_opt(file_->OpenName().c_str(), &options);
+    if (!book_)
+        file_->Fail("a planilha não pôde ser criada", errno);
+    date_ = workbook_add_format(book_);
+    format_set_num_format(date_, "dd/mm/yyyy");
+    dateTime_ = workbook_add_format(book_);
+    format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
+    sheet_ = workbook_add_worksheet(book_, sheetName.c_str());
+    if (!sheet_) {
+        workbook_close(book_);
+        book_ = nullptr;
+        throw std::runtime_error(Failure(path, "nome de planilha inválido: \"" + sheetName + "\""));
+    }
+    for (const std::string& name : emptySheets)
+        if (!workbook_add_worksheet(book_, name.c_str())) {
+            workbook_close(book_);
+            book_ = nullptr;
+            throw std::runtime_error(Failure(path, "nome de planilha inválido: \"" + name + "\""));
+        }
+}
+
+SheetStream::~SheetStream() {
+    // Unsaved: what the writer made goes with the unnamed file, and the target is left alone.
+    if (book_)
+        workbook_close(book_);
+}
+
+lxw_format* SheetStream::NumberFormat(const std::string& code) {
+    if (code.empty())
+        return nullptr;
+    lxw_format*& f = numberFormats_[code];
+    if (!f) {
+        f = workbook_add_format(book_);
+        format_set_num_format(f, code.c_str());
+    }
+    return f;
+}
+
+void SheetStream::Check(int error) {
+    if (error != LXW_NO_ERROR)
+        throw std::runtime_error(Failure(path_, lxw_strerror(static_cast<lxw_error>(error))));
+}
+
+void SheetStream::WriteNumber(int row, int column, double value, const std::string& numberFormat) {
+    Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
+                                 NumberFormat(numberFormat)));
+}
+
+void SheetStream::WriteDateTime(int row, int column, double days) {
+    Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), days,
+                                 days == std::floor(days) ? date_ : dateTime_));
+}
+
+void SheetStream::WriteText(int row, int column, const std::string& text) {
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(column);
+    Check(text.empty() ? worksheet_write_blank(sheet_, r, c, nullptr)
+                       : worksheet_write_string(sheet_, r, c, text.c_str(), nullptr));
+}
+
+void SheetStream::SetColumnWidth(int column, double width) {
+    widths_[column] = width;
+}
+
+void SheetStream::Save() {
+    if (!book_)
+        throw std::runtime_error(Failure(path_, "a planilha já foi gravada"));
+    for (const auto& [column, width] : widths_)
+        worksheet_set_column(sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+                             nullptr);
+    errno = 0;
+    lxw_workbook* book = book_;
+    book_ = nullptr;
+    const lxw_error closed = workbook_close(book);
+    const int error = errno;
+    if (closed != LXW_NO_ERROR) {
+        if (detail::FailedToWrite(closed) && files::DiskIsFull(file_->Folder(), error))
+            file_->Fail(lxw_strerror(closed), ENOSPC);
+        throw std::runtime_error(Failure(path_, lxw_strerror(closed)));
+    }
+    file_->Commit();
+}
+
+} // namespace xlsx
