@@ -15,8 +15,10 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/row_window.h"
 #include "platform/db/session.h"
 #include "platform/ui/fit_to_text.h"
+#include "platform/ui/progress_run.h"
 #include "platform/ui/silent_abort.h"
 #include "platform/ui/toolbar_button.h"
 
@@ -196,6 +198,43 @@ db::Engine EngineOf(const db::Query& query) {
     if (!database)
         throw db::Error("Database alias '" + query.DatabaseName() + "' not found");
     return database->GetConnection().engine();
+}
+
+void OpenOrdered(QWidget* owner, db::Query& query, std::vector<std::string> lines) {
+    db::Database* database = db::Session::Default().FindDatabase(query.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + query.DatabaseName() + "' not found");
+    db::Connection& connection = database->GetConnection();
+    // The new statement's text and values, as the query will hold them.
+    db::Query next(query.DatabaseName());
+    next.SetSQL(lines);
+    for (db::Param& p : query.Params())
+        if (db::Param* same = next.FindParam(p.Name()))
+            same->SetValue(p.GetValue());
+    const std::string text = next.Text();
+    const std::vector<db::Value> values = next.ParamValues();
+
+    ui::ProgressRun::Settings settings;
+    if (owner && owner->isVisible()) {
+        settings.owner = owner;
+        settings.title = owner->windowTitle();
+    }
+    ui::ProgressRun progress(std::move(settings));
+    progress.SetStep("Ordenando os registros");
+    std::unique_ptr<db::RowWindow> rows;
+    progress.AddConnection(connection);
+    progress.Await([&] {
+        rows = std::make_unique<db::RowWindow>(connection, text, values);
+        rows->Count();
+    });
+    progress.ForgetConnections();
+    progress.Finish();
+
+    query.SetSQL(std::move(lines));
+    for (db::Param& p : next.Params())
+        if (db::Param* same = query.FindParam(p.Name()))
+            same->SetValue(p.GetValue());
+    query.OpenWith(std::move(rows));
 }
 
 bool RouteKey(QWidget* window, QObject* watched, QEvent* event, const LookupMenus& menus,

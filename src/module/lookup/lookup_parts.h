@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include "search_filter.h"
 
 class QAction;
@@ -93,6 +96,12 @@ struct WaitCursor {
 
 // The engine behind a query's alias: statement texts differ where the engines do.
 db::Engine EngineOf(const db::Query& query);
+
+// Opens `query` again on `lines` (another ordering of its statement, say), the parameters' values kept,
+// with the progress window and "Cancelar" of `owner`: the server may take a while to order a large
+// result. The rows are counted before the grid shows them. Until the new rows are there the query stays
+// open on the old ones, so that a cancel (RunStopped) or a failure leaves the grid as it was.
+void OpenOrdered(QWidget* owner, db::Query& query, std::vector<std::string> lines);
 
 // A key pressed in `window` (seen by an application-wide filter) run as the menu command the dialog's
 // routing gives; true when it was.

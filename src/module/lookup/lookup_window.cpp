@@ -9,6 +9,9 @@ namespace lookup {
 LookupWindow::LookupWindow(QWidget* owner, const char* name, int width, int height)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Query("Data_Base") {
     setObjectName(name);
+    // Read through the caller's connection as the grid shows the rows: a caller may look up what its own
+    // open transaction has just written, and a search over a large table holds no more than a window.
+    Query.SetReading(db::Query::Reading::AsNeeded);
     setWindowTitle("Pesquisa ");
     resize(width, height);
     const LookupToolbar toolbar = BuildToolbar(this, width);

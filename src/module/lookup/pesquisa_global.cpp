@@ -46,6 +46,9 @@ QRadioButton* Mode(QWidget* parent, const char* name, const QString& caption, co
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Query("Data_Base") {
     setObjectName("F_PesquisaGlobal");
+    // Read through the caller's connection as the grid shows the rows: a caller may look up what its own
+    // open transaction has just written, and a search over a large table holds no more than a window.
+    Query.SetReading(db::Query::Reading::AsNeeded);
     setWindowTitle("Pesquisa ");
     resize(426, 336);
     const LookupToolbar toolbar = BuildToolbar(this, 426);
@@ -237,33 +240,21 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
 }
 
 void TF_PesquisaGlobal::OrdenaGrid(ui::DataGrid& grid, int column) {
-    WaitCursor wait;
     db::Query* query = grid.Query();
     if (!query)
         return;
     std::string text;
     for (const std::string& line : query->SQL())
         text += line + "\r\n";
-    // The parameters' values survive the new text.
-    std::map<std::string, db::Value> values;
-    for (db::Param& p : query->Params())
-        values[p.Name()] = p.GetValue();
-    auto restoreValues = [&] {
-        for (auto& [name, value] : values)
-            if (db::Param* p = query->FindParam(name))
-                p->SetValue(value);
-    };
-    query->SetSQL(std::vector<std::string>{OrdenaGridText(text, grid.FieldName(column).toStdString())});
-    restoreValues();
     try {
-        query->Close();
-        query->Open();
+        // Until the rows in the new order are there, the grid keeps those it shows: a cancel or a failed
+        // statement leaves it as it was.
+        OpenOrdered(this, *query,
+                    std::vector<std::string>{OrdenaGridText(text, grid.FieldName(column).toStdString())});
+    } catch (const ui::SilentAbort&) {
+        throw;
     } catch (const std::exception&) {
         ui::MessageDlg("Erro no filtro!", ui::MessageType::Error, QMessageBox::Ok);
-        query->SetSQL(text);
-        restoreValues();
-        query->Close();
-        query->Open();
         ui::Abort();
     }
 }

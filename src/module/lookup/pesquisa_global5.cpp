@@ -221,11 +221,10 @@ void TF_PesquisaGlobal5::Word_SearchChange() {
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
-    WaitCursor wait;
     const std::string field = DBGrid1->FieldName(column).toStdString();
     std::vector<std::string> lines = Query.SQL();
     ReplaceOrder(lines, field);
-    Reopen(std::move(lines));
+    OpenOrdered(this, Query, std::move(lines));
 }
 
 void TF_PesquisaGlobal5::QueryAfterOpen() {

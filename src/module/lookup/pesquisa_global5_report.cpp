@@ -131,6 +131,16 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     connect(b_InverterSelecao, &QToolButton::clicked, this,
             guarded(&TF_PesquisaGlobal5Report::b_InverterSelecaoClick));
     Query.AfterOpen = [this](db::Query&) { cxGrid1DBTableView1->Reload(); };
+    cxGrid1DBTableView1->Model().SetReorder([this](int field, bool descending) {
+        bool reordered = false;
+        ui::RunGuarded(this, [&] {
+            std::vector<std::string> lines = Query.SQL();
+            ReplaceOrder(lines, Query.ColumnAt(static_cast<std::size_t>(field)).name, descending);
+            OpenOrdered(this, Query, std::move(lines));
+            reordered = true;
+        });
+        return reordered;
+    });
     LimpaParametros(); // FormCreate
 }
 
@@ -219,8 +229,13 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
             result = QStringList();
             if (multi && Query.RecordCount() != 1) {
                 const int column = AsInt(p.ResultField, 1);
+                ui::QuerySlotModel& marks = cxGrid1DBTableView1->Model();
+                // The marked rows come back in the statement's own order, whatever order the view shows.
+                std::vector<std::string> unordered = WithoutOrder(Query.SQL());
+                if (unordered != Query.SQL())
+                    marks.KeepMarksWhile([&] { OpenOrdered(this, Query, std::move(unordered)); });
                 for (Query.First(); !Query.Eof(); Query.Next())
-                    if (Query.FieldByName("SEL").AsInteger() == 1)
+                    if (marks.Checked(static_cast<int>(Query.RecNo() - 1), kSelectionSlot))
                         *result << ValueText(Query.Fields(static_cast<std::size_t>(column)).GetValue());
             } else {
                 Query.First();
@@ -319,9 +334,7 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
         const int row = std::max(0, cxGrid1DBTableView1->CurrentRow());
         Query.MoveTo(static_cast<std::size_t>(row));
-        Query.Edit();
-        Query.FieldByName("SEL").SetValue(db::Value(static_cast<std::int64_t>(1)));
-        Query.Post();
+        cxGrid1DBTableView1->Model().SetChecked(row, kSelectionSlot, true);
     }
     B_OKClick();
 }
@@ -330,14 +343,11 @@ void TF_PesquisaGlobal5Report::MarkRows(Mark mark) {
     if (!Query.Active() || Query.IsEmpty())
         return;
     const int current = cxGrid1DBTableView1->CurrentRow();
-    for (std::int64_t row = 0; row < Query.RecordCount(); ++row) {
-        Query.MoveTo(static_cast<std::size_t>(row));
-        const bool marked = Query.FieldByName("SEL").AsInteger() != 0;
-        const bool now = mark == Mark::All ? true : mark == Mark::None ? false : !marked;
-        Query.Edit();
-        Query.FieldByName("SEL").SetValue(db::Value(static_cast<std::int64_t>(now ? 1 : 0)));
-        Query.Post();
-    }
+    ui::QuerySlotModel& marks = cxGrid1DBTableView1->Model();
+    if (mark == Mark::Invert)
+        marks.InvertChecked();
+    else
+        marks.SetAllChecked(mark == Mark::All);
     cxGrid1DBTableView1->viewport()->update();
     cxGrid1DBTableView1->SetCurrentRow(std::max(0, current));
 }

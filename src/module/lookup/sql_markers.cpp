@@ -56,4 +56,16 @@ void ReplaceOrder(std::vector<std::string>& lines, const std::string& column) {
     lines.push_back("ORDER BY " + QuotedName(column));
 }
 
+void ReplaceOrder(std::vector<std::string>& lines, const std::string& column, bool descending) {
+    ReplaceOrder(lines, column);
+    lines.back() += descending ? " DESC NULLS LAST" : " NULLS FIRST";
+}
+
+std::vector<std::string> WithoutOrder(std::vector<std::string> lines) {
+    const std::size_t o = LastLineWith(lines, kOrderMarker);
+    if (o < lines.size() && lines[o].find(kOrderMarker) != std::string::npos)
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(o) + 1, lines.end());
+    return lines;
+}
+
 } // namespace lookup

@@ -32,6 +32,13 @@ void ReplaceFilter(std::vector<std::string>& lines, const std::string& filterLin
 // ORDER BY line of `column`. The filter is left alone.
 void ReplaceOrder(std::vector<std::string>& lines, const std::string& column);
 
+// The same, ascending with nulls first or descending with nulls last, on both engines: the grid pack's
+// views order by a column so, a second click on its title the other way.
+void ReplaceOrder(std::vector<std::string>& lines, const std::string& column, bool descending);
+
+// The lines without the ordering spliced after the order marker: the statement in its caller's order.
+std::vector<std::string> WithoutOrder(std::vector<std::string> lines);
+
 // A column name as a quoted identifier: in double quotes, each double quote inside doubled.
 std::string QuotedName(const std::string& name);
 

@@ -83,8 +83,9 @@ void RowWindow::Jump(std::size_t index) {
 
 void RowWindow::ReadUpTo(std::size_t index) {
     while (!atEnd_ && next_ <= index) {
-        std::vector<std::vector<Value>> batch = cursor_->Fetch(kBatch);
-        if (batch.size() < kBatch) {
+        const std::size_t wanted = next_ == 0 ? kFirstBatch : kBatch;
+        std::vector<std::vector<Value>> batch = cursor_->Fetch(wanted);
+        if (batch.size() < wanted) {
             atEnd_ = true;
             count_ = next_ + batch.size();
         }

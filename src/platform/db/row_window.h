@@ -20,6 +20,9 @@ namespace db {
 class CTBDB_EXPORT RowWindow {
 public:
     static constexpr std::size_t kBatch = 500;
+    // The first read: enough to tell an empty result, a single row and more from one another (a lookup
+    // that picks its only row reads no more), and the first lines of a grid come with the next batch.
+    static constexpr std::size_t kFirstBatch = 2;
     static constexpr std::size_t kMostRowsHeld = 10000;
 
     enum class Snapshot {

@@ -32,9 +32,21 @@ void QuerySlotModel::Reload() {
                   ? Total()
                   : std::min(Total(), kBatch);
     order_.clear();
-    sortedSlot_ = -1;
-    descending_ = false;
+    if (!keepMarks_) {
+        sortedSlot_ = -1;
+        descending_ = false;
+        marks_.Clear();
+    }
     endResetModel();
+}
+
+void QuerySlotModel::KeepMarksWhile(const std::function<void()>& reopen) {
+    struct Keep {
+        bool& flag;
+        ~Keep() { flag = false; }
+    } keep{keepMarks_};
+    keepMarks_ = true;
+    reopen();
 }
 
 int QuerySlotModel::ResultRow(int viewRow) const {
@@ -74,7 +86,20 @@ void QuerySlotModel::SortBySlot(int slot) {
     if (!query_ || !query_->Active() || s.checkBox || s.field < 0 ||
         s.field >= static_cast<int>(query_->FieldCount()))
         return;
-    descending_ = sortedSlot_ == slot && !descending_;
+    const bool descending = sortedSlot_ == slot && !descending_;
+    if (query_->GetReading() != db::Query::Reading::Whole) {
+        // Every row would have to be read to order them here: the server orders them.
+        if (!reorder_)
+            return;
+        bool reordered = false;
+        KeepMarksWhile([&] { reordered = reorder_(s.field, descending); });
+        if (reordered) {
+            sortedSlot_ = slot;
+            descending_ = descending;
+        }
+        return;
+    }
+    descending_ = descending;
     sortedSlot_ = slot;
     std::vector<int> order(static_cast<std::size_t>(Total()));
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -115,7 +140,7 @@ int QuerySlotModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant QuerySlotModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= loaded_)
+    if (!index.isValid() || index.row() >= loaded_ || (query_ && RowsOutOfReach(*query_)))
         return {};
     const Slot& s = slots_.at(static_cast<std::size_t>(index.column()));
     switch (role) {
@@ -139,20 +164,45 @@ QVariant QuerySlotModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+std::vector<db::Value> QuerySlotModel::MarkKey(int row, int slot) const {
+    std::vector<db::Value> key;
+    if (!query_ || !query_->Active() || row < 0 || row >= Total())
+        return key;
+    const int own = slots_.at(static_cast<std::size_t>(slot)).field;
+    for (std::size_t column = 0; column < query_->FieldCount(); ++column)
+        if (static_cast<int>(column) != own)
+            key.push_back(query_->CellAt(static_cast<std::size_t>(row), column));
+    return key;
+}
+
 bool QuerySlotModel::Checked(int row, int slot) const {
-    return SlotText(row, slot) == QStringLiteral("1");
+    if (!query_ || !query_->Active() || row < 0 || row >= Total())
+        return false;
+    return marks_.Marked(MarkKey(row, slot), SlotText(row, slot) == QStringLiteral("1"));
 }
 
 void QuerySlotModel::SetChecked(int row, int slot, bool checked) {
-    const Slot& s = slots_.at(static_cast<std::size_t>(slot));
-    query_->MoveTo(static_cast<std::size_t>(row));
-    query_->Edit();
-    query_->Fields(static_cast<std::size_t>(s.field))
-        .SetValue(db::Value(static_cast<std::int64_t>(checked ? 1 : 0)));
-    query_->Post();
+    if (!query_ || !query_->Active() || row < 0 || row >= Total())
+        return;
+    marks_.Set(MarkKey(row, slot), SlotText(row, slot) == QStringLiteral("1"), checked);
     const int shown = ViewRow(row);
     if (shown >= 0 && shown < loaded_)
         emit dataChanged(index(shown, 0), index(shown, columnCount() - 1));
+}
+
+void QuerySlotModel::SetAllChecked(bool checked) {
+    marks_.SetAll(checked);
+    AllRowsChanged();
+}
+
+void QuerySlotModel::InvertChecked() {
+    marks_.InvertAll();
+    AllRowsChanged();
+}
+
+void QuerySlotModel::AllRowsChanged() {
+    if (loaded_ > 0)
+        emit dataChanged(index(0, 0), index(loaded_ - 1, columnCount() - 1));
 }
 
 bool QuerySlotModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -219,10 +269,13 @@ QuerySlotView::QuerySlotView(int slotCount, QWidget* parent)
                     query->MoveTo(static_cast<std::size_t>(model_->ResultRow(current.row())));
             });
     // The current row stays the same result row, wherever the new order shows it.
+    // Ordered by the server, the rows are read again and the view starts at the first.
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int slot) {
         const int current = CurrentRow();
+        const db::Query* query = model_->Query();
+        const bool here = query && query->GetReading() == db::Query::Reading::Whole;
         model_->SortBySlot(slot);
-        if (current >= 0)
+        if (current >= 0 && here)
             SetCurrentRow(current);
     });
 }

@@ -7,10 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "row_marks.h"
+
 class QLabel;
 
 namespace db {
 class Query;
+class Value;
 } // namespace db
 
 namespace ui {
@@ -21,7 +24,9 @@ namespace ui {
 // each cell's text and background colours. Rows reach the view in batches as it scrolls. A click on a
 // column's title orders the view by it (again: the other way), as the grid pack's views do; the query's
 // own rows keep their order, so rows are always named by their place in the result (row), never by
-// their place on the screen.
+// their place on the screen. A query that reads its rows as needed is ordered by the server instead (see
+// SetReorder). The marks of check-box slots belong to the rows' contents (see RowMarks), so that they
+// survive scrolling, rows read again and a new ordering.
 class QuerySlotModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -54,12 +59,21 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // Writes a check-box slot's value ("1" or "0") into the row's local copy.
+    // A check-box slot's mark on a row: the row's own value ("1") until the person changes it.
     void SetChecked(int row, int slot, bool checked);
     bool Checked(int row, int slot) const;
+    void SetAllChecked(bool checked);
+    void InvertChecked();
     // Orders the view by a bound slot's values, ascending, or descending when it is ordered by that slot
     // already. Unbound and check-box slots do not order.
     void SortBySlot(int slot);
+    // How a query read as needed is ordered: the statement is opened again by the server's ordering of
+    // a result column; returns false when it was not (cancelled, failed), and the view stays as it was.
+    // The marks stay with their rows.
+    using Reorder = std::function<bool(int field, bool descending)>;
+    void SetReorder(Reorder reorder) { reorder_ = std::move(reorder); }
+    // Runs `reopen`, which opens the query again on the same rows (another order), keeping the marks.
+    void KeepMarksWhile(const std::function<void()>& reopen);
     // The result row shown at a place of the view, and back.
     int ResultRow(int viewRow) const;
     int ViewRow(int resultRow) const;
@@ -68,6 +82,9 @@ public:
 
 private:
     int Total() const;
+    // The row's values but the slot's own, which name the row to the marks.
+    std::vector<db::Value> MarkKey(int row, int slot) const;
+    void AllRowsChanged();
 
     db::Query* query_ = nullptr;
     std::vector<Slot> slots_;
@@ -77,6 +94,9 @@ private:
     std::vector<int> order_;
     int sortedSlot_ = -1;
     bool descending_ = false;
+    RowMarks marks_;
+    Reorder reorder_;
+    bool keepMarks_ = false;
 };
 
 class QuerySlotView : public QTableView {

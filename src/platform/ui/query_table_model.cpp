@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/format/date_time_format.h"
 #include "platform/format/float_format.h"
+#include "progress_run.h"
 
 namespace ui {
 
@@ -79,9 +80,13 @@ int QueryTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
+bool RowsOutOfReach(const db::Query& query) {
+    return query.GetReading() != db::Query::Reading::Whole && ProgressRun::AnyAwaiting();
+}
+
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !query_ || !query_->Active() || index.row() >= loaded_ ||
-        index.column() >= columns_)
+        index.column() >= columns_ || RowsOutOfReach(*query_))
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         // Read without moving the query: the grid's cursor, not the painting, places it.

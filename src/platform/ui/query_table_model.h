@@ -11,6 +11,11 @@ class Value;
 
 namespace ui {
 
+// True while the rows of a query read as needed are out of reach: a run's worker is using the
+// connections (the rows in a new order are on their way, say), and a cell not held would have to be
+// read through one of them. The grid draws such cells blank until the run is over.
+bool RowsOutOfReach(const db::Query& query);
+
 // A value as a grid shows it: numbers in the shortest form, dates as dd/mm/yyyy with the time of day when
 // there is one.
 QString CellText(const db::Value& value);

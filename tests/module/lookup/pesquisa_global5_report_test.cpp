@@ -16,6 +16,7 @@
 #include "modal_helpers.h"
 #include "module/lookup/pesquisa_global5_report.h"
 #include "platform/db/database.h"
+#include "platform/db/row_window.h"
 #include "platform/db/session.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/query_slot_view.h"
@@ -135,15 +136,68 @@ TEST_F(PesquisaGlobal5Report, TitleClickOrdersTheRowsAndKeepsTheMarks) {
     EXPECT_EQ(*result, QStringList({"3", "1"})) << "in the order of the result";
 }
 
+// A result of 30,000 rows, more than the grid ever holds: the grid spans them all and Ctrl+End reaches the
+// last; the marks set at both ends stay on their rows through the server's new orderings (the title clicks),
+// and the marked codes come back in the order of the result.
+TEST_F(PesquisaGlobal5Report, ALargeResultIsReadAsTheGridShowsIt) {
+    dialog->parametrosPesquisa.Sql =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
+        "select 0 as \"SEL\", i as \"CODIGO\", 'nome ' || i as \"NOME\" from n order by i";
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    int rows = 0;
+    QStringList seen; // code and mark of the first and the last row, before and after the new ordering
+    std::string ordering;
+    std::size_t mostHeld = 0;
+    ctbtest::WhenModal([&](QWidget*) {
+        ui::QuerySlotView* view = dialog->cxGrid1DBTableView1;
+        QAbstractItemModel* model = view->model();
+        rows = model->rowCount();
+        auto ends = [&] {
+            for (int row : {0, model->rowCount() - 1}) {
+                view->scrollTo(model->index(row, 1));
+                const bool marked = model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                seen << model->index(row, 1).data().toString() + (marked ? " x" : "");
+            }
+            mostHeld = std::max(mostHeld, dialog->Query.MostRowsHeldSoFar());
+        };
+        Mark(0);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        Mark(view->currentIndex().row());
+        ends();
+        QHeaderView* titles = view->horizontalHeader();
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                              QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
+        ordering = dialog->Query.SQL().back();
+        ends();
+        QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
+    });
+    std::optional<QStringList> result = dialog->Open();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(rows, 30000);
+    EXPECT_EQ(seen, QStringList({"1 x", "30000 x", "30000 x", "1 x"}));
+    EXPECT_NE(ordering.find("DESC"), std::string::npos) << "ordered by the server: " << ordering;
+    EXPECT_LE(mostHeld, db::RowWindow::kMostRowsHeld);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, QStringList({"1", "30000"}));
+}
+
 // The three marking buttons, and the current row kept; a double click marks its row and confirms.
 TEST_F(PesquisaGlobal5Report, MarkingButtonsAndDoubleClick) {
     dialog->parametrosPesquisa.Sql = std::string(kMarkable) + " order by codigo_empresa";
     dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
     std::vector<QStringList> seen;
+    // The check boxes as the grid shows them.
     auto marks = [this] {
         QStringList m;
-        for (int row = 0; row < dialog->cxGrid1DBTableView1->model()->rowCount(); ++row)
-            m << dialog->cxGrid1DBTableView1->Model().SlotText(row, TF_PesquisaGlobal5Report::kSelectionSlot);
+        QAbstractItemModel* rows = dialog->cxGrid1DBTableView1->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            m << (rows->index(row, TF_PesquisaGlobal5Report::kSelectionSlot)
+                              .data(Qt::CheckStateRole)
+                              .toInt() == Qt::Checked
+                      ? "1"
+                      : "0");
         return m;
     };
     ctbtest::WhenModal([&](QWidget*) {

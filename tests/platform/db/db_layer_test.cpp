@@ -518,6 +518,9 @@ TEST_F(RowWindows, ALargeResultIsReadInBoundedBatches) {
         q->SetReading(reading);
         q->ParamByName("quantos").SetAsInteger(kRows);
         q->Open();
+        // Telling no row, one row and more apart (a lookup's pick of its only row) reads two rows.
+        q->Next();
+        EXPECT_EQ(q->MostRowsHeldSoFar(), 2u);
         std::int64_t expected = 1;
         bool inOrder = true;
         for (q->First(); !q->Eof(); q->Next(), ++expected)
