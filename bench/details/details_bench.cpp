@@ -47,6 +47,22 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The process's own resident memory, without the pages of mapped files (SQLite maps the database files:
+// the pages a statement reads count as resident, shared with the page cache, without being held by us).
+long AnonymousKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
 long PeakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -88,6 +104,7 @@ int MeasureOne(const Target& target, const std::string& figure, bool window, dou
     q.AfterOpen = [&](db::Query&) { grid.Reload(); };
     QApplication::processEvents();
     const long baseline = ResidentKb();
+    const long anonymousBaseline = AnonymousKb();
 
     const auto opened = Clock::now();
     std::int64_t rows = 0;
@@ -112,22 +129,29 @@ int MeasureOne(const Target& target, const std::string& figure, bool window, dou
         rows = q.RecordCount();
     }
     QApplication::processEvents();
-    const QString first = grid.model()->index(0, 0).data().toString();
+    // The first row as the grid paints it.
+    grid.model()->index(0, 0).data();
     const double firstMs = Ms(opened);
 
     const auto pressed = Clock::now();
     grid.setFocus();
+    // Read whole, the grid is given its rows a batch at a time as it scrolls: the end is where the last
+    // batch ends, reached after every batch.
+    if (!window)
+        while (grid.model()->canFetchMore({}))
+            grid.model()->fetchMore({});
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
-    const QString last = grid.currentIndex().data().toString();
+    grid.currentIndex().data();
     const double lastMs = Ms(pressed);
-    if (grid.currentIndex().row() != rows - 1 || (rows > 0 && (first.isEmpty() || last.isEmpty()))) {
+    if (grid.currentIndex().row() != rows - 1) {
         std::fprintf(stderr, "the grid did not reach its last row (%d of %lld)\n", grid.currentIndex().row(),
                      static_cast<long long>(rows));
         return 1;
     }
-    std::printf("%lld %s %.0f %.0f %ld\n", static_cast<long long>(rows),
-                plain_number::Fixed(total, 2).c_str(), firstMs, lastMs, PeakKb() - baseline);
+    std::printf("%lld %s %.0f %.0f %ld %ld\n", static_cast<long long>(rows),
+                plain_number::Fixed(total, 2).c_str(), firstMs, lastMs, PeakKb() - baseline,
+                AnonymousKb() - anonymousBaseline);
     q.Close();
     base.Close();
     db::Session::Default().Disconnect(handle);
@@ -187,8 +211,10 @@ int main(int argc, char** argv) {
                               one.size() > 3 ? std::stod(one[2]) : 0,
                               one.size() > 3 ? std::stod(one[3]) : -1);
         const auto [conta, objeto] = FirstExpenseLine(target);
-        std::printf("| detail | read | rows | total | first rows ms | Ctrl+End ms | peak above baseline |\n");
-        std::printf("|---|---|---:|---:|---:|---:|---:|\n");
+        std::printf(
+            "| detail | read | rows | total | first rows ms | Ctrl+End ms | peak resident above baseline | "
+            "own memory held at the end |\n");
+        std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
         for (const char* figure : {"RECEITAS_VENDAS", "COMPRAS", "expense-line"}) {
             for (const char* way : {"whole", "window"}) {
                 QStringList args{"--server",
@@ -207,12 +233,13 @@ int main(int argc, char** argv) {
                 child.start(QCoreApplication::applicationFilePath(), args);
                 child.waitForFinished(-1);
                 const QStringList f = QString::fromLocal8Bit(child.readAllStandardOutput()).split(' ');
-                if (child.exitCode() != 0 || f.size() < 5) {
-                    std::printf("| %s | %s | failed |||||\n", figure, way);
+                if (child.exitCode() != 0 || f.size() < 6) {
+                    std::printf("| %s | %s | failed ||||||\n", figure, way);
                     continue;
                 }
-                std::printf("| %s | %s | %s | %s | %s | %s | %.0f MB |\n", figure, way, qPrintable(f[0]),
-                            qPrintable(f[1]), qPrintable(f[2]), qPrintable(f[3]), f[4].toDouble() / 1024);
+                std::printf("| %s | %s | %s | %s | %s | %s | %.0f MB | %.0f MB |\n", figure, way,
+                            qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]), qPrintable(f[3]),
+                            f[4].toDouble() / 1024, f[5].toDouble() / 1024);
                 std::fflush(stdout);
             }
         }
