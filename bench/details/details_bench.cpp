@@ -149,9 +149,12 @@ int MeasureOne(const Target& target, const std::string& figure, bool window, dou
                      static_cast<long long>(rows));
         return 1;
     }
-    std::printf("%lld %s %.0f %.0f %ld %ld\n", static_cast<long long>(rows),
-                plain_number::Fixed(total, 2).c_str(), firstMs, lastMs, PeakKb() - baseline,
-                AnonymousKb() - anonymousBaseline);
+    // Numbers written the C way whatever the locale: the parent reads them back.
+    const std::string figures = std::to_string(rows) + ' ' + plain_number::Fixed(total, 2) + ' ' +
+                                plain_number::Fixed(firstMs, 0) + ' ' + plain_number::Fixed(lastMs, 0) + ' ' +
+                                std::to_string(PeakKb() - baseline) + ' ' +
+                                std::to_string(AnonymousKb() - anonymousBaseline);
+    std::puts(figures.c_str());
     q.Close();
     base.Close();
     db::Session::Default().Disconnect(handle);
@@ -208,8 +211,8 @@ int main(int argc, char** argv) {
         erp::RegisterSqliteRoutines();
         if (!one.empty())
             return MeasureOne(target, one.at(0), one.at(1) == "window",
-                              one.size() > 3 ? std::stod(one[2]) : 0,
-                              one.size() > 3 ? std::stod(one[3]) : -1);
+                              one.size() > 3 ? plain_number::Parse(one[2]).value_or(0) : 0,
+                              one.size() > 3 ? plain_number::Parse(one[3]).value_or(-1) : -1);
         const auto [conta, objeto] = FirstExpenseLine(target);
         std::printf(
             "| detail | read | rows | total | first rows ms | Ctrl+End ms | peak resident above baseline | "
@@ -237,9 +240,10 @@ int main(int argc, char** argv) {
                     std::printf("| %s | %s | failed ||||||\n", figure, way);
                     continue;
                 }
-                std::printf("| %s | %s | %s | %s | %s | %s | %.0f MB | %.0f MB |\n", figure, way,
+                std::printf("| %s | %s | %s | %s | %s | %s | %s MB | %s MB |\n", figure, way,
                             qPrintable(f[0]), qPrintable(f[1]), qPrintable(f[2]), qPrintable(f[3]),
-                            f[4].toDouble() / 1024, f[5].toDouble() / 1024);
+                            plain_number::Fixed(f[4].toDouble() / 1024, 0).c_str(),
+                            plain_number::Fixed(f[5].trimmed().toDouble() / 1024, 0).c_str());
                 std::fflush(stdout);
             }
         }

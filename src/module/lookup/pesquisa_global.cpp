@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <map>
 #include <stdexcept>
 
 #include "lookup_parts.h"

@@ -5,7 +5,7 @@
 namespace ui {
 
 void RowMarks::Clear() {
-    base_ = Base::AsTheRow;
+    rowsOwnMarksGone_ = invertedAll_ = false;
     flipped_.clear();
 }
 
@@ -20,17 +20,7 @@ std::string RowMarks::KeyOf(const std::vector<db::Value>& key) {
 }
 
 bool RowMarks::BaseMark(bool markedInTheRow) const {
-    switch (base_) {
-    case Base::AsTheRow:
-        return markedInTheRow;
-    case Base::NotAsTheRow:
-        return !markedInTheRow;
-    case Base::All:
-        return true;
-    case Base::None:
-        return false;
-    }
-    return markedInTheRow;
+    return (!rowsOwnMarksGone_ && markedInTheRow) != invertedAll_;
 }
 
 bool RowMarks::Marked(const std::vector<db::Value>& key, bool markedInTheRow) const {
@@ -45,25 +35,13 @@ void RowMarks::Set(const std::vector<db::Value>& key, bool markedInTheRow, bool 
 }
 
 void RowMarks::SetAll(bool marked) {
-    base_ = marked ? Base::All : Base::None;
+    rowsOwnMarksGone_ = true;
+    invertedAll_ = marked;
     flipped_.clear();
 }
 
 void RowMarks::InvertAll() {
-    switch (base_) {
-    case Base::AsTheRow:
-        base_ = Base::NotAsTheRow;
-        break;
-    case Base::NotAsTheRow:
-        base_ = Base::AsTheRow;
-        break;
-    case Base::All:
-        base_ = Base::None;
-        break;
-    case Base::None:
-        base_ = Base::All;
-        break;
-    }
+    invertedAll_ = !invertedAll_;
 }
 
 } // namespace ui

@@ -31,8 +31,10 @@ private:
     static std::string KeyOf(const std::vector<db::Value>& key);
     bool BaseMark(bool markedInTheRow) const;
 
-    enum class Base { AsTheRow, NotAsTheRow, All, None };
-    Base base_ = Base::AsTheRow;
+    // Every row's mark before the rows changed one by one: its own mark column's, or none once every
+    // row was marked or cleared; the other way round when `invertedAll_`.
+    bool rowsOwnMarksGone_ = false;
+    bool invertedAll_ = false;
     // The rows whose mark is the other way from the base.
     std::set<std::string> flipped_;
 };

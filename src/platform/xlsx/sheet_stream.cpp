@@ -51,6 +51,7 @@ SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
     book_ = workbook_new_opt(file_->OpenName().c_str(), &options);
     if (!book_)
         file_->Fail("a planilha não pôde ser criada", errno);
+    numberFormats_ = std::make_unique<detail::NumberFormats>(book_);
     date_ = workbook_add_format(book_);
     format_set_num_format(date_, "dd/mm/yyyy");
     dateTime_ = workbook_add_format(book_);
@@ -75,17 +76,6 @@ SheetStream::~SheetStream() {
         workbook_close(book_);
 }
 
-lxw_format* SheetStream::NumberFormat(const std::string& code) {
-    if (code.empty())
-        return nullptr;
-    lxw_format*& f = numberFormats_[code];
-    if (!f) {
-        f = workbook_add_format(book_);
-        format_set_num_format(f, code.c_str());
-    }
-    return f;
-}
-
 void SheetStream::Check(int error) {
     if (error != LXW_NO_ERROR)
         throw std::runtime_error(Failure(path_, lxw_strerror(static_cast<lxw_error>(error))));
@@ -93,7 +83,7 @@ void SheetStream::Check(int error) {
 
 void SheetStream::WriteNumber(int row, int column, double value, const std::string& numberFormat) {
     Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
-                                 NumberFormat(numberFormat)));
+                                 numberFormats_->For(numberFormat)));
 }
 
 void SheetStream::WriteDateTime(int row, int column, double days) {

@@ -18,7 +18,8 @@ namespace xlsx {
 
 namespace detail {
 class CNumbersOnThisThread;
-}
+class NumberFormats;
+} // namespace detail
 
 // A workbook of one worksheet written row by row as the rows come, never held whole (the writer's
 // constant-memory mode): for exports of results of any size. Rows go in order, each row's cells from left
@@ -54,7 +55,6 @@ public:
 
 private:
     void Check(int error);
-    lxw_format* NumberFormat(const std::string& code);
 
     const std::string path_;
     std::unique_ptr<files::ReplacementFile> file_;
@@ -63,7 +63,7 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* date_ = nullptr;
     lxw_format* dateTime_ = nullptr;
-    std::map<std::string, lxw_format*> numberFormats_;
+    std::unique_ptr<detail::NumberFormats> numberFormats_;
     std::map<int, double> widths_;
 };
 

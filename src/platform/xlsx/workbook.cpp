@@ -105,17 +105,7 @@ void Workbook::Save(const std::string& path) const {
     format_set_num_format(date, "dd/mm/yyyy");
     lxw_format* dateTime = workbook_add_format(book);
     format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
-    std::map<std::string, lxw_format*> numberFormats;
-    auto numberFormat = [&](const std::string& code) -> lxw_format* {
-        if (code.empty())
-            return nullptr;
-        lxw_format*& f = numberFormats[code];
-        if (!f) {
-            f = workbook_add_format(book);
-            format_set_num_format(f, code.c_str());
-        }
-        return f;
-    };
+    detail::NumberFormats numberFormats(book);
     std::string problem;
     for (const Worksheet& sheet : sheets_) {
         lxw_worksheet* ws = workbook_add_worksheet(book, sheet.Name().c_str());
@@ -132,7 +122,7 @@ void Workbook::Save(const std::string& path) const {
             lxw_error e = LXW_NO_ERROR;
             switch (cell.kind) {
             case Cell::Kind::Number:
-                e = worksheet_write_number(ws, row, col, cell.number, numberFormat(cell.numberFormat));
+                e = worksheet_write_number(ws, row, col, cell.number, numberFormats.For(cell.numberFormat));
                 break;
             case Cell::Kind::Integer:
                 e = worksheet_write_number(ws, row, col, static_cast<double>(cell.integer), nullptr);

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <locale.h>
+#include <map>
 #include <string>
 
 #include "platform/text/shortened.h"
@@ -34,6 +35,27 @@ inline bool FailedToWrite(lxw_error error) {
         return false;
     }
 }
+
+// A workbook's number formats, one per format code, made the first time a cell asks for it; the
+// general format (an empty code) is none.
+class NumberFormats {
+public:
+    explicit NumberFormats(lxw_workbook* book) : book_(book) {}
+    lxw_format* For(const std::string& code) {
+        if (code.empty())
+            return nullptr;
+        lxw_format*& f = made_[code];
+        if (!f) {
+            f = workbook_add_format(book_);
+            format_set_num_format(f, code.c_str());
+        }
+        return f;
+    }
+
+private:
+    lxw_workbook* book_;
+    std::map<std::string, lxw_format*> made_;
+};
 
 // The writer prints numbers (cells, margins) with the C library, which follows the locale: under a
 // Brazilian locale "2.5" would come out as "2,5" and spoil the file. While an object lives, this thread
