@@ -1,9 +1,9 @@
 // The largest figure details as a reader opens them in the preview, read the two ways the detail window
 // has known: the whole result into the process (its rows summed there), and as the grid shows them (a
-// window of rows on a connection of its own, the count and total summed by the engine). For each: the
-// time until the grid shows its first rows, the time until Ctrl+End shows the last one, and the peak
-// resident memory above the process before the detail opened. Each measurement runs in a process of
-// its own, so that its peak is its own.
+// window of rows on a connection of its own, counted and summed by the engine unless the window holds
+// them all). For each: the time until the grid shows its first rows, the time until Ctrl+End shows the last
+// one, and the peak resident memory above the process before the detail opened. Each measurement runs in a
+// process of its own, so that its peak is its own.
 //   details_bench --server S [--user U] [--database D]     all details, both ways, as a table
 //   details_bench --server S ... --one FIGURE whole|window [CONTA OBJETO]
 #include <sys/resource.h>
@@ -112,10 +112,9 @@ int MeasureOne(const Target& target, const std::string& figure, bool window, dou
     if (window) {
         q.SetReading(db::Query::Reading::AsNeededOnOwnConnection);
         std::unique_ptr<db::RowWindow> w = q.OpenWindow(connection);
-        const db::ResultSet sums = w->Aggregate("count(*), sum(\"VALOR\")");
-        rows = sums.rows.at(0).at(0).AsInteger();
-        total = sums.rows.at(0).at(1).IsNull() ? 0 : sums.rows.at(0).at(1).AsFloat();
-        w->SetCount(static_cast<std::size_t>(rows));
+        const is::DetailTotals totals = is::TotalsOfDetailRows(*w);
+        rows = totals.rows;
+        total = totals.total;
         q.OpenWith(std::move(w));
     } else {
         q.Open();

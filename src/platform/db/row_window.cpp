@@ -111,6 +111,14 @@ std::size_t RowWindow::Count() {
     return *count_;
 }
 
+bool RowWindow::HoldsWholeResult() {
+    if (first_ != 0)
+        return false;
+    // One batch short of the most held, so that the last read lets none go.
+    ReadUpTo(mostRowsHeld_ - kBatch);
+    return atEnd_ && first_ == 0;
+}
+
 ResultSet RowWindow::Aggregate(const std::string& selectList) {
     return connection_->Execute(Over(selectList, text_), values_);
 }

@@ -54,6 +54,10 @@ public:
     void SetCount(std::size_t count) { count_ = count; }
     // Runs "select <selectList> from (<statement>)" with the statement's values, where the rows are read.
     ResultSet Aggregate(const std::string& selectList);
+    // Reads on as far as the window holds without letting its first row go. True when that reached the
+    // end: the whole result is then held, and whatever an aggregate would tell of it can be taken from
+    // its rows without running the statement a second time.
+    bool HoldsWholeResult();
 
     // The most rows held at any one time since the window opened (for tests and benchmarks).
     std::size_t MostRowsHeldSoFar() const { return mostHeld_; }

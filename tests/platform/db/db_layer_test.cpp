@@ -558,6 +558,35 @@ TEST_F(RowWindows, ALargeResultIsReadInBoundedBatches) {
     }
 }
 
+// A result that ends within a window less one batch is held whole, none of its rows let go, so that
+// what it sums can be taken from it; any longer one is not, and still starts at its first row.
+TEST_F(RowWindows, OnlyAResultEndingWithinAWindowIsHeldWhole) {
+    constexpr auto kReadAhead = static_cast<std::int64_t>(
+        db::RowWindow::kFirstBatch + db::RowWindow::kMostRowsHeld - db::RowWindow::kBatch);
+    const struct {
+        std::int64_t rows;
+        bool whole;
+    } cases[] = {{0, true}, {1, true}, {kReadAhead - 1, true}, {kReadAhead, false}, {25003, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        auto q = NewQuery(Numbers() + " where i <= :quantos order by i");
+        q->ParamByName("quantos").SetAsInteger(c.rows);
+        db::RowWindow rows(database->GetConnection(), q->Text(), q->ParamValues());
+        EXPECT_EQ(rows.HoldsWholeResult(), c.whole);
+        if (c.whole) {
+            ASSERT_EQ(rows.Count(), static_cast<std::size_t>(c.rows));
+            const std::size_t held = rows.MostRowsHeldSoFar();
+            for (std::int64_t i = 0; i < c.rows; ++i)
+                ASSERT_EQ(rows.Row(static_cast<std::size_t>(i))->at(0).AsInteger(), i + 1);
+            EXPECT_EQ(rows.MostRowsHeldSoFar(), held) << "nothing read again";
+        }
+        if (c.rows > 0) {
+            EXPECT_EQ(rows.Row(0)->at(0).AsInteger(), 1);
+        }
+        EXPECT_LE(rows.MostRowsHeldSoFar(), db::RowWindow::kMostRowsHeld);
+    }
+}
+
 // A query with a connection of its own reads one snapshot, its rows and its totals alike, and leaves the
 // database's connection free; a query reading through the database's connection sees the rows the
 // caller's open transaction wrote, and the caller's next statements run between two of its fetches.

@@ -167,24 +167,17 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     progress.SetStep(QString::fromStdString("Buscando as linhas de " + caption));
     const std::string text = Q_Detalhe.Text();
     const std::vector<db::Value> values = Q_Detalhe.ParamValues();
-    const std::string valor = lookup::QuotedName("VALOR");
-    Totals totals;
+    ctb::income_statement::DetailTotals totals;
     progress.AddConnection(reader);
     progress.Await([&] {
         rows = std::make_unique<db::RowWindow>(
             reader, text, values, own ? db::RowWindow::Snapshot::Own : db::RowWindow::Snapshot::Callers);
-        db::ResultSet sums;
         try {
-            sums = rows->Aggregate("count(*), sum(" + valor + "), count(" + valor + ")");
+            totals = ctb::income_statement::TotalsOfDetailRows(*rows);
         } catch (...) {
             rows.reset(); // its snapshot ends here, on this thread, not when the window goes
             throw;
         }
-        const std::vector<db::Value>& line = sums.rows.at(0);
-        totals.rows = line.at(0).AsInteger();
-        totals.total = line.at(1).AsFloat();
-        totals.leftOut = totals.rows - line.at(2).AsInteger();
-        rows->SetCount(static_cast<std::size_t>(totals.rows));
     });
     progress.ForgetConnections();
     progress.Finish();
@@ -224,7 +217,8 @@ void TF_DetalheFigura::FormatGrid() {
 // The total is the engine's sum over the rows the grid lists, in the same snapshot: the figure printed,
 // when the detail and the report agree.
 void TF_DetalheFigura::ShowTotals() {
-    const Totals totals = Q_Detalhe.Active() ? totals_ : Totals{};
+    const ctb::income_statement::DetailTotals totals =
+        Q_Detalhe.Active() ? totals_ : ctb::income_statement::DetailTotals{};
     L_Total->setText(QString("%1 linha(s)    Total: %2").arg(totals.rows).arg(Money(totals.total)));
     L_Observacao->setText(totals.leftOut == 0
                               ? QString()

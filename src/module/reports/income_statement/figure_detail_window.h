@@ -6,6 +6,7 @@
 
 #include "module/forms/consult_form5.h"
 #include "platform/db/query.h"
+#include "queries/figure_detail_sums.h"
 #include "queries/figure_details.h"
 #include "queries/income_statement_chain.h"
 
@@ -59,13 +60,8 @@ private:
     // The connection of the detail's database alias (the host's).
     db::Connection& DetailConnection() const;
     std::string caption_;
-    // The engine's count and sum of the rows listed, taken as they were opened.
-    struct Totals {
-        std::int64_t rows = 0;
-        double total = 0;
-        std::int64_t leftOut = 0;
-    };
-    Totals totals_;
+    // The count and sum of the rows listed, taken as they were opened.
+    ctb::income_statement::DetailTotals totals_;
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
     bool quantities_ = false;

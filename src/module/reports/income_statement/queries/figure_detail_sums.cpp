@@ -1,8 +1,11 @@
 #include "figure_detail_sums.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/row_window.h"
 
 namespace ctb::income_statement {
 
@@ -33,6 +36,49 @@ DetailSum SumOfDetail(const std::string& alias, const FigureDetail& detail, cons
     }
     sum.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return sum;
+}
+
+namespace {
+
+// The engines spell an unquoted column name in their own case; the details quote theirs.
+bool IsValor(const std::string& name) {
+    const std::string valor = "valor";
+    return name.size() == valor.size() &&
+           std::equal(name.begin(), name.end(), valor.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+} // namespace
+
+// The engine's count(*), sum(VALOR) and count(VALOR), added in the order its sum adds them.
+DetailTotals TotalsOfDetailRows(db::RowWindow& rows) {
+    DetailTotals totals;
+    if (!rows.HoldsWholeResult()) {
+        const db::ResultSet sums = rows.Aggregate(R"(count(*), sum("VALOR"), count("VALOR"))");
+        const std::vector<db::Value>& line = sums.rows.at(0);
+        totals.rows = line.at(0).AsInteger();
+        totals.total = line.at(1).IsNull() ? 0 : line.at(1).AsFloat();
+        totals.leftOut = totals.rows - line.at(2).AsInteger();
+        rows.SetCount(static_cast<std::size_t>(totals.rows));
+        return totals;
+    }
+    const std::vector<db::Column>& columns = rows.Columns();
+    std::size_t valor = columns.size();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (IsValor(columns[i].name))
+            valor = i;
+    if (valor == columns.size())
+        throw db::Error("A figure's detail lists no VALOR column");
+    totals.rows = static_cast<std::int64_t>(rows.Count());
+    for (std::size_t r = 0; r < rows.Count(); ++r) {
+        const db::Value& value = rows.Row(r)->at(valor);
+        if (value.IsNull())
+            ++totals.leftOut;
+        else
+            totals.total += value.AsFloat();
+    }
+    return totals;
 }
 
 namespace {

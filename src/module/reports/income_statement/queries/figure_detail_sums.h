@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "figure_details.h"
 #include "income_statement_chain.h"
+
+namespace db {
+class RowWindow;
+} // namespace db
 
 namespace ctb::income_statement {
 
@@ -24,6 +29,18 @@ struct DetailSum {
 };
 DetailSum SumOfDetail(const std::string& alias, const FigureDetail& detail, const RunParameters& run,
                       const std::vector<std::pair<std::string, double>>& own = {});
+
+// What a detail's footer tells of the rows it lists: how many, their total and how many the figure's
+// rules leave out (VALOR blank).
+struct DetailTotals {
+    std::int64_t rows = 0;
+    double total = 0;
+    std::int64_t leftOut = 0;
+};
+// The totals of the rows of a detail open in `rows`, in the window's snapshot. Most details are a few
+// thousand rows: when the window holds them all they are summed there, the statement having run once;
+// a larger result is summed by the engine over the same statement, and the window then knows its count.
+DetailTotals TotalsOfDetailRows(db::RowWindow& rows);
 
 // A drillable figure of a run beside the total of the rows its detail lists.
 struct FigureAgainstDetail {
