@@ -55,8 +55,32 @@ void RowWindow::EndSnapshot() noexcept {
 }
 
 void RowWindow::Open() {
+    if (ReadWholeIfSmall())
+        return;
     cursor_ = connection_->OpenCursor(text_, values_);
     ReadUpTo(0);
+}
+
+// The server never runs a cursor's plan in parallel, and most results a window of its own is opened for
+// (a figure's detail) are small: the statement runs plainly first, as far as the window could hold it
+// whole, so that such a result takes the server's time for the plain statement, not the cursor's. Only a
+// larger one is then read through a cursor. The embedded engine steps its statement either way: there
+// reading ahead from the cursor (HoldsWholeResult) costs nothing more.
+bool RowWindow::ReadWholeIfSmall() {
+    if (!ownSnapshot_ || connection_->engine() != Engine::PostgreSQL)
+        return false;
+    const std::size_t most = std::min(kWholeAtMost, mostRowsHeld_);
+    ResultSet whole = connection_->Execute(Over("*", text_) + " limit " + std::to_string(most + 1), values_);
+    if (whole.rows.size() > most)
+        return false;
+    columns_ = std::move(whole.columns);
+    for (auto& row : whole.rows)
+        rows_.push_back(std::move(row));
+    next_ = rows_.size();
+    count_ = rows_.size();
+    atEnd_ = true;
+    mostHeld_ = rows_.size();
+    return true;
 }
 
 const std::vector<Value>* RowWindow::Row(std::size_t index) {

@@ -24,6 +24,8 @@ public:
     // that picks its only row reads no more), and the first lines of a grid come with the next batch.
     static constexpr std::size_t kFirstBatch = 2;
     static constexpr std::size_t kMostRowsHeld = 10000;
+    // The most rows read ahead without letting the first go (see HoldsWholeResult).
+    static constexpr std::size_t kWholeAtMost = kFirstBatch + kMostRowsHeld - kBatch;
 
     enum class Snapshot {
         // What the connection sees: a lookup reads through its caller's connection, inside the caller's
@@ -44,7 +46,7 @@ public:
     RowWindow(const RowWindow&) = delete;
     RowWindow& operator=(const RowWindow&) = delete;
 
-    const std::vector<Column>& Columns() const { return cursor_->Columns(); }
+    const std::vector<Column>& Columns() const { return cursor_ ? cursor_->Columns() : columns_; }
     // Row `index` (0-based) of the result, or null past its end. Valid until the next call.
     const std::vector<Value>* Row(std::size_t index);
     // The number of rows of the result: known once the cursor has reached the end, else counted by the
@@ -66,6 +68,7 @@ public:
 
 private:
     void Open();
+    bool ReadWholeIfSmall();
     void EndSnapshot() noexcept;
     void ReadUpTo(std::size_t index);
     void Jump(std::size_t index);
@@ -78,6 +81,8 @@ private:
     const std::size_t mostRowsHeld_;
     // Declared after the connection it reads, so that it goes first.
     std::unique_ptr<RowCursor> cursor_;
+    // The columns of a result read whole without a cursor.
+    std::vector<Column> columns_;
     std::deque<std::vector<Value>> rows_;
     // The result's index of rows_.front(), and of the next row the cursor gives.
     std::size_t first_ = 0;

@@ -559,32 +559,41 @@ TEST_F(RowWindows, ALargeResultIsReadInBoundedBatches) {
 }
 
 // A result that ends within a window less one batch is held whole, none of its rows let go, so that
-// what it sums can be taken from it; any longer one is not, and still starts at its first row.
+// what it sums can be taken from it; any longer one is not, and still starts at its first row. The same
+// whether the rows come through a cursor or, for a window with a snapshot of its own, a plain statement
+// first.
 TEST_F(RowWindows, OnlyAResultEndingWithinAWindowIsHeldWhole) {
-    constexpr auto kReadAhead = static_cast<std::int64_t>(
-        db::RowWindow::kFirstBatch + db::RowWindow::kMostRowsHeld - db::RowWindow::kBatch);
+    constexpr auto kWhole = static_cast<std::int64_t>(db::RowWindow::kWholeAtMost);
     const struct {
         std::int64_t rows;
         bool whole;
-    } cases[] = {{0, true}, {1, true}, {kReadAhead - 1, true}, {kReadAhead, false}, {25003, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rows);
-        auto q = NewQuery(Numbers() + " where i <= :quantos order by i");
-        q->ParamByName("quantos").SetAsInteger(c.rows);
-        db::RowWindow rows(database->GetConnection(), q->Text(), q->ParamValues());
-        EXPECT_EQ(rows.HoldsWholeResult(), c.whole);
-        if (c.whole) {
-            ASSERT_EQ(rows.Count(), static_cast<std::size_t>(c.rows));
-            const std::size_t held = rows.MostRowsHeldSoFar();
-            for (std::int64_t i = 0; i < c.rows; ++i)
-                ASSERT_EQ(rows.Row(static_cast<std::size_t>(i))->at(0).AsInteger(), i + 1);
-            EXPECT_EQ(rows.MostRowsHeldSoFar(), held) << "nothing read again";
+    } cases[] = {{0, true}, {1, true}, {kWhole - 1, true}, {kWhole + 1, false}, {25003, false}};
+    for (const auto snapshot : {db::RowWindow::Snapshot::Callers, db::RowWindow::Snapshot::Own})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.rows) + (snapshot == db::RowWindow::Snapshot::Own ? " own" : ""));
+            auto q = NewQuery(Numbers() + " where i <= :quantos order by i");
+            q->ParamByName("quantos").SetAsInteger(c.rows);
+            std::unique_ptr<db::Connection> own = database->GetConnection().OpenSibling();
+            db::RowWindow rows(snapshot == db::RowWindow::Snapshot::Own ? *own : database->GetConnection(),
+                               q->Text(), q->ParamValues(), snapshot);
+            EXPECT_EQ(rows.HoldsWholeResult(), c.whole);
+            ASSERT_EQ(rows.Columns().size(), 2u);
+            if (c.whole) {
+                ASSERT_EQ(rows.Count(), static_cast<std::size_t>(c.rows));
+                const std::size_t held = rows.MostRowsHeldSoFar();
+                for (std::int64_t i = 0; i < c.rows; ++i)
+                    ASSERT_EQ(rows.Row(static_cast<std::size_t>(i))->at(0).AsInteger(), i + 1);
+                EXPECT_EQ(rows.MostRowsHeldSoFar(), held) << "nothing read again";
+                EXPECT_EQ(rows.Row(static_cast<std::size_t>(c.rows)), nullptr);
+            } else {
+                EXPECT_EQ(rows.Count(), static_cast<std::size_t>(c.rows));
+                EXPECT_EQ(rows.Row(static_cast<std::size_t>(c.rows) - 1)->at(0).AsInteger(), c.rows);
+            }
+            if (c.rows > 0) {
+                EXPECT_EQ(rows.Row(0)->at(0).AsInteger(), 1);
+            }
+            EXPECT_LE(rows.MostRowsHeldSoFar(), db::RowWindow::kMostRowsHeld);
         }
-        if (c.rows > 0) {
-            EXPECT_EQ(rows.Row(0)->at(0).AsInteger(), 1);
-        }
-        EXPECT_LE(rows.MostRowsHeldSoFar(), db::RowWindow::kMostRowsHeld);
-    }
 }
 
 // A query with a connection of its own reads one snapshot, its rows and its totals alike, and leaves the
