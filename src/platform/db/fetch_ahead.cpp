@@ -40,6 +40,12 @@ FetchAhead::FetchAhead(Connection& connection, std::string text, std::vector<Val
         Start(std::move(text), std::move(values));
 }
 
+FetchAhead::FetchAhead(std::unique_ptr<Connection> sibling, std::string text, std::vector<Value> values)
+    : sibling_(std::move(sibling)) {
+    if (sibling_)
+        Start(std::move(text), std::move(values));
+}
+
 // A cancel that comes before the statement has started would be lost on the server (nothing runs yet):
 // the flag stops it from starting, and the destructor repeats the request until the statement is over.
 void FetchAhead::Start(std::string text, std::vector<Value> values) {

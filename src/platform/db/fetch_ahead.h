@@ -30,6 +30,9 @@ public:
     // The same for a statement of `connection` given as text and values (see Query::ParamValues), for a
     // caller on another thread than the queries': only the connection is touched.
     FetchAhead(Connection& connection, std::string text, std::vector<Value> values);
+    // The same on a second connection the caller opened (see SharedSnapshot), which it hands over; with
+    // none, nothing is fetched ahead.
+    FetchAhead(std::unique_ptr<Connection> sibling, std::string text, std::vector<Value> values);
     // Stops a fetch nobody took (its rows would be dropped unseen) and waits for it, so that no thread
     // outlives the connection it uses.
     ~FetchAhead();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -509,6 +510,162 @@ TEST_F(IncomeStatement, RunReportsWhatTheQueriesInOrderWouldReport) {
     removeCancellingMovement();
     ASSERT_TRUE(queries->Run(March(1)));
     EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), -719.92, 1e-9);
+}
+
+// Every value of every row of a query.
+std::vector<std::string> ValuesOf(db::Query& query) {
+    std::vector<std::string> values;
+    for (query.First(); !query.Eof(); query.Next())
+        for (std::size_t i = 0; i < query.FieldCount(); ++i) {
+            const db::Field field = query.Fields(i);
+            values.push_back(field.FieldName() + "=" + (field.IsNull() ? "null" : field.AsString()));
+        }
+    return values;
+}
+
+// Every value of the four queries the report prints.
+std::vector<std::string> FiguresOf(IncomeStatementQueries& q) {
+    std::vector<std::string> figures;
+    for (db::Query* query :
+         {&q.Qr_Relatorio, &q.Qr_DespesaContabil, &q.Qr_LucroBrutoAtualizado, &q.Qr_LucroLiquido}) {
+        const std::vector<std::string> values = ValuesOf(*query);
+        figures.insert(figures.end(), values.begin(), values.end());
+        figures.push_back("--");
+    }
+    return figures;
+}
+
+// Runs the chain on the calling thread, and lets another session commit at a chosen moment of it.
+class CommitDuringTheRun final : public ctb::income_statement::RunDriver {
+public:
+    enum class Moment { SecondConnectionNamed, GrossProfitStarting };
+    CommitDuringTheRun(Moment moment, std::function<void()> commit)
+        : moment_(moment), commit_(std::move(commit)) {}
+    bool Committed() const { return committed_; }
+
+    void StepStarting(const char* step) override {
+        if (moment_ == Moment::GrossProfitStarting &&
+            std::string(step) == ctb::income_statement::kStepLucroBruto)
+            CommitOnce();
+    }
+    void Await(const std::function<void()>& work) override { work(); }
+    // The expense list has just started on its own connection; the stock movement starts next.
+    void StatementsRunOn(db::Connection& connection) override {
+        if (!first_)
+            first_ = &connection;
+        else if (&connection != first_ && moment_ == Moment::SecondConnectionNamed)
+            CommitOnce();
+    }
+    void StatementsDone() noexcept override {}
+
+private:
+    void CommitOnce() {
+        if (!committed_)
+            commit_();
+        committed_ = true;
+    }
+    Moment moment_;
+    std::function<void()> commit_;
+    db::Connection* first_ = nullptr;
+    bool committed_ = false;
+};
+
+// A posting committed by another session while a run is between its statements: a purchase (the stock
+// movement), a payable with a cost (the expense list) and an other-revenue receivable (which only the
+// gross profit reads). The run reports the state before it, in every figure; the next run the state
+// after it, in every figure.
+TEST_F(IncomeStatement, APostingCommittedDuringARunShowsInNoneOfItsFiguresOrInAll) {
+    using V = std::vector<db::Value>;
+    auto writer = db::OpenConnection(erpDb->admin());
+    const db::Value null;
+    auto post = [&] {
+        writer->ExecuteScript("begin");
+        ctbtest::Put(*writer, "orbis_mat.nota_entrada",
+                     "sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, "
+                     "sequencial_categoria_entrada, numero_nota, data_entrada, situacao, valor_total",
+                     V{20, 1, 1, 1, 5020, D(2024, 3, 15), "F", 50.0});
+        ctbtest::Put(*writer, "orbis_mat.item_entrada",
+                     "sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade, "
+                     "unidade_entrada, valor_mercadoria",
+                     V{20, 20, 100, 2.0, "KG", 50.0});
+        ctbtest::Put(*writer, "orbis_fin.titulo_pagar",
+                     "sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, sequencial_nota_entrada, "
+                     "origem, numero_titulo, data_emissao, data_vencimento, valor",
+                     V{20, 1, 1, 20, "N", "5020/1", D(2024, 3, 15), D(2024, 4, 15), 50.0});
+        ctbtest::Put(*writer, "orbis_fin.custo_titulo_pagar",
+                     "id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, "
+                     "valor",
+                     V{20, 20, 57, null, 50.0});
+        ctbtest::Put(*writer, "orbis_fin.movimento_bancario",
+                     "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                     "codigo_historico, data, valor, origem",
+                     V{91, 10, 2, 1, D(2024, 3, 16), 70.0, "M"});
+        ctbtest::Put(*writer, "orbis_fin.titulo_receber",
+                     "sequencial_titulo_receber, codigo_empresa, codigo_cliente, id_especie_cobranca, "
+                     "sequencial_especie_titulo, codigo_empenho, origem, numero_titulo, data_emissao, "
+                     "data_vencimento, valor",
+                     V{20, 1, 1, 1, 1, 500, "D", "DIVERSAS-2", D(2024, 3, 12), D(2024, 4, 12), 25.0});
+        writer->ExecuteScript("commit");
+    };
+    auto unpost = [&] {
+        writer->ExecuteScript(
+            "delete from orbis_fin.titulo_receber where sequencial_titulo_receber = 20;\n"
+            "delete from orbis_fin.movimento_bancario where sequencial_movimento_bancario = 91;\n"
+            "delete from orbis_fin.custo_titulo_pagar where id_custo_titulo_pagar = 20;\n"
+            "delete from orbis_fin.titulo_pagar where sequencial_titulo_pagar = 20;\n"
+            "delete from orbis_mat.item_entrada where sequencial_item_entrada = 20;\n"
+            "delete from orbis_mat.nota_entrada where sequencial_nota_entrada = 20");
+    };
+
+    ASSERT_TRUE(queries->Run(March(1, true)));
+    const std::vector<std::string> before = FiguresOf(*queries);
+    const double otherRevenueBefore =
+        queries->Qr_LucroBrutoAtualizado.FieldByName("RECEITAS_DIVERSAS").AsFloat();
+    post();
+    ASSERT_TRUE(queries->Run(March(1, true)));
+    const std::vector<std::string> after = FiguresOf(*queries);
+    unpost();
+    // The posting reaches each of the three statements that read the company's data.
+    {
+        IncomeStatementQueries q;
+        q.OpenRelatorio(March(1, true));
+        const double comprasBefore = q.Qr_Relatorio.FieldByName("COMPRAS").AsFloat();
+        q.OpenDespesaContabil(March(1, true));
+        const std::vector<std::string> expensesBefore = ValuesOf(q.Qr_DespesaContabil);
+        post();
+        q.OpenRelatorio(March(1, true));
+        EXPECT_NE(q.Qr_Relatorio.FieldByName("COMPRAS").AsFloat(), comprasBefore);
+        q.OpenDespesaContabil(March(1, true));
+        EXPECT_NE(ValuesOf(q.Qr_DespesaContabil), expensesBefore);
+        q.OpenLucroBrutoAtualizado(March(1, true));
+        EXPECT_NE(q.Qr_LucroBrutoAtualizado.FieldByName("RECEITAS_DIVERSAS").AsFloat(), otherRevenueBefore);
+        unpost();
+    }
+
+    using Moment = CommitDuringTheRun::Moment;
+    const std::pair<const char*, Moment> moments[] = {
+        {"as the expense list starts on the second connection", Moment::SecondConnectionNamed},
+        {"as the gross profit starts", Moment::GrossProfitStarting},
+    };
+    for (const auto& [name, moment] : moments) {
+        SCOPED_TRACE(name);
+        CommitDuringTheRun driver(moment, post);
+        ASSERT_TRUE(queries->Run(March(1, true), &driver));
+        EXPECT_TRUE(driver.Committed());
+        EXPECT_EQ(FiguresOf(*queries), before);
+        // The printed net profit is what its printed parts give.
+        double expenses = 0;
+        for (queries->Qr_DespesaContabil.First(); !queries->Qr_DespesaContabil.Eof();
+             queries->Qr_DespesaContabil.Next())
+            expenses += queries->Qr_DespesaContabil.FieldByName("SALDO").AsFloat();
+        EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(),
+                    queries->Qr_LucroBrutoAtualizado.FieldByName("LUCRO_BRUTO_ATUALIZADO").AsFloat() +
+                        expenses,
+                    1e-9);
+        ASSERT_TRUE(queries->Run(March(1, true)));
+        EXPECT_EQ(FiguresOf(*queries), after);
+        unpost();
+    }
 }
 
 } // namespace

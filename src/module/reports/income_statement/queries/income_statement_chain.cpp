@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/db/fetch_ahead.h"
 #include "platform/db/session.h"
+#include "platform/db/shared_snapshot.h"
 
 namespace ctb::income_statement {
 
@@ -143,12 +144,18 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
     const std::string stockText = Qr_Relatorio.Text();
     const std::vector<db::Value> stockValues = Qr_Relatorio.ParamValues();
     driver.StatementsRunOn(connection);
-    // Opening the second connection talks to the server too, so it waits with the first statement.
+    // Every statement of the run reads the same committed state, the one on the second connection too:
+    // a posting committed meanwhile shows in none of the figures, or, in the next run, in all of them.
+    // Declared before what reads through it, so that it ends after them.
+    std::unique_ptr<db::SharedSnapshot> snapshot;
     std::unique_ptr<db::FetchAhead> expensesAhead;
     ForgetConnections forget{driver};
     db::ResultSet stock;
+    // Opening the second connection talks to the server too, so it waits with the first statement.
     driver.Await([&] {
-        expensesAhead = std::make_unique<db::FetchAhead>(connection, expensesText, expensesValues);
+        snapshot = std::make_unique<db::SharedSnapshot>(connection);
+        expensesAhead =
+            std::make_unique<db::FetchAhead>(snapshot->TakeSibling(), expensesText, expensesValues);
         if (db::Connection* sibling = expensesAhead->Sibling())
             driver.StatementsRunOn(*sibling);
         stock = connection.Execute(stockText, stockValues);
@@ -170,7 +177,23 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
     driver.StepStarting(kStepLucroBruto);
     Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
     BindLucroBrutoAtualizado(p);
-    OpenThrough(driver, connection, Qr_LucroBrutoAtualizado);
+    {
+        const std::string text = Qr_LucroBrutoAtualizado.Text();
+        const std::vector<db::Value> values = Qr_LucroBrutoAtualizado.ParamValues();
+        db::ResultSet rows;
+        driver.Await([&] { rows = connection.Execute(text, values); });
+        // The last statement that reads the company's data: the net profit is computed from what was
+        // read, and a snapshot kept open holds back the server's clean-up and keeps the locks of what
+        // it read. It ends before the rows reach the query, whose readers may touch the database. The
+        // driver forgets the second connection first, so that a cancel cannot reach it as it closes.
+        driver.StatementsDone();
+        driver.StatementsRunOn(connection);
+        driver.Await([&] {
+            expensesAhead.reset();
+            snapshot.reset();
+        });
+        Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
+    }
 
     driver.StepStarting(kStepLucroLiquido);
     Prepare(Qr_LucroLiquido, Statement::Qr_LucroLiquido);
