@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QStringList>
 #include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
@@ -220,11 +221,15 @@ void TF_DetalheFigura::ShowTotals() {
     const ctb::income_statement::DetailTotals totals =
         Q_Detalhe.Active() ? totals_ : ctb::income_statement::DetailTotals{};
     L_Total->setText(QString("%1 linha(s)    Total: %2").arg(totals.rows).arg(Money(totals.total)));
-    L_Observacao->setText(totals.leftOut == 0
-                              ? QString()
-                              : QString("%1 linha(s) fora do total, como no relatório: veja a coluna "
-                                        "Observação.")
-                                    .arg(totals.leftOut));
+    // Compared as printed, to the cent: the report and the footer round alike.
+    QStringList notes;
+    if (printed_ && Q_Detalhe.Active() && Money(totals.total) != Money(*printed_))
+        notes << QString("Os dados mudaram desde a emissão do relatório, que mostra %1 para esta figura.")
+                     .arg(Money(*printed_));
+    if (totals.leftOut != 0)
+        notes << QString("%1 linha(s) fora do total, como no relatório: veja a coluna Observação.")
+                     .arg(totals.leftOut);
+    L_Observacao->setText(notes.join("  "));
 }
 
 // Written as the rows are read, never all held; a result a worksheet cannot hold is refused before

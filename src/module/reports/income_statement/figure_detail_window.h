@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
 
 #include "module/forms/consult_form5.h"
 #include "platform/db/query.h"
@@ -42,6 +43,10 @@ public:
     QToolButton* b_exporta;
     db::Query Q_Detalhe;
 
+    // The figure as the report printed it, for Abrir to compare the detail's total with: the rows are
+    // read when the detail opens, and the data may have changed since the report was issued.
+    void SetPrintedFigure(double value) { printed_ = value; }
+
     // The rows as the grid lists them, under the grid's titles, and their total, into a workbook that
     // replaces `path` only once it is complete.
     void SaveWorkbook(const std::string& path);
@@ -62,6 +67,7 @@ private:
     std::string caption_;
     // The count and sum of the rows listed, taken as they were opened.
     ctb::income_statement::DetailTotals totals_;
+    std::optional<double> printed_;
     void ShowTotals();
     std::vector<std::pair<std::string, std::string>> titles_;
     bool quantities_ = false;

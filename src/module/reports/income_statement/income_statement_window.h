@@ -109,6 +109,10 @@ public:
     static const char* const kNoDataMessage;
 
 private:
+    // The value a figure printed, for the detail to compare its total with.
+    static double PrintedValue(const db::Field& field);
+    static double PrintedSum(db::Query& lines, const report::DrillPoint& point);
+    std::optional<double> PrintedSummaryFigure(const std::string& field);
     void CompanyChosen(int row);
     // The companies the user may see, from the database, into the selector.
     void LoadCompanies();

@@ -1050,7 +1050,7 @@ ctb::income_statement::RunParameters MarchOfCompany1() {
 
 // What a reader sees opening a figure: the detail window's title, total line and number of rows.
 struct Opened {
-    QString element, printed, total, title;
+    QString element, printed, total, note, title;
     int rows = 0;
 };
 
@@ -1074,6 +1074,7 @@ std::vector<Opened> OpenEveryFigureOf(report::ReportViewer& viewer, const QStrin
                     auto* detail = static_cast<report_windows::TF_DetalheFigura*>(modal);
                     figure.title = detail->windowTitle();
                     figure.total = detail->L_Total->text();
+                    figure.note = detail->L_Observacao->text();
                     figure.rows = detail->dbgDetalhe->model()->rowCount();
                     QTest::keyClick(detail, Qt::Key_Escape);
                 });
@@ -1092,6 +1093,7 @@ void ExpectTotalsEqualFigures(const std::vector<Opened>& opened) {
         EXPECT_GE(figure.rows, 1);
         EXPECT_TRUE(figure.total.endsWith("Total: " + figure.printed))
             << figure.total.toStdString() << " vs " << figure.printed.toStdString();
+        EXPECT_FALSE(figure.note.contains("Os dados mudaram")) << figure.note.toStdString();
     }
 }
 
@@ -1414,6 +1416,45 @@ TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
         kinds.insert(value.element);
     EXPECT_EQ(kinds.size(), 8) << "every value column and its total has a figure that opens";
     ExpectTotalsEqualFigures(values);
+}
+
+// A detail reads the data as it is when it opens, not as the report read it: once a posting has changed
+// a figure since, its footer says so beside the total, and the figures the posting did not touch say
+// nothing.
+TEST_F(IncomeStatementWindow, ADetailOfAFigureChangedSinceTheReportSaysTheDataChanged) {
+    TypePeriod("01032024", "31032024");
+    auto writer = db::OpenConnection(erpDb->admin());
+    std::vector<Opened> figures;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        // A bank fee booked to an expense account after the report was issued.
+        ctbtest::Put(*writer, "orbis_fin.movimento_bancario",
+                     "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                     "codigo_historico, data, valor, origem",
+                     {91, 10, 2, 1, ctbtest::D(2024, 3, 16), 70.0, "M"});
+        figures = OpenEveryFigureOf(*preview->ppViewer1, {"ppDBTextValor", "ppDBCalcValor"});
+        writer->Execute("delete from orbis_fin.movimento_bancario where sequencial_movimento_bancario = 91",
+                        {});
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    int changed = 0;
+    for (const Opened& figure : figures) {
+        SCOPED_TRACE((figure.element + " " + figure.title).toStdString());
+        const QString note = "Os dados mudaram desde a emissão do relatório, que mostra " + figure.printed +
+                             " para esta figura.";
+        if (figure.total.endsWith("Total: " + figure.printed)) {
+            EXPECT_EQ(figure.note, "");
+        } else {
+            EXPECT_EQ(figure.note, note);
+            ++changed;
+        }
+    }
+    // The fee's line and the list's total.
+    EXPECT_EQ(changed, 2);
 }
 
 TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
