@@ -38,6 +38,10 @@ std::chrono::milliseconds LockTimeout() {
     return std::chrono::milliseconds(std::max<long long>(1, std::llround(*seconds * 1000)));
 }
 
+std::unique_ptr<Connection> Connection::OpenSiblingOn(const std::string&) const {
+    throw Error("This kind of database has no other server to read from");
+}
+
 bool IsPlainIdentifier(const std::string& name, bool allowSchema) {
     std::size_t dot = name.find('.');
     if (dot == std::string::npos)

@@ -66,6 +66,9 @@ public:
     // everything they need through parameters belong there. It sees what others see: nothing of this
     // connection's open transaction.
     virtual std::unique_ptr<Connection> OpenSibling() const = 0;
+    // The same on another server of the same database (`server` in the SERVER NAME form): a replica
+    // of this one. The embedded engine has none, and throws.
+    virtual std::unique_ptr<Connection> OpenSiblingOn(const std::string& server) const;
     // Asks the engine to stop the statement this connection is running; the statement then fails with
     // the engine's error. Meant for another thread than the one running the statement (that one is
     // busy) and safe from any, as long as the connection exists. A statement that starts afterwards runs

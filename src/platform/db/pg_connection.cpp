@@ -418,16 +418,30 @@ public:
 
     // Logs in again with the same settings and takes on the role this session has set (the login is a
     // member of it, or this session could not have set it).
-    std::unique_ptr<Connection> OpenSibling() const override {
-        InUse use(*this);
-        ResultPtr r(PQexec(conn_, "select current_user::text, session_user::text"));
-        Check(r.get());
-        std::string currentRole = PQgetvalue(r.get(), 0, 0);
-        bool roleSet = currentRole != PQgetvalue(r.get(), 0, 1);
-        auto sibling = std::make_unique<PgConnection>(settings_);
-        if (roleSet)
-            sibling->Execute("select set_config('role', :role, false)", {Value(currentRole)});
-        return sibling;
+    std::unique_ptr<Connection> OpenSibling() const override { return OpenWithThisRole(settings_); }
+
+    // A replica holds the same roles and passwords as its primary: the same login and role there.
+    std::unique_ptr<Connection> OpenSiblingOn(const std::string& server) const override {
+        if (server.rfind("postgresql:", 0) != 0)
+            throw Error("A replica's SERVER NAME must begin with \"postgresql:\"");
+        ConnectionSettings other = settings_;
+        other.server = server;
+        // Without a database of its own, the replica's is this connection's.
+        char* error = nullptr;
+        PQconninfoOption* options =
+            PQconninfoParse(server.substr(std::string("postgresql:").size()).c_str(), &error);
+        PQfreemem(error);
+        bool named = false;
+        for (PQconninfoOption* o = options; o && o->keyword; ++o)
+            named = named || (o->val && *o->val && !std::strcmp(o->keyword, "dbname"));
+        PQconninfoFree(options);
+        if (!named) {
+            std::string quoted;
+            for (const char* c = PQdb(conn_); c && *c; ++c)
+                quoted += (*c == '\\' || *c == '\'') ? std::string("\\") + *c : std::string(1, *c);
+            other.server += " dbname='" + quoted + "'";
+        }
+        return OpenWithThisRole(other);
     }
 
     // The server stops the backend's current statement ("canceling statement due to user request"); a
@@ -442,6 +456,22 @@ public:
     }
 
 private:
+    std::unique_ptr<Connection> OpenWithThisRole(const ConnectionSettings& settings) const {
+        std::string currentRole;
+        bool roleSet = false;
+        {
+            InUse use(*this);
+            ResultPtr r(PQexec(conn_, "select current_user::text, session_user::text"));
+            Check(r.get());
+            currentRole = PQgetvalue(r.get(), 0, 0);
+            roleSet = currentRole != PQgetvalue(r.get(), 0, 1);
+        }
+        auto sibling = std::make_unique<PgConnection>(settings);
+        if (roleSet)
+            sibling->Execute("select set_config('role', :role, false)", {Value(currentRole)});
+        return sibling;
+    }
+
     void Check(const PGresult* r) const {
         ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)

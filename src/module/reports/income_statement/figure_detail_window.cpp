@@ -12,6 +12,7 @@
 #include "module/reports/output/print_form5.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/report_servers.h"
 #include "platform/db/row_window.h"
 #include "platform/db/session.h"
 #include "platform/format/float_format.h"
@@ -152,12 +153,7 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     // Declared before the progress window, which may still reach it while it goes, and before the rows
     // read through it.
     std::unique_ptr<db::Connection> own;
-    try {
-        own = connection.OpenSibling();
-    } catch (const db::Error&) {
-        // No second session to be had: the rows are read through the host's connection.
-    }
-    db::Connection& reader = own ? *own : connection;
+    std::string replica;
     std::unique_ptr<db::RowWindow> rows;
     ui::ProgressRun::Settings settings;
     if (owner && owner->isVisible()) {
@@ -169,8 +165,25 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     const std::string text = Q_Detalhe.Text();
     const std::vector<db::Value> values = Q_Detalhe.ParamValues();
     ctb::income_statement::DetailTotals totals;
-    progress.AddConnection(reader);
-    progress.Await([&] {
+    // A replica of the server that has caught up reads the rows as the report's statements do; else a
+    // second session of the host's login.
+    auto openOwn = [&](bool replicaToo) {
+        if (replicaToo) {
+            db::Replica caughtUp = db::OpenCaughtUpReplica(connection, "Detalhes: " + caption);
+            own = std::move(caughtUp.connection);
+            replica = caughtUp.name;
+        }
+        if (!own) {
+            try {
+                own = connection.OpenSibling();
+            } catch (const db::Error&) {
+                // No second session to be had: the rows are read through the host's connection.
+            }
+        }
+    };
+    auto readRows = [&] {
+        db::Connection& reader = own ? *own : connection;
+        progress.AddConnection(reader);
         rows = std::make_unique<db::RowWindow>(
             reader, text, values, own ? db::RowWindow::Snapshot::Own : db::RowWindow::Snapshot::Callers);
         try {
@@ -178,6 +191,23 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
         } catch (...) {
             rows.reset(); // its snapshot ends here, on this thread, not when the window goes
             throw;
+        }
+    };
+    progress.Await([&] {
+        openOwn(true);
+        try {
+            readRows();
+        } catch (const db::Error& e) {
+            if (replica.empty())
+                throw;
+            // The replica failed as the rows were read: the host's server reads them instead.
+            db::ReportLog("Detalhes: " + caption + ": a réplica " + replica +
+                          " falhou; lido no servidor principal: " + e.what());
+            progress.ForgetConnections();
+            own.reset();
+            replica.clear();
+            openOwn(false);
+            readRows();
         }
     });
     progress.ForgetConnections();

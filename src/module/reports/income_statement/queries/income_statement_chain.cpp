@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fetch_ahead.h"
+#include "platform/db/report_servers.h"
 #include "platform/db/session.h"
 #include "platform/db/shared_snapshot.h"
 
@@ -128,18 +129,47 @@ void IncomeStatementQueries::OpenThrough(RunDriver& driver, db::Connection& conn
 // the other core's share of the run. The results and the errors come out as if the queries had opened
 // one after the other: a fault of the stock movement is the one reported, and when the stock movement
 // has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
+// The report reads on a replica of the server when the installation names one that has caught up
+// (see db::OpenCaughtUpReplica), else on the host's connection. A replica that fails during the run,
+// gone or cancelled by its own replay, leaves nothing behind: the run is repeated on the host's
+// connection, which gives the same figures, and only the log tells.
 bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
     WaitHere here;
     RunDriver& driver = given ? *given : here;
 
     driver.StepStarting(kStepEstoque);
+    db::Database* database = db::Session::Default().FindDatabase(Qr_Relatorio.DatabaseName());
+    if (!database)
+        throw db::Error("Database alias '" + Qr_Relatorio.DatabaseName() + "' not found");
+    db::Connection& host = database->GetConnection();
+    db::Replica replica;
+    driver.Await([&] { replica = db::OpenCaughtUpReplica(host, "Demonstrativo do Resultado do Exercício"); });
+    if (replica.connection) {
+        try {
+            return RunOn(*replica.connection, p, driver);
+        } catch (const db::Error& e) {
+            db::ReportLog("Demonstrativo do Resultado do Exercício: a réplica " + replica.name +
+                          " falhou durante o relatório; repetido no servidor principal: " + e.what());
+        }
+        driver.Await([&] { replica.connection.reset(); });
+        driver.StepStarting(kStepEstoque);
+    }
+    return RunOn(host, p, driver);
+}
+
+// The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
+// while the stock movement runs on the first: on an engine that runs a statement on one core, that is
+// the other core's share of the run. The results and the errors come out as if the queries had opened
+// one after the other: a fault of the stock movement is the one reported, and when the stock movement
+// has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
+bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParameters& p, RunDriver& driver) {
     // Bound on a query of its own, so that the window's query is not touched before its turn.
     db::Query expenses(Qr_DespesaContabil.DatabaseName());
     Prepare(expenses, Statement::Qr_DespesaContabil);
     BindDespesaContabil(expenses, p);
     const std::string expensesText = expenses.Text();
     const std::vector<db::Value> expensesValues = expenses.ParamValues();
-    db::Connection& connection = Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
+    Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
     BindPeriod(Qr_Relatorio, p);
     const std::string stockText = Qr_Relatorio.Text();
     const std::vector<db::Value> stockValues = Qr_Relatorio.ParamValues();

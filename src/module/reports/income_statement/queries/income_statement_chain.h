@@ -84,6 +84,8 @@ private:
     db::Connection& Prepare(db::Query& query, Statement statement);
     // Opens `query` on the rows of its statement, executed inside the driver's Await.
     static void OpenThrough(RunDriver& driver, db::Connection& connection, db::Query& query);
+    // The statements of a run, on `connection`.
+    bool RunOn(db::Connection& connection, const RunParameters& parameters, RunDriver& driver);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
     void BindLucroBrutoAtualizado(const RunParameters& parameters);

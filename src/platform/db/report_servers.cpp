@@ -1,0 +1,179 @@
+#include "report_servers.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "error.h"
+#include "platform/config/settings.h"
+#include "platform/text/plain_number.h"
+
+namespace db {
+
+namespace {
+
+constexpr const char* kServersKey = "CTB_REPORT_SERVERS";
+constexpr const char* kWaitKey = "CTB_REPORT_REPLICA_WAIT";
+constexpr const char* kPostgres = "postgresql:";
+
+std::mutex logMutex;
+std::function<void(const std::string&)> logSink;
+
+std::string SettingOf(const char* key) {
+    try {
+        return config::Setting(key);
+    } catch (const std::exception& e) {
+        throw Error(e.what());
+    }
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> ReplicaServers() {
+    std::vector<std::string> servers;
+    const std::string text = SettingOf(kServersKey);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t bar = text.find('|', start);
+        const std::string server = Trimmed(text.substr(start, bar == std::string::npos ? bar : bar - start));
+        if (!server.empty())
+            servers.push_back(server);
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return servers;
+}
+
+std::chrono::milliseconds ReplicaWait() {
+    const std::string text = SettingOf(kWaitKey);
+    if (text.empty())
+        return std::chrono::seconds(2);
+    const std::optional<double> seconds = plain_number::Parse(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 3600)
+        throw Error(std::string(kWaitKey) + " must be a number of seconds, zero or more, not \"" + text +
+                    "\"");
+    return std::chrono::milliseconds(std::llround(*seconds * 1000));
+}
+
+// Host, port and database of a SERVER NAME text; whatever else it holds stays out of the log.
+std::string NameOf(const std::string& server) {
+    if (server.rfind(kPostgres, 0) != 0)
+        return "(SERVER NAME que não é \"postgresql:...\")";
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(server.substr(std::string(kPostgres).size()).c_str(), &error);
+    PQfreemem(error);
+    if (!options)
+        return "(SERVER NAME inválido)";
+    std::string name;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        for (const char* shown : {"host", "hostaddr", "port", "dbname"})
+            if (o->val && std::string(o->keyword) == shown)
+                name += (name.empty() ? "" : " ") + std::string(shown) + "=" + o->val;
+    PQconninfoFree(options);
+    return name.empty() ? "(servidor padrão)" : name;
+}
+
+// A replica that is down on another machine must not hold the report for the system's TCP timeout.
+std::string WithConnectTimeout(const std::string& server, std::chrono::milliseconds wait) {
+    if (server.find("connect_timeout") != std::string::npos)
+        return server;
+    const long long seconds = std::max<long long>(2, (wait.count() + 999) / 1000);
+    return server + " connect_timeout=" + std::to_string(seconds);
+}
+
+struct Candidate {
+    std::unique_ptr<Connection> connection;
+    std::string name;
+};
+
+} // namespace
+
+void ReportLog(const std::string& line) {
+    std::lock_guard lock(logMutex);
+    if (logSink)
+        logSink(line);
+    else
+        std::fprintf(stderr, "ctb003: %s\n", line.c_str());
+}
+
+void SetReportLog(std::function<void(const std::string&)> sink) {
+    std::lock_guard lock(logMutex);
+    logSink = std::move(sink);
+}
+
+Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
+    const std::vector<std::string> servers = ReplicaServers();
+    if (servers.empty() || primary.engine() != Engine::PostgreSQL)
+        return {};
+    const std::chrono::milliseconds wait = ReplicaWait();
+    if (primary.InTransaction()) {
+        ReportLog(what + ": lido no servidor principal, dentro da transação aberta de quem o pediu");
+        return {};
+    }
+    // Where the primary inserts its next record: every commit before now is behind it, also one whose
+    // log the primary has not yet written out (commits that do not wait for the disk).
+    std::string position;
+    try {
+        position =
+            primary.Execute("select pg_current_wal_insert_lsn()::text", {}).rows.at(0).at(0).AsString();
+    } catch (const Error& e) {
+        ReportLog(what + ": lido no servidor principal, cuja posição no log não pôde ser lida: " + e.what());
+        return {};
+    }
+
+    std::vector<Candidate> candidates;
+    for (const std::string& server : servers) {
+        const std::string name = NameOf(server);
+        try {
+            candidates.push_back({primary.OpenSiblingOn(WithConnectTimeout(server, wait)), name});
+        } catch (const Error& e) {
+            ReportLog(what + ": a réplica " + name + " não atende: " + e.what());
+        }
+    }
+    // Each replica is asked in turn until one has replayed the primary's position or the wait is over.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!candidates.empty()) {
+        for (auto it = candidates.begin(); it != candidates.end();) {
+            try {
+                const ResultSet state = it->connection->Execute(
+                    "select case when pg_is_in_recovery() then 1 else 0 end, "
+                    "case when pg_last_wal_replay_lsn() >= cast(:position as pg_lsn) then 1 else 0 end",
+                    {Value(position)});
+                if (state.rows.at(0).at(0).AsInteger() == 0) {
+                    // A server out of recovery may hold anything: it is nobody's replica any more.
+                    ReportLog(what + ": " + it->name + " não é uma réplica em recuperação; não é usado");
+                    it = candidates.erase(it);
+                    continue;
+                }
+                if (state.rows.at(0).at(1).AsInteger() == 1) {
+                    ReportLog(what + ": lido na réplica " + it->name + ", em dia com o servidor principal (" +
+                              position + ")");
+                    return {std::move(it->connection), it->name};
+                }
+                ++it;
+            } catch (const Error& e) {
+                ReportLog(what + ": a réplica " + it->name + " falhou: " + e.what());
+                it = candidates.erase(it);
+            }
+        }
+        if (candidates.empty() || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ReportLog(what + ": lido no servidor principal; nenhuma réplica alcançou a posição " + position + " em " +
+              std::to_string(wait.count()) + " ms");
+    return {};
+}
+
+} // namespace db

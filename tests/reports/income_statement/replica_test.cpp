@@ -1,0 +1,296 @@
+// The income statement served by a streaming hot standby of the test cluster, which this test starts
+// (scripts/pg-cluster standby) and stops, pauses and resumes as a replica's life goes: the same figures
+// as on the primary, a replica behind the primary passed over, a replica gone during a run replaced by
+// the primary, and the primary's access rules on the replica. PostgreSQL only: the embedded engine has
+// no replica.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture.h"
+#include "income_statement_chain.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/report_servers.h"
+#include "platform/db/session.h"
+#include "test_database.h"
+
+namespace {
+
+using ctb::income_statement::IncomeStatementQueries;
+using ctb::income_statement::RunParameters;
+using ctbtest::D;
+
+const std::string kScript = std::string(CTB_SOURCE_DIR) + "/scripts/pg-cluster";
+
+// The folder of the primary's socket, from the test cluster's connection string.
+std::string PrimaryFolder() {
+    const std::string server = ctbtest::PostgresAdmin().server;
+    const std::size_t host = server.find("host=");
+    return server.substr(host + 5, server.find(' ', host) - host - 5);
+}
+
+void Script(const std::string& arguments) {
+    const std::string command = kScript + " " + arguments + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class Replica : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        erpDb = std::make_unique<ctbtest::TestDatabase>(db::Engine::PostgreSQL);
+        auto admin = db::OpenConnection(erpDb->admin());
+        ctbtest::LoadIncomeStatementFixture(*admin);
+        char folder[] = "/tmp/ctb-standby.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        standby = folder;
+        Script("standby " + PrimaryFolder() + " " + standby);
+    }
+    static void TearDownTestSuite() {
+        Script("stop " + standby);
+        std::filesystem::remove_all(standby);
+        erpDb.reset();
+    }
+
+    void SetUp() override {
+        db::SetReportLog([this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            log.push_back(line);
+        });
+        handle = db::Session::Default().Connect(erpDb->admin());
+        database = std::make_unique<db::Database>("Data_Base");
+        database->AttachHandle(handle);
+        CaughtUp();
+    }
+    void TearDown() override {
+        queries.reset();
+        database.reset();
+        db::Session::Default().Disconnect(handle);
+        db::SetReportLog(nullptr);
+    }
+
+    // The replica's superuser (replay control) and the replica as the report names it.
+    static db::ConnectionSettings StandbyAdmin() {
+        db::ConnectionSettings admin = ctbtest::PostgresAdmin();
+        admin.server = "postgresql:host=" + standby + " port=5432 dbname=postgres";
+        return admin;
+    }
+    static std::string ReplicaServer() { return "postgresql:host=" + standby + " port=5432"; }
+
+    // Waits until the replica has replayed everything the primary has written so far.
+    static void CaughtUp() {
+        auto primary = db::OpenConnection(ctbtest::PostgresAdmin());
+        const std::string position =
+            primary->Execute("select pg_current_wal_insert_lsn()::text", {}).rows.at(0).at(0).AsString();
+        auto replica = db::OpenConnection(StandbyAdmin());
+        while (
+            replica
+                ->Execute("select case when pg_last_wal_replay_lsn() >= cast(:p as pg_lsn) then 1 else 0 end",
+                          {db::Value(position)})
+                .rows.at(0)
+                .at(0)
+                .AsInteger() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    static RunParameters March() { return {1, D(2024, 3, 1), D(2024, 3, 31), true}; }
+
+    // Every value the run's four queries hold.
+    std::vector<std::string> Figures() {
+        std::vector<std::string> figures;
+        for (db::Query* q : {&queries->Qr_Relatorio, &queries->Qr_DespesaContabil,
+                             &queries->Qr_LucroBrutoAtualizado, &queries->Qr_LucroLiquido}) {
+            for (q->First(); !q->Eof(); q->Next())
+                for (std::size_t i = 0; i < q->FieldCount(); ++i)
+                    figures.push_back(q->Fields(i).FieldName() + "=" +
+                                      (q->Fields(i).IsNull() ? "null" : q->Fields(i).AsString()));
+            figures.push_back("--");
+        }
+        return figures;
+    }
+    std::vector<std::string> RunOnThePrimary() {
+        EXPECT_TRUE(queries->Run(March()));
+        return Figures();
+    }
+    // The lines of the log that name the server which served, since the last call.
+    std::vector<std::string> Served() {
+        std::lock_guard lock(logMutex);
+        std::vector<std::string> served = log;
+        log.clear();
+        return served;
+    }
+    static bool AnyContains(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // A bank fee of company 1 in March: it changes the expense list and the net profit.
+    void Post(db::Connection& c) {
+        ctbtest::Put(c, "orbis_fin.movimento_bancario",
+                     "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                     "codigo_historico, data, valor, origem",
+                     {91, 10, 2, 1, D(2024, 3, 16), 70.0, "M"});
+    }
+    void Unpost(db::Connection& c) {
+        c.Execute("delete from orbis_fin.movimento_bancario where sequencial_movimento_bancario = 91", {});
+    }
+
+    static std::unique_ptr<ctbtest::TestDatabase> erpDb;
+    static std::string standby;
+    db::Handle handle = 0;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<IncomeStatementQueries> queries = std::make_unique<IncomeStatementQueries>();
+    std::mutex logMutex;
+    std::vector<std::string> log;
+};
+
+std::unique_ptr<ctbtest::TestDatabase> Replica::erpDb;
+std::string Replica::standby;
+
+TEST_F(Replica, ARunServedByTheReplicaGivesTheFiguresOfThePrimary) {
+    const std::vector<std::string> primary = RunOnThePrimary();
+    EXPECT_TRUE(Served().empty()) << "no replica set, nothing to tell";
+    ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+    ASSERT_TRUE(queries->Run(March()));
+    EXPECT_EQ(Figures(), primary);
+    const std::vector<std::string> served = Served();
+    EXPECT_TRUE(AnyContains(served, "lido na réplica host=" + standby)) << ::testing::PrintToString(served);
+
+    // A replica that does not answer is passed over for the next, and one out of recovery (here the
+    // primary itself) is nobody's replica.
+    ctbtest::ScopedSetting several("CTB_REPORT_SERVERS", "postgresql:host=/nonexistent port=5432 | " +
+                                                             erpDb->admin().server + " | " + ReplicaServer());
+    ASSERT_TRUE(queries->Run(March()));
+    EXPECT_EQ(Figures(), primary);
+    const std::vector<std::string> third = Served();
+    EXPECT_TRUE(AnyContains(third, "a réplica host=/nonexistent port=5432 não atende"))
+        << ::testing::PrintToString(third);
+    EXPECT_TRUE(AnyContains(third, "não é uma réplica em recuperação")) << ::testing::PrintToString(third);
+    EXPECT_TRUE(AnyContains(third, "lido na réplica host=" + standby)) << ::testing::PrintToString(third);
+}
+
+// With replay paused, the replica cannot have a posting committed after the pause: a run asked for
+// after it reads on the primary and shows the posting; once replay goes on, the replica serves again.
+TEST_F(Replica, AReplicaHeldBehindIsPassedOverForARunAskedForAfterANewPosting) {
+    db::Connection& c = db::Session::Default().Get(handle);
+    const std::vector<std::string> before = RunOnThePrimary();
+    Post(c);
+    const std::vector<std::string> after = RunOnThePrimary();
+    Unpost(c);
+    ASSERT_NE(after, before);
+
+    auto replay = db::OpenConnection(StandbyAdmin());
+    replay->Execute("select pg_wal_replay_pause()", {});
+    // A pause is a request: replay stops at its next record.
+    while (replay->Execute("select pg_get_wal_replay_pause_state()", {}).rows.at(0).at(0).AsString() !=
+           "paused")
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Post(c);
+    {
+        ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+        ctbtest::ScopedSetting wait("CTB_REPORT_REPLICA_WAIT", "0.2");
+        Served();
+        ASSERT_TRUE(queries->Run(March()));
+        EXPECT_EQ(Figures(), after);
+        const std::vector<std::string> served = Served();
+        EXPECT_TRUE(AnyContains(served, "lido no servidor principal; nenhuma réplica alcançou"))
+            << ::testing::PrintToString(served);
+        EXPECT_FALSE(AnyContains(served, "lido na réplica")) << ::testing::PrintToString(served);
+
+        replay->Execute("select pg_wal_replay_resume()", {});
+        CaughtUp();
+        ASSERT_TRUE(queries->Run(March()));
+        EXPECT_EQ(Figures(), after);
+        EXPECT_TRUE(AnyContains(Served(), "lido na réplica"));
+    }
+    Unpost(c);
+}
+
+// Stops the replica as the expense step starts: the stock movement has been read there, the rest
+// fails there.
+class StopTheReplicaAtTheExpenses final : public ctb::income_statement::RunDriver {
+public:
+    explicit StopTheReplicaAtTheExpenses(std::string folder) : folder_(std::move(folder)) {}
+    bool stopped = false;
+    void StepStarting(const char* step) override {
+        if (!stopped && std::string(step) == ctb::income_statement::kStepDespesas) {
+            Script("stop " + folder_);
+            stopped = true;
+        }
+    }
+    void Await(const std::function<void()>& work) override { work(); }
+    void StatementsRunOn(db::Connection&) override {}
+    void StatementsDone() noexcept override {}
+
+private:
+    std::string folder_;
+};
+
+TEST_F(Replica, AReplicaStoppedDuringARunIsReplacedByThePrimaryWithTheSameFigures) {
+    const std::vector<std::string> primary = RunOnThePrimary();
+    ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+    Served();
+    StopTheReplicaAtTheExpenses driver(standby);
+    // No error reaches the caller: the run is repeated on the primary.
+    ASSERT_TRUE(queries->Run(March(), &driver));
+    EXPECT_TRUE(driver.stopped);
+    EXPECT_EQ(Figures(), primary);
+    const std::vector<std::string> served = Served();
+    EXPECT_TRUE(AnyContains(served, "lido na réplica")) << ::testing::PrintToString(served);
+    EXPECT_TRUE(AnyContains(served, "falhou durante o relatório; repetido no servidor principal"))
+        << ::testing::PrintToString(served);
+
+    // The replica down from the start: the primary serves, and says why.
+    ASSERT_TRUE(queries->Run(March()));
+    EXPECT_EQ(Figures(), primary);
+    EXPECT_TRUE(AnyContains(Served(), "não atende"));
+    Script("standby " + PrimaryFolder() + " " + standby);
+    CaughtUp();
+}
+
+// The report's connection to the replica is the host's login with the host's role: what the ERP user may
+// read and which companies it may see are the same there as on the primary.
+TEST_F(Replica, TheAccessRulesOfThePrimaryHoldOnTheReplica) {
+    ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+    auto rules = [](db::Connection& c) {
+        std::vector<std::string> seen;
+        seen.push_back(c.Execute("select current_user::text", {}).rows.at(0).at(0).AsString());
+        for (int company : {1, 2, 3})
+            seen.push_back(c.Execute("select orbis.permissao_empresa(:e)", {db::Value(company)})
+                               .rows.at(0)
+                               .at(0)
+                               .AsString());
+        try {
+            c.Execute("select count(*) from orbis_fin.titulo_receber", {});
+            seen.push_back("reads the ERP's tables");
+        } catch (const db::Error& e) {
+            seen.push_back(std::string("refused: ") +
+                           (std::string(e.what()).find("permission denied") != std::string::npos
+                                ? "permission denied"
+                                : e.what()));
+        }
+        return seen;
+    };
+    for (const bool roleEnabled : {false, true}) {
+        SCOPED_TRACE(roleEnabled ? "with the role's password given" : "without the role");
+        auto user = db::OpenConnection(erpDb->user());
+        if (roleEnabled)
+            user->Execute("select orbis.set_role_orbis_user(:p)", {db::Value(erpDb->rolePassword())});
+        db::Replica replica = db::OpenCaughtUpReplica(*user, "teste");
+        ASSERT_TRUE(replica.connection);
+        const std::vector<std::string> onPrimary = rules(*user);
+        EXPECT_EQ(rules(*replica.connection), onPrimary);
+        EXPECT_EQ(onPrimary.back(), roleEnabled ? "reads the ERP's tables" : "refused: permission denied");
+    }
+}
+
+} // namespace
