@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/db/report_servers.h"
 #include "platform/db/session.h"
 #include "test_database.h"
+#include "workbook_reader.h"
 
 namespace {
 
@@ -291,6 +294,77 @@ TEST_F(Replica, TheAccessRulesOfThePrimaryHoldOnTheReplica) {
         EXPECT_EQ(rules(*replica.connection), onPrimary);
         EXPECT_EQ(onPrimary.back(), roleEnabled ? "reads the ERP's tables" : "refused: permission denied");
     }
+}
+
+// The host's unattended runs, as a scheduled job runs them: the report and a figure's detail are read on
+// the replica, give what the primary gives, and their output names the server.
+TEST_F(Replica, UnattendedRunsAndAFiguresDetailTellWhichServerServed) {
+    char folder[] = "/tmp/ctb-replica-host.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string work = folder;
+    ctbtest::ScopedSetting server("CTB_SERVER", erpDb->user().server);
+    ctbtest::ScopedSetting user("CTB_DB_USER", erpDb->user().userName);
+    ctbtest::ScopedSetting password("CTB_DB_PASSWORD", erpDb->user().password);
+    ctbtest::ScopedSetting role("CTB_ROLE_PASSWORD", erpDb->rolePassword());
+    ctbtest::ScopedSetting module("CTB_MODULE", CTB_MODULE_PATH);
+    unsetenv("CTB_SETTINGS");
+    struct Output {
+        int code;
+        std::string out, err;
+    };
+    // Every argument is the test's own: a path under the test's folder, a figure's name.
+    auto host = [&](const std::string& arguments, const std::string& name) {
+        const std::string out = work + "/" + name + ".out", err = work + "/" + name + ".err";
+        const int code = std::system((std::string(CTB_HOST_PATH) +
+                                      " --batch --company 1 --from 2024-03-01 "
+                                      "--to 2024-03-31 " +
+                                      arguments + " >" + out + " 2>" + err)
+                                         .c_str());
+        auto text = [](const std::string& path) {
+            std::ifstream in(path);
+            std::stringstream all;
+            all << in.rdbuf();
+            return all.str();
+        };
+        return Output{code, text(out), text(err)};
+    };
+    const std::string explain = "--explain DESCONTOS_CONCEDIDOS --report " + work;
+    const Output reportOnPrimary = host("--report " + work + "/primary.pdf", "report-primary");
+    const Output detailOnPrimary = host(explain + "/primary.xlsx", "detail-primary");
+    ASSERT_EQ(reportOnPrimary.code, 0) << reportOnPrimary.err;
+    ASSERT_EQ(detailOnPrimary.code, 0) << detailOnPrimary.err;
+    EXPECT_EQ(reportOnPrimary.err.find("réplica"), std::string::npos) << reportOnPrimary.err;
+
+    ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+    const Output report = host("--report " + work + "/replica.pdf", "report-replica");
+    const Output detail = host(explain + "/replica.xlsx", "detail-replica");
+    ASSERT_EQ(report.code, 0) << report.err;
+    ASSERT_EQ(detail.code, 0) << detail.err;
+    // The figures the host prints, under the line that names the file.
+    auto figures = [](const std::string& out) {
+        const std::size_t start = out.find("  Receita líquida");
+        return start == std::string::npos ? std::string("(no figures) ") + out : out.substr(start);
+    };
+    EXPECT_EQ(figures(report.out), figures(reportOnPrimary.out));
+    EXPECT_NE(
+        report.err.find("ctb003: Demonstrativo do Resultado do Exercício: lido na réplica host=" + standby),
+        std::string::npos)
+        << report.err;
+    EXPECT_NE(
+        detail.err.find("ctb003: Detalhes: Descontos Concedidos a Clientes: lido na réplica host=" + standby),
+        std::string::npos)
+        << detail.err;
+    const auto onReplica = ctbtest::ReadWorkbook(QString::fromStdString(work + "/replica.xlsx"));
+    const auto onPrimary = ctbtest::ReadWorkbook(QString::fromStdString(work + "/primary.xlsx"));
+    ASSERT_EQ(onReplica.size(), onPrimary.size());
+    ASSERT_FALSE(onReplica.isEmpty());
+    for (int i = 0; i < onReplica.size(); ++i) {
+        EXPECT_EQ(onReplica[i].name, onPrimary[i].name);
+        EXPECT_EQ(onReplica[i].cells.keys(), onPrimary[i].cells.keys());
+        for (const QString& cell : onReplica[i].cells.keys())
+            EXPECT_EQ(onReplica[i].cells[cell].value, onPrimary[i].cells[cell].value) << cell.toStdString();
+    }
+    std::filesystem::remove_all(work);
 }
 
 } // namespace
