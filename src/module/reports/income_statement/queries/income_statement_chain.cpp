@@ -124,11 +124,6 @@ void IncomeStatementQueries::OpenThrough(RunDriver& driver, db::Connection& conn
     query.OpenWith(std::move(rows));
 }
 
-// The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
-// while the stock movement runs on the first: on an engine that runs a statement on one core, that is
-// the other core's share of the run. The results and the errors come out as if the queries had opened
-// one after the other: a fault of the stock movement is the one reported, and when the stock movement
-// has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
 // The report reads on a replica of the server when the installation names one that has caught up
 // (see db::OpenCaughtUpReplica), else on the host's connection. A replica that fails during the run,
 // gone or cancelled by its own replay, leaves nothing behind: the run is repeated on the host's
