@@ -1,0 +1,52 @@
+// The period a statement is compared with, on a table of calendar cases.
+#include <gtest/gtest.h>
+
+#include "comparison_period.h"
+#include "platform/db/value.h"
+
+namespace {
+
+using ctb::income_statement::Comparison;
+using ctb::income_statement::ComparisonPeriodOf;
+using ctb::income_statement::Period;
+
+std::string Text(const Period& p) {
+    return db::DateTimeToIso(p.first).substr(0, 10) + " a " + db::DateTimeToIso(p.last).substr(0, 10);
+}
+
+Period P(const char* first, const char* last) {
+    return {db::DateTimeFromIso(first), db::DateTimeFromIso(last)};
+}
+
+TEST(ComparisonPeriod, PreviousPeriodAndSameLastYearOnTheCalendarsEdges) {
+    const struct Case {
+        Period current;
+        Comparison comparison;
+        const char* expected;
+    } cases[] = {
+        // As many days, ending the day before: a month of 31 days is not "the month before".
+        {P("2024-03-01", "2024-03-31"), Comparison::PreviousPeriod, "2024-01-30 a 2024-02-29"},
+        {P("2024-06-01", "2024-08-31"), Comparison::PreviousPeriod, "2024-03-01 a 2024-05-31"},
+        // A leap year has a day more than the year before it.
+        {P("2024-01-01", "2024-12-31"), Comparison::PreviousPeriod, "2022-12-31 a 2023-12-31"},
+        {P("2024-01-15", "2024-01-15"), Comparison::PreviousPeriod, "2024-01-14 a 2024-01-14"},
+        {P("2025-01-01", "2025-01-31"), Comparison::PreviousPeriod, "2024-12-01 a 2024-12-31"},
+        // A year back; the 29th of February of a leap year is the 28th the year before.
+        {P("2024-03-01", "2024-05-31"), Comparison::SameLastYear, "2023-03-01 a 2023-05-31"},
+        {P("2024-02-01", "2024-02-29"), Comparison::SameLastYear, "2023-02-01 a 2023-02-28"},
+        {P("2024-02-29", "2024-02-29"), Comparison::SameLastYear, "2023-02-28 a 2023-02-28"},
+        {P("2025-02-01", "2025-02-28"), Comparison::SameLastYear, "2024-02-01 a 2024-02-28"},
+        {P("2024-01-01", "2024-12-31"), Comparison::SameLastYear, "2023-01-01 a 2023-12-31"},
+        // A time of day does not move a date.
+        {{db::EncodeDateTime(2024, 3, 1, 13, 30), db::EncodeDateTime(2024, 3, 31, 23, 59)},
+         Comparison::SameLastYear,
+         "2023-03-01 a 2023-03-31"},
+        {P("2024-03-01", "2024-03-31"), Comparison::None, "2024-03-01 a 2024-03-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.current));
+        EXPECT_EQ(Text(ComparisonPeriodOf(c.current, c.comparison)), c.expected);
+    }
+}
+
+} // namespace
