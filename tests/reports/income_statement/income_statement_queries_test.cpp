@@ -538,14 +538,16 @@ std::vector<std::string> FiguresOf(IncomeStatementQueries& q) {
 // Runs the chain on the calling thread, and lets another session commit at a chosen moment of it.
 class CommitDuringTheRun final : public ctb::income_statement::RunDriver {
 public:
-    enum class Moment { SecondConnectionNamed, GrossProfitStarting };
+    enum class Moment { SecondConnectionNamed, GrossProfitStarting, ComparisonStarting };
     CommitDuringTheRun(Moment moment, std::function<void()> commit)
         : moment_(moment), commit_(std::move(commit)) {}
     bool Committed() const { return committed_; }
 
     void StepStarting(const char* step) override {
-        if (moment_ == Moment::GrossProfitStarting &&
-            std::string(step) == ctb::income_statement::kStepLucroBruto)
+        if ((moment_ == Moment::GrossProfitStarting &&
+             std::string(step) == ctb::income_statement::kStepLucroBruto) ||
+            (moment_ == Moment::ComparisonStarting &&
+             std::string(step) == ctb::income_statement::kStepComparacao))
             CommitOnce();
     }
     void Await(const std::function<void()>& work) override { work(); }
@@ -666,6 +668,50 @@ TEST_F(IncomeStatement, APostingCommittedDuringARunShowsInNoneOfItsFiguresOrInAl
         EXPECT_EQ(FiguresOf(*queries), after);
         unpost();
     }
+}
+
+// A run that compares reads both periods in one snapshot: each period's figures are those of a run of
+// that period alone, a posting committed as the comparison period's statements start shows in neither,
+// and a comparison period without any movement still opens every query, as zeros.
+TEST_F(IncomeStatement, AComparedRunGivesEachPeriodsFiguresFromOneSnapshot) {
+    using V = std::vector<db::Value>;
+    const RunParameters april{1, D(2024, 4, 1), D(2024, 4, 30), true};
+    auto alone = [](const RunParameters& p) {
+        IncomeStatementQueries q;
+        EXPECT_TRUE(q.Run(p));
+        return FiguresOf(q);
+    };
+    const std::vector<std::string> aprilAlone = alone(april), marchAlone = alone(March(1, true));
+    ASSERT_NE(aprilAlone, marchAlone);
+
+    IncomeStatementQueries compared;
+    ctb::income_statement::ComparedRun march{compared, March(1, true)};
+    ASSERT_TRUE(queries->Run(april, nullptr, &march));
+    EXPECT_EQ(FiguresOf(*queries), aprilAlone);
+    EXPECT_EQ(FiguresOf(compared), marchAlone);
+
+    // A bank fee of March committed by another session as the comparison's statements start.
+    auto writer = db::OpenConnection(erpDb->admin());
+    auto post = [&] {
+        ctbtest::Put(*writer, "orbis_fin.movimento_bancario",
+                     "sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie, "
+                     "codigo_historico, data, valor, origem",
+                     V{91, 10, 2, 1, D(2024, 3, 16), 70.0, "M"});
+    };
+    CommitDuringTheRun driver(CommitDuringTheRun::Moment::ComparisonStarting, post);
+    ASSERT_TRUE(queries->Run(april, &driver, &march));
+    EXPECT_TRUE(driver.Committed());
+    EXPECT_EQ(FiguresOf(compared), marchAlone);
+    EXPECT_NE(alone(March(1, true)), marchAlone) << "the fee is in March's figures once committed";
+    writer->Execute("delete from orbis_fin.movimento_bancario where sequencial_movimento_bancario = 91", {});
+
+    ctb::income_statement::ComparedRun empty{compared, {1, D(2023, 1, 1), D(2023, 1, 31), true}};
+    ASSERT_TRUE(queries->Run(april, nullptr, &empty));
+    EXPECT_TRUE(compared.Qr_Relatorio.IsEmpty());
+    for (db::Query* q :
+         {&compared.Qr_DespesaContabil, &compared.Qr_LucroBrutoAtualizado, &compared.Qr_LucroLiquido})
+        EXPECT_TRUE(q->Active());
+    EXPECT_EQ(compared.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), 0);
 }
 
 } // namespace

@@ -57,8 +57,8 @@ protected:
         Script("standby " + PrimaryFolder() + " " + standby);
     }
     static void TearDownTestSuite() {
-        Script("stop " + standby);
-        std::filesystem::remove_all(standby);
+        // Its slot on the primary goes with it.
+        Script("remove " + standby);
         erpDb.reset();
     }
 
@@ -152,6 +152,10 @@ protected:
     db::Handle handle = 0;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<IncomeStatementQueries> queries = std::make_unique<IncomeStatementQueries>();
+    // Other tests write to the same cluster meanwhile, and the primary writes its log out a little after
+    // a commit: a replica that can catch up is given all the time it needs (the wait ends as soon as it
+    // has), so that only a replica that cannot is passed over.
+    ctbtest::ScopedSetting longWait{"CTB_REPORT_REPLICA_WAIT", "120"};
     std::mutex logMutex;
     std::vector<std::string> log;
 };
@@ -200,14 +204,17 @@ TEST_F(Replica, AReplicaHeldBehindIsPassedOverForARunAskedForAfterANewPosting) {
     Post(c);
     {
         ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
-        ctbtest::ScopedSetting wait("CTB_REPORT_REPLICA_WAIT", "0.2");
-        Served();
-        ASSERT_TRUE(queries->Run(March()));
-        EXPECT_EQ(Figures(), after);
-        const std::vector<std::string> served = Served();
-        EXPECT_TRUE(AnyContains(served, "lido no servidor principal; nenhuma réplica alcançou"))
-            << ::testing::PrintToString(served);
-        EXPECT_FALSE(AnyContains(served, "lido na réplica")) << ::testing::PrintToString(served);
+        {
+            // Paused, it cannot catch up however long it is waited for.
+            ctbtest::ScopedSetting wait("CTB_REPORT_REPLICA_WAIT", "0.2");
+            Served();
+            ASSERT_TRUE(queries->Run(March()));
+            EXPECT_EQ(Figures(), after);
+            const std::vector<std::string> served = Served();
+            EXPECT_TRUE(AnyContains(served, "lido no servidor principal; nenhuma réplica alcançou"))
+                << ::testing::PrintToString(served);
+            EXPECT_FALSE(AnyContains(served, "lido na réplica")) << ::testing::PrintToString(served);
+        }
 
         replay->Execute("select pg_wal_replay_resume()", {});
         CaughtUp();

@@ -128,7 +128,7 @@ void IncomeStatementQueries::OpenThrough(RunDriver& driver, db::Connection& conn
 // (see db::OpenCaughtUpReplica), else on the host's connection. A replica that fails during the run,
 // gone or cancelled by its own replay, leaves nothing behind: the run is repeated on the host's
 // connection, which gives the same figures, and only the log tells.
-bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
+bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, ComparedRun* comparison) {
     WaitHere here;
     RunDriver& driver = given ? *given : here;
 
@@ -141,7 +141,7 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
     driver.Await([&] { replica = db::OpenCaughtUpReplica(host, "Demonstrativo do Resultado do Exercício"); });
     if (replica.connection) {
         try {
-            return RunOn(*replica.connection, p, driver);
+            return RunOn(*replica.connection, p, driver, comparison);
         } catch (const db::Error& e) {
             db::ReportLog("Demonstrativo do Resultado do Exercício: a réplica " + replica.name +
                           " falhou durante o relatório; repetido no servidor principal: " + e.what());
@@ -149,7 +149,7 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
         driver.Await([&] { replica.connection.reset(); });
         driver.StepStarting(kStepEstoque);
     }
-    return RunOn(host, p, driver);
+    return RunOn(host, p, driver, comparison);
 }
 
 // The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
@@ -157,7 +157,8 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given) {
 // the other core's share of the run. The results and the errors come out as if the queries had opened
 // one after the other: a fault of the stock movement is the one reported, and when the stock movement
 // has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
-bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParameters& p, RunDriver& driver) {
+bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParameters& p, RunDriver& driver,
+                                   ComparedRun* comparison) {
     // Bound on a query of its own, so that the window's query is not touched before its turn.
     db::Query expenses(Qr_DespesaContabil.DatabaseName());
     Prepare(expenses, Statement::Qr_DespesaContabil);
@@ -202,29 +203,64 @@ bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParamete
     driver.StepStarting(kStepLucroBruto);
     Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
     BindLucroBrutoAtualizado(p);
-    {
-        const std::string text = Qr_LucroBrutoAtualizado.Text();
-        const std::vector<db::Value> values = Qr_LucroBrutoAtualizado.ParamValues();
-        db::ResultSet rows;
-        driver.Await([&] { rows = connection.Execute(text, values); });
-        // The last statement that reads the company's data: the net profit is computed from what was
-        // read, and a snapshot kept open holds back the server's clean-up and keeps the locks of what
-        // it read. It ends before the rows reach the query, whose readers may touch the database. The
-        // driver forgets the second connection first, so that a cancel cannot reach it as it closes.
+    // After the last statement that reads the company's data: the net profit is computed from what was
+    // read, and a snapshot kept open holds back the server's clean-up and keeps the locks of what it
+    // read. It ends before the rows of the last statement reach their query, whose readers may touch
+    // the database. The driver forgets the second connection first, so that a cancel cannot reach it
+    // as it closes.
+    auto endSnapshot = [&] {
         driver.StatementsDone();
         driver.StatementsRunOn(connection);
         driver.Await([&] {
             expensesAhead.reset();
             snapshot.reset();
         });
+    };
+    {
+        const std::string text = Qr_LucroBrutoAtualizado.Text();
+        const std::vector<db::Value> values = Qr_LucroBrutoAtualizado.ParamValues();
+        db::ResultSet rows;
+        driver.Await([&] { rows = connection.Execute(text, values); });
+        if (!comparison)
+            endSnapshot();
         Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
+    }
+    if (comparison) {
+        driver.StepStarting(kStepComparacao);
+        comparison->queries.OpenComparedThrough(driver, connection, comparison->parameters);
+        IncomeStatementQueries& compared = comparison->queries;
+        const std::string text = compared.Qr_LucroBrutoAtualizado.Text();
+        const std::vector<db::Value> values = compared.Qr_LucroBrutoAtualizado.ParamValues();
+        db::ResultSet rows;
+        driver.Await([&] { rows = connection.Execute(text, values); });
+        endSnapshot();
+        compared.Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
     }
 
     driver.StepStarting(kStepLucroLiquido);
     Prepare(Qr_LucroLiquido, Statement::Qr_LucroLiquido);
     BindLucroLiquido();
     OpenThrough(driver, connection, Qr_LucroLiquido);
+    if (comparison) {
+        IncomeStatementQueries& compared = comparison->queries;
+        compared.Prepare(compared.Qr_LucroLiquido, Statement::Qr_LucroLiquido);
+        compared.BindLucroLiquido();
+        OpenThrough(driver, connection, compared.Qr_LucroLiquido);
+    }
     return true;
+}
+
+void IncomeStatementQueries::OpenComparedThrough(RunDriver& driver, db::Connection& connection,
+                                                 const RunParameters& p) {
+    Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
+    BindPeriod(Qr_Relatorio, p);
+    OpenThrough(driver, connection, Qr_Relatorio);
+    Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
+    BindDespesaContabil(Qr_DespesaContabil, p);
+    OpenThrough(driver, connection, Qr_DespesaContabil);
+    // Bound from the stock movement just opened (zeros without a row); executed by the caller, last.
+    Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
+    BindLucroBrutoAtualizado(p);
 }
 
 } // namespace ctb::income_statement

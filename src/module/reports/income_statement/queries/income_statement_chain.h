@@ -26,6 +26,8 @@ inline constexpr const char* kStepDespesas = "Despesas";
 inline constexpr const char* kStepLucroBruto = "Lucro bruto";
 inline constexpr const char* kStepLucroLiquido = "Lucro líquido";
 inline constexpr const char* kStepMontando = "Montando o relatório";
+// The statements of the comparison period, after the current period's, when a run compares.
+inline constexpr const char* kStepComparacao = "Período de comparação";
 
 // How a run waits for the database and who hears of its steps. A window hands in one that runs the
 // waiting part elsewhere, so that its thread stays free for painting and for a "Cancelar" button.
@@ -50,6 +52,15 @@ public:
 //
 // Each query takes the text of the engine behind its database alias when it is opened, so the same
 // object serves SQLite and PostgreSQL. Every query stays open after a run until the next run reopens it.
+class IncomeStatementQueries;
+
+// A second period a run reads in the same snapshot as the first, into queries of its own: the
+// comparison period. Its queries are all opened, also when its stock movement has no row.
+struct ComparedRun {
+    IncomeStatementQueries& queries;
+    RunParameters parameters;
+};
+
 class IncomeStatementQueries {
 public:
     explicit IncomeStatementQueries(std::string databaseAlias = "Data_Base");
@@ -65,7 +76,7 @@ public:
     // is fetched ahead (on a second connection of the same login) while Qr_Relatorio runs. Without a
     // driver everything happens on the calling thread. With one, the statements execute inside its
     // Await and each step is announced; the queries are prepared, opened and read on the calling thread.
-    bool Run(const RunParameters& parameters, RunDriver* driver = nullptr);
+    bool Run(const RunParameters& parameters, RunDriver* driver = nullptr, ComparedRun* comparison = nullptr);
 
     // The steps of Run, for a caller that must act between them.
     bool OpenRelatorio(const RunParameters& parameters); // true when it has a row
@@ -85,7 +96,11 @@ private:
     // Opens `query` on the rows of its statement, executed inside the driver's Await.
     static void OpenThrough(RunDriver& driver, db::Connection& connection, db::Query& query);
     // The statements of a run, on `connection`.
-    bool RunOn(db::Connection& connection, const RunParameters& parameters, RunDriver& driver);
+    bool RunOn(db::Connection& connection, const RunParameters& parameters, RunDriver& driver,
+               ComparedRun* comparison);
+    // The comparison period's statements but the last, on `connection` in the run's snapshot, each
+    // opened whatever the one before it gave (a period without movement compares as zeros).
+    void OpenComparedThrough(RunDriver& driver, db::Connection& connection, const RunParameters& parameters);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
     void BindLucroBrutoAtualizado(const RunParameters& parameters);
