@@ -1,7 +1,9 @@
-// The period a statement is compared with, on a table of calendar cases.
+// The period a statement is compared with, on a table of calendar cases, and the variation of a figure
+// on a table of bases.
 #include <gtest/gtest.h>
 
 #include "comparison_period.h"
+#include "comparison_rows.h"
 #include "platform/db/value.h"
 
 namespace {
@@ -46,6 +48,36 @@ TEST(ComparisonPeriod, PreviousPeriodAndSameLastYearOnTheCalendarsEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Text(c.current));
         EXPECT_EQ(Text(ComparisonPeriodOf(c.current, c.comparison)), c.expected);
+    }
+}
+
+TEST(ComparisonPeriod, VariationAgainstNegativeZeroAndBlankBases) {
+    using ctb::income_statement::Variation;
+    using ctb::income_statement::VariationPercent;
+    using Num = std::optional<double>;
+    const struct Case {
+        const char* name;
+        Num current, compared, variation, percent;
+    } cases[] = {
+        {"growth", 150.0, 100.0, 50.0, 50.0},
+        {"fall", 50.0, 200.0, -150.0, -75.0},
+        // Against its size: a loss that grows is a fall, one that shrinks a rise.
+        {"loss grows", -300.0, -200.0, -100.0, -50.0},
+        {"loss shrinks", -100.0, -200.0, 100.0, 50.0},
+        {"from a loss to a profit", 100.0, -50.0, 150.0, 300.0},
+        {"zero base", 80.0, 0.0, 80.0, std::nullopt},
+        {"both zero", 0.0, 0.0, 0.0, std::nullopt},
+        {"blank base", 80.0, std::nullopt, std::nullopt, std::nullopt},
+        {"blank current", std::nullopt, 80.0, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Variation(c.current, c.compared), c.variation);
+        const Num percent = VariationPercent(c.current, c.compared);
+        ASSERT_EQ(percent.has_value(), c.percent.has_value());
+        if (percent) {
+            EXPECT_NEAR(*percent, *c.percent, 1e-9);
+        }
     }
 }
 

@@ -33,11 +33,17 @@ public:
     report::QueryPipeline ppBDEPipeline_LucroLiquido;
     report::QueryPipeline ppBDEPipeline;
     report::QueryPipeline ppBDEPipeline_DespesaContabil;
+    // The comparison block's rows (see ComparisonRows), filled by the run that compares.
+    db::Query Qr_Comparativo;
+    report::QueryPipeline ppBDEPipeline_Comparativo{Qr_Comparativo};
 
     // Page header.
     report::Image* ppImage1 = nullptr;
     report::Label* ppEmpresa = nullptr;
     report::Label* ppDataBase = nullptr;
+    // Its width in inches, and with the comparison period beside the period (up to the check box).
+    static constexpr double kDataBaseWidth = 80 / 25.4;
+    static constexpr double kDataBaseWidthComparing = 170 / 25.4;
     report::CheckBox* myCheckBoxQuebrarObjetoCusto = nullptr;
     // Page footer.
     report::Label* ppNomeUsuario = nullptr;
@@ -45,6 +51,12 @@ public:
     report::Band* ppGroupHeaderBand2 = nullptr;
     report::SubReport* ppSubReport2 = nullptr;
     report::SubReport* ppSubReport1 = nullptr;
+    // The comparison block, between the summary block and the stock list; only a run that compares
+    // shows it, and then the header names both periods.
+    report::SubReport* ppSubReportComparativo = nullptr;
+    report::Label* ppLabelPeriodosComparados = nullptr;
+    void ShowComparison(const QString& currentPeriod, const QString& comparedPeriod);
+    void HideComparison();
 
     // Expense list elements the run moves or hides.
     report::Label* pplblCodigoObjetoCusto = nullptr;
@@ -89,6 +101,7 @@ private:
     void BuildSummaryBlock(report::Band& band);
     void BuildStockList(report::Report& child);
     void BuildExpenseList(report::Report& child);
+    void BuildComparisonBlock(report::Report& child);
 };
 
 } // namespace report_windows

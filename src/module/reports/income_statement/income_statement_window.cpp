@@ -3,6 +3,7 @@
 #include "figure_detail_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 
 #include "income_statement_layout.h"
 #include "income_statement_workbook.h"
+#include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/session/context_routines.h"
 #include "platform/db/value.h"
 #include "platform/report/band.h"
@@ -65,6 +67,15 @@ private:
     ui::ProgressRun& run_;
 };
 
+// A period in the short date format, as the window and the page header show it.
+QString PeriodText(const ctb::income_statement::Period& period) {
+    auto date = [](db::DateTime t) {
+        const db::DateTimeParts d = db::DecodeDateTime(t);
+        return QDate(d.year, d.month, d.day).toString("dd/MM/yyyy");
+    };
+    return date(period.first) + " a " + date(period.last);
+}
+
 } // namespace
 
 RunClocks RunClocks::System() {
@@ -77,7 +88,8 @@ bool ClocksTooFarApart(double server, double local) {
 
 TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget* owner, RunClocks clocks)
     : TF_Print_Form5(owner), clocks_(std::move(clocks)),
-      queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
+      queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()),
+      compared_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
     setObjectName("F_RDemonstrativoResultadoExercicio");
     setWindowTitle("Demonstrativo do Resultado do Exercício");
     // The window's own caption has no translations: it stays as it is in every language.
@@ -109,7 +121,22 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     ChkBxQuebrarObjetoCusto->setGeometry(168, 138, 217, 17);
     setTabOrder(cbxEmpresa, Edt_DataInicial);
     setTabOrder(Edt_DataInicial, Edt_DataFinal);
+    Label_CompararCom = new QLabel("Comparar com", this);
+    Label_CompararCom->setObjectName("Label_CompararCom");
+    Label_CompararCom->setGeometry(73, 163, 90, 17);
+    Label_CompararCom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CbxCompararCom = new QComboBox(this);
+    CbxCompararCom->setObjectName("CbxCompararCom");
+    CbxCompararCom->addItems({"Nenhum", "Período anterior", "Mesmo período do ano anterior"});
+    CbxCompararCom->setGeometry(168, 161, 217, 21);
+    Label_PeriodoComparacao = new QLabel(this);
+    Label_PeriodoComparacao->setObjectName("Label_PeriodoComparacao");
+    Label_PeriodoComparacao->setGeometry(391, 163, 200, 17);
     setTabOrder(Edt_DataFinal, ChkBxQuebrarObjetoCusto);
+    setTabOrder(ChkBxQuebrarObjetoCusto, CbxCompararCom);
+    connect(CbxCompararCom, &QComboBox::currentIndexChanged, this, [this] { ShowComparedPeriod(); });
+    connect(Edt_DataInicial, &QLineEdit::textChanged, this, [this] { ShowComparedPeriod(); });
+    connect(Edt_DataFinal, &QLineEdit::textChanged, this, [this] { ShowComparedPeriod(); });
 
     // One handler runs the report for both buttons; the sender tells them apart.
     EventoImprimeFilho = [this](QObject* sender) { B_VisualizaClick(sender); };
@@ -118,6 +145,8 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     layout_ =
         std::make_unique<IncomeStatementLayout>(queries_->Qr_LucroBrutoAtualizado, queries_->Qr_LucroLiquido,
                                                 queries_->Qr_Relatorio, queries_->Qr_DespesaContabil);
+    // Held by the same database as the report's queries, which closes it with them.
+    layout_->Qr_Comparativo.SetDatabaseName(queries_->Qr_Relatorio.DatabaseName());
     layout_->ppReport.beforePrint = [this](report::Report&) { ppReportBeforePrint(); };
     layout_->ppGroupFooterBand1->beforePrint = [this](report::Band&) { ppGroupFooterBand1BeforePrint(); };
     layout_->ppGroupFooterBand3->beforePrint = [this](report::Band&) { ppGroupFooterBand3BeforePrint(); };
@@ -198,6 +227,30 @@ bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest&
     return RunReport(workbook ? Output::Workbook : Output::PdfFile, request.pdfFile, true, request.progress);
 }
 
+ctb::income_statement::Comparison TF_RDemonstrativoResultadoExercicio::ChosenComparison() const {
+    switch (CbxCompararCom->currentIndex()) {
+    case 1:
+        return ctb::income_statement::Comparison::PreviousPeriod;
+    case 2:
+        return ctb::income_statement::Comparison::SameLastYear;
+    default:
+        return ctb::income_statement::Comparison::None;
+    }
+}
+
+std::optional<ctb::income_statement::Period> TF_RDemonstrativoResultadoExercicio::ComparedPeriod() const {
+    const ctb::income_statement::Comparison comparison = ChosenComparison();
+    const std::optional<QDate> first = Edt_DataInicial->Date(), last = Edt_DataFinal->Date();
+    if (comparison == ctb::income_statement::Comparison::None || !first || !last)
+        return std::nullopt;
+    return ctb::income_statement::ComparisonPeriodOf({ToDateTime(*first), ToDateTime(*last)}, comparison);
+}
+
+void TF_RDemonstrativoResultadoExercicio::ShowComparedPeriod() {
+    const std::optional<ctb::income_statement::Period> period = ComparedPeriod();
+    Label_PeriodoComparacao->setText(period ? PeriodText(*period) : QString());
+}
+
 void TF_RDemonstrativoResultadoExercicio::CompanyChosen(int row) {
     if (queries_->Q_Empresa.Active() && row >= 0 && row < queries_->Q_Empresa.RecordCount())
         queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
@@ -260,9 +313,17 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         settings.owner = this;
         settings.title = windowTitle();
     }
+    // The comparison period's figures come from the same statements, in the same snapshot.
+    std::optional<ctb::income_statement::ComparedRun> compared;
+    if (const std::optional<ctb::income_statement::Period> period = ComparedPeriod()) {
+        ctb::income_statement::RunParameters other = p;
+        other.dataInicial = period->first;
+        other.dataFinal = period->last;
+        compared.emplace(ctb::income_statement::ComparedRun{*compared_, other});
+    }
     ui::ProgressRun progress(std::move(settings));
     ProgressDriver driver(progress);
-    if (!queries_->Run(p, &driver)) {
+    if (!queries_->Run(p, &driver, compared ? &*compared : nullptr)) {
         if (unattended)
             return false;
         progress.Finish();
@@ -275,6 +336,15 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
 
     layout_->ShowCostObjects(ChkBxQuebrarObjetoCusto->isChecked());
     layout_->ppGroupHeaderBand2->SetVisible(true);
+    if (compared) {
+        layout_->Qr_Comparativo.Close();
+        layout_->Qr_Comparativo.OpenWith(ctb::income_statement::ComparisonRows(*queries_, *compared_));
+        comparedPeriodText_ = PeriodText({compared->parameters.dataInicial, compared->parameters.dataFinal});
+        layout_->ShowComparison(PeriodText({p.dataInicial, p.dataFinal}), comparedPeriodText_);
+    } else {
+        comparedPeriodText_.clear();
+        layout_->HideComparison();
+    }
 
     report::Report& ppReport = layout_->ppReport;
     switch (output) {
@@ -418,7 +488,12 @@ void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {
         l.ppEmpresa->SetCaption(QString::fromStdString(empresa.FieldByName("RAZAO_SOCIAL").AsString()));
     else
         l.ppEmpresa->SetCaption(cbxEmpresa->currentText());
-    l.ppDataBase->SetCaption(Edt_DataInicial->DisplayText() + " a " + Edt_DataFinal->DisplayText());
+    // A run that compares names the comparison period too, in the room left of the check box.
+    l.ppDataBase->SetCaption(
+        Edt_DataInicial->DisplayText() + " a " + Edt_DataFinal->DisplayText() +
+        (comparedPeriodText_.isEmpty() ? QString() : "    Comparado com: " + comparedPeriodText_));
+    l.ppDataBase->SetWidth(comparedPeriodText_.isEmpty() ? IncomeStatementLayout::kDataBaseWidth
+                                                         : IncomeStatementLayout::kDataBaseWidthComparing);
     l.ppNomeUsuario->SetCaption(session::UsuarioBanco());
     CountCostObjectLines();
 }

@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "module/reports/income_statement/queries/comparison_period.h"
 #include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "module/reports/output/print_form5.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 
 namespace ui {
@@ -56,6 +58,10 @@ public:
     ui::DateEdit* Edt_DataInicial;
     ui::DateEdit* Edt_DataFinal;
     QCheckBox* ChkBxQuebrarObjetoCusto;
+    // "Comparar com": the period the statement is held against, shown beside the choice.
+    QLabel* Label_CompararCom;
+    QComboBox* CbxCompararCom;
+    QLabel* Label_PeriodoComparacao;
 
     ctb::income_statement::IncomeStatementQueries& Queries() { return *queries_; }
     IncomeStatementLayout& Layout() { return *layout_; }
@@ -124,6 +130,15 @@ private:
 
     RunClocks clocks_;
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;
+    // The comparison period's statements, when a run compares.
+    std::unique_ptr<ctb::income_statement::IncomeStatementQueries> compared_;
+    // The comparison the window's choice asks for, and its period for the dates typed (none when a date
+    // is missing or there is no comparison).
+    ctb::income_statement::Comparison ChosenComparison() const;
+    std::optional<ctb::income_statement::Period> ComparedPeriod() const;
+    void ShowComparedPeriod();
+    // The comparison period of the run shown or written, for the page header; empty without one.
+    QString comparedPeriodText_;
     std::unique_ptr<IncomeStatementLayout> layout_;
     QHash<QString, int> linesPerCostObject_;
     // The parameters of the run whose pages the preview shows: a figure opened there is detailed for them.

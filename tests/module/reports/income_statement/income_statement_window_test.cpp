@@ -37,6 +37,7 @@
 #include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_layout.h"
 #include "module/reports/income_statement/income_statement_window.h"
+#include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "module/reports/output/relatorio_exportar.h"
@@ -1455,6 +1456,75 @@ TEST_F(IncomeStatementWindow, ADetailOfAFigureChangedSinceTheReportSaysTheDataCh
     }
     // The fee's line and the list's total.
     EXPECT_EQ(changed, 2);
+}
+
+// "Comparar com": the window shows the comparison period as the dates are typed; a run prints the
+// "Comparativo" block, whose comparison column is what a run of that period alone prints, each line
+// beside its label; without a comparison the block is not there.
+TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsLabel) {
+    window->ChkBxQuebrarObjetoCusto->setChecked(true);
+    TypePeriod("01042024", "30042024");
+    EXPECT_EQ(window->Label_PeriodoComparacao->text(), "");
+    window->CbxCompararCom->setCurrentIndex(1);
+    EXPECT_EQ(window->CbxCompararCom->currentText(), "Período anterior");
+    EXPECT_EQ(window->Label_PeriodoComparacao->text(), "02/03/2024 a 31/03/2024");
+    window->CbxCompararCom->setCurrentIndex(2);
+    EXPECT_EQ(window->Label_PeriodoComparacao->text(), "01/04/2023 a 30/04/2023");
+    window->CbxCompararCom->setCurrentIndex(1);
+
+    // Each period alone, as the report's statements give it.
+    auto alone = [](int firstDay, int firstMonth, int lastDay, int lastMonth) {
+        auto q = std::make_unique<ctb::income_statement::IncomeStatementQueries>();
+        ctb::income_statement::RunParameters p;
+        p.codigoEmpresa = 1;
+        p.dataInicial = db::EncodeDateTime(2024, firstMonth, firstDay);
+        p.dataFinal = db::EncodeDateTime(2024, lastMonth, lastDay);
+        p.listarObjetoCusto = true;
+        EXPECT_TRUE(q->Run(p));
+        return q;
+    };
+    auto april = alone(1, 4, 30, 4), march = alone(2, 3, 31, 3);
+    const db::ResultSet expected = ctb::income_statement::ComparisonRows(*april, *march);
+
+    const QString text = RunToPdf();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(text.contains("COMPARATIVO"));
+    // Both periods over the block, and in the page header.
+    EXPECT_TRUE(text.simplified().contains(
+        "Período atual: 01/04/2024 a 30/04/2024 Período de comparação: 02/03/2024 a 31/03/2024"));
+    EXPECT_TRUE(text.simplified().contains("01/04/2024 a 30/04/2024 Comparado com: 02/03/2024 a 31/03/2024"));
+    auto money = [](const db::Value& v) {
+        return v.IsNull() ? QString() : format::FormatFloat(u"##,#0.00", v.AsFloat());
+    };
+    ASSERT_GT(expected.rows.size(), 20u);
+    int expenseLines = 0;
+    for (const std::vector<db::Value>& row : expected.rows) {
+        const QString label = QString::fromStdString(row[1].AsString());
+        SCOPED_TRACE(label.toStdString());
+        QStringList printed;
+        for (int column = 2; column < 6; ++column)
+            if (!row[column].IsNull())
+                printed << money(row[column]);
+        // The block's line of the label (the summary block above has lines of its own): the label, then
+        // the columns after a gap.
+        QString line;
+        const QString block = text.mid(text.indexOf("COMPARATIVO"));
+        for (const QString& candidate : block.split('\n'))
+            if (line.isEmpty() &&
+                (candidate.trimmed() == label || candidate.trimmed().startsWith(label + "  ")))
+                line = candidate;
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_EQ(line.trimmed().mid(label.size()).simplified(), printed.join(" "));
+        expenseLines += row[0].AsString() == "Despesas";
+    }
+    EXPECT_GT(expenseLines, 0);
+
+    // Without a comparison, nothing of it.
+    window->CbxCompararCom->setCurrentIndex(0);
+    EXPECT_EQ(window->Label_PeriodoComparacao->text(), "");
+    const QString plain = RunToPdf();
+    EXPECT_FALSE(plain.contains("COMPARATIVO"));
+    EXPECT_FALSE(plain.contains("Comparado com"));
 }
 
 TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {

@@ -1,0 +1,127 @@
+#include "comparison_rows.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace ctb::income_statement {
+
+namespace {
+
+struct SummaryFigure {
+    const char* label;
+    const char* field;
+};
+
+// The figures of the summary block, in its order.
+constexpr SummaryFigure kFigures[] = {
+    {"Receitas de Vendas", "RECEITAS_VENDAS"},
+    {"Devoluções", "DEVOLUCAO_VENDAS"},
+    {"Receita Líquida", "RECEITA_LIQUIDA"},
+    {"Estoque Inicial", "ESTOQUE_INICIAL"},
+    {"Compras", "COMPRAS"},
+    {"Devoluções Compras", "DEVOLUCAO_COMPRAS"},
+    {"Estoque Final", "ESTOQUE_FINAL"},
+    {"CMV", "CMV"},
+    {"Lucro Bruto", "LUCRO_BRUTO"},
+    {"Descontos Concedidos a Clientes", "DESCONTOS_CONCEDIDOS"},
+    {"Juros Cobrados de Clientes", "JUROS_COBRADOS"},
+    {"Abatimentos Concedidos", "ABATIMENTO_CONCEDIDO"},
+    {"Abatimentos Acordo Comercial", "ABATIMENTO_ACORDO"},
+    {"Descontos Obtidos de Fornecedores", "DESCONTOS_OBTIDOS"},
+    {"Juros Pagos a Fornecedores", "JUROS_PAGOS"},
+    {"Baixas de Títulos (Receber)", "BAIXA_CANCELAMENTO"},
+    {"Baixas de Títulos (Pagar)", "BAIXA_CANCELAMENTO_PAGAR"},
+    {"Receitas Diversas", "RECEITAS_DIVERSAS"},
+    {"Ajustes C/C", "AJUSTES_CC"},
+    {"Lucro Bruto Atualizado", "LUCRO_BRUTO_ATUALIZADO"},
+};
+
+std::optional<double> FirstRowValue(db::Query& query, const char* field) {
+    if (!query.Active() || query.IsEmpty() || !query.FindField(field))
+        return std::nullopt;
+    query.First();
+    const db::Field f = query.FieldByName(field);
+    return f.IsNull() ? std::nullopt : std::optional<double>(f.AsFloat());
+}
+
+// An empty expense list totals zero, as the summary block prints it.
+std::optional<double> TotalExpenses(db::Query& expenses) {
+    if (!expenses.Active() || expenses.IsEmpty())
+        return 0.0;
+    return FirstRowValue(expenses, "VALOR_TOTAL");
+}
+
+db::Value ValueOf(std::optional<double> v) {
+    return v ? db::Value(*v) : db::Value();
+}
+
+// A line of the expense list: its cost object (none sorts last) and account.
+using LineKey = std::tuple<bool, double, double>;
+struct Line {
+    std::string label;
+    std::optional<double> current, compared;
+};
+
+void AddLines(db::Query& expenses, std::map<LineKey, Line>& lines, bool current) {
+    if (!expenses.Active())
+        return;
+    for (expenses.First(); !expenses.Eof(); expenses.Next()) {
+        const db::Field object = expenses.FieldByName("CODIGO_OBJETO_CUSTO");
+        const LineKey key{object.IsNull(), object.IsNull() ? 0.0 : object.AsFloat(),
+                          expenses.FieldByName("CODIGO_EMPENHO").AsFloat()};
+        Line& line = lines[key];
+        line.label = expenses.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString() + " / " +
+                     expenses.FieldByName("CONTA_CONTABIL").AsString();
+        const db::Field saldo = expenses.FieldByName("SALDO");
+        (current ? line.current : line.compared) =
+            saldo.IsNull() ? std::nullopt : std::optional<double>(saldo.AsFloat());
+    }
+    expenses.First();
+}
+
+} // namespace
+
+std::optional<double> Variation(std::optional<double> current, std::optional<double> compared) {
+    if (!current || !compared)
+        return std::nullopt;
+    return *current - *compared;
+}
+
+std::optional<double> VariationPercent(std::optional<double> current, std::optional<double> compared) {
+    if (!current || !compared || *compared == 0)
+        return std::nullopt;
+    return (*current - *compared) / std::fabs(*compared) * 100;
+}
+
+db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQueries& compared) {
+    db::ResultSet rows;
+    for (const char* name : {"SECAO", "DESCRICAO"})
+        rows.columns.push_back({name, db::FieldType::String});
+    for (const char* name : {"ATUAL", "COMPARACAO", "VARIACAO", "PERCENTUAL_VARIACAO"})
+        rows.columns.push_back({name, db::FieldType::Float});
+    auto add = [&rows](const char* section, const std::string& label, std::optional<double> now,
+                       std::optional<double> then) {
+        rows.rows.push_back({db::Value(std::string(section)), db::Value(label), ValueOf(now), ValueOf(then),
+                             ValueOf(Variation(now, then)), ValueOf(VariationPercent(now, then))});
+    };
+    for (const SummaryFigure& figure : kFigures)
+        add("Resultados", figure.label, FirstRowValue(current.Qr_LucroBrutoAtualizado, figure.field),
+            FirstRowValue(compared.Qr_LucroBrutoAtualizado, figure.field));
+    add("Resultados", "Total das Despesas", TotalExpenses(current.Qr_DespesaContabil),
+        TotalExpenses(compared.Qr_DespesaContabil));
+    add("Resultados", "Lucro Líquido", FirstRowValue(current.Qr_LucroLiquido, "LUCRO_LIQUIDO"),
+        FirstRowValue(compared.Qr_LucroLiquido, "LUCRO_LIQUIDO"));
+
+    std::map<LineKey, Line> lines;
+    AddLines(current.Qr_DespesaContabil, lines, true);
+    AddLines(compared.Qr_DespesaContabil, lines, false);
+    for (const auto& [key, line] : lines)
+        add("Despesas", line.label, line.current, line.compared);
+    return rows;
+}
+
+} // namespace ctb::income_statement
