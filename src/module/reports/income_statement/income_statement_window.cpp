@@ -369,7 +369,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         ppReport.Print(pages);
         pagesWritten_ = pages.Count();
         IncomeStatementWorkbook(*queries_, *layout_, ChkBxQuebrarObjetoCusto->isChecked(),
-                                QDateTime::currentDateTime())
+                                QDateTime::currentDateTime(), compared ? compared_.get() : nullptr)
             .Save(pdfFile.toStdString());
         break;
     }

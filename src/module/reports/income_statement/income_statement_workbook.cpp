@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "comparison_rows.h"
 #include "income_statement_chain.h"
 #include "income_statement_layout.h"
 #include "platform/format/date_time_format.h"
@@ -71,7 +72,8 @@ void Figure(xlsx::Worksheet& sheet, int row, int column, std::optional<double> v
     sheet.WriteNumber(row, column, *value, SpreadsheetNumberFormat(format));
 }
 
-void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q) {
+void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q,
+             ctb::income_statement::IncomeStatementQueries* compared) {
     struct Line {
         const char* label;
         const char* sign;
@@ -108,6 +110,19 @@ void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeState
     sheet.WriteText(row, 0, "Resumo");
     sheet.WriteText(row, 1, "Sinal");
     sheet.WriteText(row, 2, "Valor");
+    if (compared) {
+        sheet.WriteText(row, 3, "Período de comparação");
+        sheet.WriteText(row, 4, "Variação");
+        sheet.WriteText(row, 5, "Var. %");
+    }
+    // The same field of the comparison period's own query.
+    auto comparedQuery = [&](db::Query* query) -> db::Query& {
+        if (query == &q.Qr_LucroBrutoAtualizado)
+            return compared->Qr_LucroBrutoAtualizado;
+        if (query == &q.Qr_LucroLiquido)
+            return compared->Qr_LucroLiquido;
+        return compared->Qr_DespesaContabil;
+    };
     for (const Line& l : lines) {
         ++row;
         sheet.WriteText(row, 0, l.label);
@@ -117,9 +132,43 @@ void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeState
         if (!value && l.query == &q.Qr_DespesaContabil)
             value = 0.0;
         Figure(sheet, row, 2, value, kMoney);
+        if (compared) {
+            db::Query& other = comparedQuery(l.query);
+            std::optional<double> then = Number(other, 0, l.field);
+            if (!then && &other == &compared->Qr_DespesaContabil)
+                then = 0.0;
+            Figure(sheet, row, 3, then, kMoney);
+            Figure(sheet, row, 4, ctb::income_statement::Variation(value, then), kMoney);
+            Figure(sheet, row, 5, ctb::income_statement::VariationPercent(value, then), kMoney);
+        }
     }
     sheet.SetColumnWidth(0, 36);
     sheet.SetColumnWidth(2, 18);
+    if (compared)
+        for (int c = 3; c <= 5; ++c)
+            sheet.SetColumnWidth(c, 20);
+}
+
+// The expense lines of either period, as the report's comparison block lists them.
+void ComparedExpenses(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q,
+                      ctb::income_statement::IncomeStatementQueries& compared) {
+    const char* headings[] = {"Objeto de custo / Conta", "Período atual", "Período de comparação", "Variação",
+                              "Var. %"};
+    for (int c = 0; c < 5; ++c)
+        sheet.WriteText(row, c, headings[c]);
+    sheet.SetColumnWidth(0, 60);
+    for (int c = 1; c < 5; ++c)
+        sheet.SetColumnWidth(c, 20);
+    for (const std::vector<db::Value>& line : ctb::income_statement::ComparisonRows(q, compared).rows) {
+        if (line.at(0).AsString() != "Despesas")
+            continue;
+        ++row;
+        sheet.WriteText(row, 0, line.at(1).AsString());
+        for (int c = 1; c < 5; ++c) {
+            const db::Value& v = line.at(static_cast<std::size_t>(c) + 1);
+            Figure(sheet, row, c, v.IsNull() ? std::nullopt : std::optional<double>(v.AsFloat()), kMoney);
+        }
+    }
 }
 
 void Stock(xlsx::Worksheet& sheet, int row, db::Query& q) {
@@ -251,11 +300,12 @@ std::string SpreadsheetNumberFormat(const std::string& displayFormat) {
 
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
                                        const IncomeStatementLayout& layout, bool byCostObject,
-                                       const QDateTime& emitted) {
+                                       const QDateTime& emitted,
+                                       ctb::income_statement::IncomeStatementQueries* compared) {
     xlsx::Workbook book;
     xlsx::Worksheet& summary = book.Sheet(0);
     summary.SetName("Resumo");
-    Summary(summary, Header(summary, "Resumo", layout, emitted), queries);
+    Summary(summary, Header(summary, "Resumo", layout, emitted), queries, compared);
     xlsx::Worksheet& stock = book.AddSheet();
     stock.SetName("Estoque por família e grupo");
     Stock(stock, Header(stock, "Demonstrativo por família e grupo", layout, emitted), queries.Qr_Relatorio);
@@ -263,6 +313,12 @@ xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQue
     expenses.SetName("Despesas");
     Expenses(expenses, Header(expenses, "Demonstrativo de despesas", layout, emitted),
              queries.Qr_DespesaContabil, byCostObject);
+    if (compared) {
+        xlsx::Worksheet& lines = book.AddSheet();
+        lines.SetName("Comparativo de despesas");
+        ComparedExpenses(lines, Header(lines, "Comparativo de despesas", layout, emitted), queries,
+                         *compared);
+    }
     return book;
 }
 

@@ -15,10 +15,13 @@ class IncomeStatementLayout;
 // The income statement of a finished run as a workbook: the summary block, the stock list by family and
 // group with its totals, and the expense list (with its cost objects and their subtotals when the run
 // lists them), each figure the number the report prints, in the report's display format. Each sheet opens
-// with the report's header: company, period, database user and emission time.
+// with the report's header: company, period, database user and emission time. A run that compares
+// (`compared`, the comparison period's queries) adds the comparison period's figure, the variation and
+// its share beside each figure of the summary, and a sheet of the expense lines of either period.
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
                                        const IncomeStatementLayout& layout, bool byCostObject,
-                                       const QDateTime& emitted);
+                                       const QDateTime& emitted,
+                                       ctb::income_statement::IncomeStatementQueries* compared = nullptr);
 
 // A report display format as a spreadsheet number format ("##,#0.00" → "#,##0.00").
 std::string SpreadsheetNumberFormat(const std::string& displayFormat);

@@ -1519,6 +1519,37 @@ TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsL
     }
     EXPECT_GT(expenseLines, 0);
 
+    // The workbook: the comparison's figure, the variation and its share beside each summary figure, and
+    // the expense lines of either period on a sheet of their own.
+    const QString book = dir.filePath("comparativo.xlsx");
+    ASSERT_TRUE(window->RunReport(TF_RDemonstrativoResultadoExercicio::Output::Workbook, book));
+    const QVector<ctbtest::ReadSheet> sheets = ctbtest::ReadWorkbook(book);
+    QStringList names;
+    for (const ctbtest::ReadSheet& sheet : sheets)
+        names << sheet.name;
+    EXPECT_EQ(names,
+              QStringList({"Resumo", "Estoque por família e grupo", "Despesas", "Comparativo de despesas"}));
+    ASSERT_EQ(sheets.size(), 4);
+    const ctbtest::ReadSheet& resumo = sheets[0];
+    auto rowOf = [](const ctbtest::ReadSheet& sheet, const QString& label) {
+        for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
+            if (it.key().startsWith('A') && it.value().value.toString() == label)
+                return it.key().mid(1);
+        return QString();
+    };
+    const QString netProfit = rowOf(resumo, "LUCRO LIQUIDO");
+    ASSERT_FALSE(netProfit.isEmpty());
+    const std::vector<db::Value>& expectedNet = expected.rows[21];
+    ASSERT_EQ(expectedNet[1].AsString(), "Lucro Líquido");
+    EXPECT_NEAR(resumo.cells["D" + netProfit].value.toDouble(), expectedNet[3].AsFloat(), 1e-9);
+    EXPECT_NEAR(resumo.cells["E" + netProfit].value.toDouble(), expectedNet[4].AsFloat(), 1e-9);
+    EXPECT_NEAR(resumo.cells["F" + netProfit].value.toDouble(), expectedNet[5].AsFloat(), 1e-9);
+    int sheetLines = 0;
+    for (auto it = sheets[3].cells.begin(); it != sheets[3].cells.end(); ++it)
+        sheetLines += it.key().startsWith('A') && it.value().value.toString().contains(" / ") &&
+                      it.value().value.toString() != "Objeto de custo / Conta";
+    EXPECT_EQ(sheetLines, expenseLines);
+
     // Without a comparison, nothing of it.
     window->CbxCompararCom->setCurrentIndex(0);
     EXPECT_EQ(window->Label_PeriodoComparacao->text(), "");
