@@ -18,7 +18,7 @@ namespace {
 
 const std::set<std::string>& OptionsWithValue() {
     static const std::set<std::string> options{"--server", "--company", "--language", "--report",
-                                               "--from",   "--to",      "--explain"};
+                                               "--from",   "--to",      "--explain",  "--compare"};
     return options;
 }
 
@@ -103,6 +103,10 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                 return fail("invalid date " + QuotedArgument(value) + " for " + option +
                             " (expected YYYY-MM-DD)");
             (option == "--from" ? o.from : o.to) = value;
+        } else if (option == "--compare") {
+            if (value != "previous" && value != "last-year")
+                return fail("--compare needs previous or last-year, not " + QuotedArgument(value));
+            o.compare = value == "previous" ? 1 : 2;
         } else if (option == "--explain") {
             if (value.empty())
                 return fail("--explain needs the name of a figure (e.g. CMV)");
@@ -110,7 +114,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.report.empty()) {
-        for (const char* needsReport : {"--from", "--to", "--explain"})
+        for (const char* needsReport : {"--from", "--to", "--explain", "--compare"})
             if (seen.count(needsReport))
                 return fail(std::string(needsReport) + " needs --report");
         return parsed;
@@ -121,6 +125,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         return fail("--from " + o.from + " is after --to " + o.to);
     if (!o.explain.empty() && !EndsWithNoCase(o.report, ".xlsx"))
         return fail("--explain needs --report with a workbook path (.xlsx)");
+    if (!o.explain.empty() && o.compare != 0)
+        return fail("--explain lists one figure of one period: it takes no --compare");
     return parsed;
 }
 

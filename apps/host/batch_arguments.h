@@ -17,6 +17,7 @@ struct BatchOptions {
     std::string to;
     bool costObjects = false;
     std::string explain; // a figure whose rows go to the --report workbook instead of the report
+    int compare = 0;     // --compare: 1 previous, 2 last-year (CTB003_COMPARAR_...)
     bool verbose = false;
 };
 

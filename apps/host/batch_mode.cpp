@@ -59,9 +59,12 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
                                  options.costObjects ? 1 : 0, path.c_str()};
         CTB003_ResultadoPDF r{};
         std::string message, technical;
-        code = options.explain.empty()
-                   ? loader.WriteIncomeStatementPdf(request, r, message, technical)
-                   : loader.WriteFigureDetail(request, options.explain, message, technical);
+        if (!options.explain.empty())
+            code = loader.WriteFigureDetail(request, options.explain, message, technical);
+        else if (options.compare != 0)
+            code = loader.WriteComparedIncomeStatement(request, options.compare, r, message, technical);
+        else
+            code = loader.WriteIncomeStatementPdf(request, r, message, technical);
         if (code == CTB003_OK && !options.explain.empty()) {
             out << "Detalhes de " << options.explain << " gravados em " << path << "\n";
         } else if (code == CTB003_OK) {

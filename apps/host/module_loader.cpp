@@ -27,6 +27,8 @@ void ModuleLoader::Load(const std::string& path) {
     gerarPdf_ = reinterpret_cast<CTB003_GerarPDF>(dlsym(library_, "Ex_RDemonstrativoResultadoExercicioPDF"));
     detalharFigura_ = reinterpret_cast<CTB003_DetalharFigura>(
         dlsym(library_, "Ex_RDemonstrativoResultadoExercicioDetalhe"));
+    gerarComparativo_ = reinterpret_cast<CTB003_GerarComparativo>(
+        dlsym(library_, "Ex_RDemonstrativoResultadoExercicioComparativo"));
     exited_ = false;
     if (!dbSync_ || !report_ || !libExit_) {
         dlclose(library_);
@@ -52,6 +54,22 @@ int ModuleLoader::WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB00
     char text[2048] = {};
     char raw[2048] = {};
     int code = gerarPdf_(&request, &result, text, sizeof text, raw, sizeof raw);
+    message = text;
+    technical = raw;
+    return code;
+}
+
+int ModuleLoader::WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar,
+                                               CTB003_ResultadoPDF& result, std::string& message,
+                                               std::string& technical) {
+    if (!gerarComparativo_) {
+        message = "This report module cannot compare periods";
+        return CTB003_ERRO;
+    }
+    const CTB003_PedidoComparativo compared{request, comparar, 0};
+    char text[2048] = {};
+    char raw[2048] = {};
+    int code = gerarComparativo_(&compared, &result, text, sizeof text, raw, sizeof raw, nullptr, nullptr);
     message = text;
     technical = raw;
     return code;

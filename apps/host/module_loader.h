@@ -28,6 +28,10 @@ public:
                           std::string& technical);
     int WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
                                 std::string& message, std::string& technical);
+    // The same run held against an earlier period (`comparar`: CTB003_COMPARAR_...).
+    int WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar,
+                                     CTB003_ResultadoPDF& result, std::string& message,
+                                     std::string& technical);
     void LibExit();
     // Unloads; without LibExit first the module reports its error while unloading.
     void Unload();
@@ -43,6 +47,7 @@ private:
     Export libExit_ = nullptr;
     CTB003_GerarPDF gerarPdf_ = nullptr;
     CTB003_DetalharFigura detalharFigura_ = nullptr;
+    CTB003_GerarComparativo gerarComparativo_ = nullptr;
     bool exited_ = false;
 };
 

@@ -38,7 +38,8 @@ void CopyOut(const std::string& text, char* buffer, unsigned size) {
 }
 
 int WritePdf(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
-             char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto) {
+             char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto,
+             int comparar = CTB003_COMPARAR_NENHUM, int incluirGrafico = 0) {
     std::string message, technical;
     int code = CTB003_ERRO;
     try {
@@ -47,8 +48,14 @@ int WritePdf(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, cha
             listener = [progresso, contexto](const char* step) { return progresso(step, contexto) != 0; };
         if (!pedido)
             message = "Pedido vazio";
+        else if (comparar < CTB003_COMPARAR_NENHUM || comparar > CTB003_COMPARAR_ANO_ANTERIOR)
+            message = "Comparação desconhecida: use 0 (nenhuma), 1 (período anterior) ou 2 (mesmo período do "
+                      "ano anterior).";
+        else if (incluirGrafico != 0)
+            message = "O gráfico dos resultados não está disponível nesta versão do módulo.";
         else
-            code = module::WriteIncomeStatementPdf(*pedido, resultado, message, technical, listener);
+            code =
+                module::WriteIncomeStatementPdf(*pedido, resultado, message, technical, listener, comparar);
     } catch (...) {
         message = "Erro desconhecido";
     }
@@ -73,6 +80,15 @@ extern "C" __attribute__((visibility("default"))) int Ex_RDemonstrativoResultado
     char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto) {
     return WritePdf(pedido, resultado, mensagem, tamanho, mensagemTecnica, tamanhoTecnica, progresso,
                     contexto);
+}
+
+// Beside the others, which stay as they are: a host built against them passes their structs unchanged.
+extern "C" __attribute__((visibility("default"))) int Ex_RDemonstrativoResultadoExercicioComparativo(
+    const CTB003_PedidoComparativo* pedido, CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
+    char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto) {
+    return WritePdf(pedido ? &pedido->pedido : nullptr, resultado, mensagem, tamanho, mensagemTecnica,
+                    tamanhoTecnica, progresso, contexto, pedido ? pedido->comparar : 0,
+                    pedido ? pedido->incluirGrafico : 0);
 }
 
 extern "C" __attribute__((visibility("default"))) int

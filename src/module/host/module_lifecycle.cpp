@@ -262,10 +262,12 @@ int RunUnattendedExport(
 } // namespace
 
 int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
-                            std::string& message, std::string& technical, const StepListener& listener) {
+                            std::string& message, std::string& technical, const StepListener& listener,
+                            int comparar) {
     return RunUnattendedExport(pedido, "Informe o arquivo PDF a gerar.", message, technical,
                                [&](TF_RDemonstrativoResultadoExercicio& window,
                                    TF_RDemonstrativoResultadoExercicio::UnattendedRequest& request) {
+                                   request.comparar = comparar;
                                    if (listener)
                                        request.progress = [&listener](const QString& step) {
                                            return listener(step.toUtf8().constData());

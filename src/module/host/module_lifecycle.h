@@ -35,7 +35,8 @@ using StepListener = std::function<bool(const char* step)>;
 int WriteFigureDetail(const struct CTB003_PedidoPDF& pedido, const std::string& figure, std::string& message,
                       std::string& technical);
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
-                            std::string& message, std::string& technical, const StepListener& listener = {});
+                            std::string& message, std::string& technical, const StepListener& listener = {},
+                            int comparar = 0);
 // Body of the LibExit export.
 void Finish();
 // Unload without LibExit: reports the pack's error and frees what is left so the host survives.

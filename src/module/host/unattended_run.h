@@ -59,6 +59,21 @@ typedef int (*CTB003_DetalharFigura)(const struct CTB003_PedidoPDF* pedido, cons
                                      char* mensagem, unsigned tamanho, char* mensagemTecnica,
                                      unsigned tamanhoTecnica);
 
+// The same run held against an earlier period (Ex_RDemonstrativoResultadoExercicioComparativo): the
+// report and its workbook gain the comparison ("Comparativo"), with the optional progress callback.
+// `comparar`: one of the values below; any other is an error. `incluirGrafico` must be 0 (kept for the
+// results chart, which this version does not draw: 1 is refused with a message).
+enum { CTB003_COMPARAR_NENHUM = 0, CTB003_COMPARAR_PERIODO_ANTERIOR = 1, CTB003_COMPARAR_ANO_ANTERIOR = 2 };
+struct CTB003_PedidoComparativo {
+    struct CTB003_PedidoPDF pedido;
+    int comparar;
+    int incluirGrafico;
+};
+typedef int (*CTB003_GerarComparativo)(const struct CTB003_PedidoComparativo* pedido,
+                                       struct CTB003_ResultadoPDF* resultado, char* mensagem,
+                                       unsigned tamanho, char* mensagemTecnica, unsigned tamanhoTecnica,
+                                       CTB003_Progresso progresso, void* contexto);
+
 #ifdef __cplusplus
 }
 #endif

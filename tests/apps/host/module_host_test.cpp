@@ -74,7 +74,8 @@ TEST_F(ModuleHost, ExportsOnlyItsEntryPoints) {
     EXPECT_EQ(functions, (std::set<std::string>{"DBSync", "Ex_F_RDemonstrativoResultadoExercicio", "LibExit",
                                                 "Ex_RDemonstrativoResultadoExercicioPDF",
                                                 "Ex_RDemonstrativoResultadoExercicioPDFProgresso",
-                                                "Ex_RDemonstrativoResultadoExercicioDetalhe"}));
+                                                "Ex_RDemonstrativoResultadoExercicioDetalhe",
+                                                "Ex_RDemonstrativoResultadoExercicioComparativo"}));
 }
 
 TEST_F(ModuleHost, HandsOverConnectionAndLanguage) {

@@ -208,6 +208,7 @@ void TF_RDemonstrativoResultadoExercicio::FillUnattended(const UnattendedRequest
     Edt_DataInicial->SetDate(date(request.dataInicial));
     Edt_DataFinal->SetDate(date(request.dataFinal));
     ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
+    CbxCompararCom->setCurrentIndex(request.comparar);
 }
 
 void TF_RDemonstrativoResultadoExercicio::WriteFigureDetail(const UnattendedRequest& request,

@@ -93,6 +93,7 @@ public:
         QDate dataInicial;
         QDate dataFinal;
         bool listarObjetoCusto = false;
+        int comparar = 0; // the index of "Comparar com": 0 none, 1 previous period, 2 a year back
         QString pdfFile;
         ProgressListener progress; // optional
     };

@@ -1396,6 +1396,22 @@ TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     EXPECT_FALSE(QFileInfo::exists(refused));
 }
 
+// The host's batch run holds the statement against an earlier period as the window does.
+TEST_F(IncomeStatementWindow, BatchCompareWritesTheComparisonBlock) {
+    const QString pdf = dir.filePath("comparado.pdf");
+    QProcess host;
+    host.setProcessEnvironment(HostEnvironment());
+    host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2024-04-01", "--to", "2024-04-30",
+                               "--compare", "previous", "--report", pdf});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QString text = PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains("COMPARATIVO"));
+    EXPECT_TRUE(text.contains("01/04/2024 a 30/04/2024 Comparado com: 02/03/2024 a 31/03/2024"));
+    // The net profit of both periods on its line (April 313,00; 2 to 31 March -719,92).
+    EXPECT_TRUE(text.contains("Lucro Líquido 313,00 -719,92 1.032,92 143,48")) << text.toStdString();
+}
+
 TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
     TypePeriod("01032024", "31032024");
     std::vector<Opened> values;
