@@ -512,8 +512,10 @@ void IncomeStatementLayout::BuildComparisonBlock(report::Report& child) {
              Alignment::Left);
     const char* fields[] = {"ATUAL", "COMPARACAO", "VARIACAO", "PERCENTUAL_VARIACAO"};
     for (int i = 0; i < 4; ++i)
+        // Each period's figure opens that period's rows.
         AddField(d, QString("ppDBText%1Comparativo").arg(fields[i]), fields[i], columns[i], 0.3, 30.7,
-                 Font(7), kMoney);
+                 Font(7), kMoney)
+            .SetDrillable(i < 2);
 
     Band& s = child.Summary();
     s.SetName("ppSummaryBandComparativo");

@@ -359,6 +359,9 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
     case Output::Screen:
         progress.Finish();
         shownRun_ = p;
+        shownComparedRun_.reset();
+        if (compared)
+            shownComparedRun_ = compared->parameters;
         Preview(this, ppReport);
         break;
     case Output::PdfFile:
@@ -382,7 +385,10 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
                                                               const report::DrillPoint& point) {
     ui::ModalChild<TF_DetalheFigura> detail(preview);
     const std::string field = point.field.toStdString();
-    if (point.element == "ppDBTextValor") {
+    if (point.element == "ppDBTextATUALComparativo" || point.element == "ppDBTextCOMPARACAOComparativo") {
+        if (!OpenComparedFigure(*detail.get(), point))
+            return;
+    } else if (point.element == "ppDBTextValor") {
         // A line of the expense list: its account and cost object, read from the row that printed it.
         db::Query& lines = queries_->Qr_DespesaContabil;
         if (!lines.Active() || point.firstRow < 0 || point.firstRow >= lines.RecordCount())
@@ -439,6 +445,25 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
     // The module may go away while the detail is open, with this window, the preview and the detail:
     // nothing here is touched after it.
     detail->exec();
+}
+
+bool TF_RDemonstrativoResultadoExercicio::OpenComparedFigure(TF_DetalheFigura& detail,
+                                                             const report::DrillPoint& point) {
+    db::Query& rows = layout_->Qr_Comparativo;
+    if (!shownComparedRun_ || !rows.Active() || point.firstRow < 0 || point.firstRow >= rows.RecordCount())
+        return false;
+    rows.MoveTo(static_cast<std::size_t>(point.firstRow));
+    const bool current = point.element == "ppDBTextATUALComparativo";
+    const ctb::income_statement::RunParameters& run = current ? shownRun_ : *shownComparedRun_;
+    detail.SetPrintedFigure(PrintedValue(rows.FieldByName(point.field.toStdString())));
+    const db::Field summaryField = rows.FieldByName("CAMPO");
+    if (!summaryField.IsNull())
+        return detail.Abrir(summaryField.AsString(), run);
+    const db::Field object = rows.FieldByName("CODIGO_OBJETO_CUSTO");
+    detail.Abrir(ctb::income_statement::ExpenseLineDetail(rows.FieldByName("DESCRICAO").AsString()), run,
+                 {{"CONTA", rows.FieldByName("CODIGO_EMPENHO").AsFloat()},
+                  {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
+    return true;
 }
 
 // A blank figure prints nothing, which a detail of no rows totals as zero.

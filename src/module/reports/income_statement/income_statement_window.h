@@ -25,6 +25,7 @@ class LookupComboBox;
 namespace report_windows {
 
 class IncomeStatementLayout;
+class TF_DetalheFigura;
 
 // The headline figures of a run, as the queries computed them.
 struct IncomeStatementFigures {
@@ -144,6 +145,10 @@ private:
     QHash<QString, int> linesPerCostObject_;
     // The parameters of the run whose pages the preview shows: a figure opened there is detailed for them.
     ctb::income_statement::RunParameters shownRun_;
+    // The comparison period of the run shown, when it compares.
+    std::optional<ctb::income_statement::RunParameters> shownComparedRun_;
+    // A figure of the comparison block: the rows behind it, in its own period. False when it has none.
+    bool OpenComparedFigure(TF_DetalheFigura& detail, const report::DrillPoint& point);
     int pagesWritten_ = 0;
 };
 

@@ -1396,6 +1396,36 @@ TEST_F(IncomeStatementWindow, BatchExplainWritesTheRowsOfOneFigure) {
     EXPECT_FALSE(QFileInfo::exists(refused));
 }
 
+// Each period's figure of the comparison block opens that period's rows, which total what it prints.
+TEST_F(IncomeStatementWindow, EveryFigureOfTheComparisonBlockOpensItsOwnPeriodsRows) {
+    window->ChkBxQuebrarObjetoCusto->setChecked(true);
+    TypePeriod("01042024", "30042024");
+    window->CbxCompararCom->setCurrentIndex(1);
+    std::vector<Opened> figures;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        figures = OpenEveryFigureOf(*preview->ppViewer1,
+                                    {"ppDBTextATUALComparativo", "ppDBTextCOMPARACAOComparativo"});
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    int current = 0, compared = 0;
+    for (const Opened& figure : figures) {
+        SCOPED_TRACE((figure.element + " " + figure.title + " " + figure.printed).toStdString());
+        EXPECT_TRUE(figure.title.startsWith("Detalhes: "));
+        EXPECT_TRUE(figure.total.endsWith("Total: " + figure.printed)) << figure.total.toStdString();
+        EXPECT_FALSE(figure.note.contains("Os dados mudaram")) << figure.note.toStdString();
+        (figure.element == "ppDBTextATUALComparativo" ? current : compared) += 1;
+    }
+    // Every figure printed: April's 20 summary figures but its two blank returns, and its one expense
+    // line; March's 22 and its 7 expense lines.
+    EXPECT_EQ(current, 18 + 2 + 1);
+    EXPECT_EQ(compared, 22 + 7);
+}
+
 // The host's batch run holds the statement against an earlier period as the window does.
 TEST_F(IncomeStatementWindow, BatchCompareWritesTheComparisonBlock) {
     const QString pdf = dir.filePath("comparado.pdf");

@@ -103,24 +103,34 @@ db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQue
         rows.columns.push_back({name, db::FieldType::String});
     for (const char* name : {"ATUAL", "COMPARACAO", "VARIACAO", "PERCENTUAL_VARIACAO"})
         rows.columns.push_back({name, db::FieldType::Float});
+    // What a figure of the block opens: a summary figure's field, or an expense line's account and cost
+    // object.
+    rows.columns.push_back({"CAMPO", db::FieldType::String});
+    rows.columns.push_back({"CODIGO_EMPENHO", db::FieldType::Float});
+    rows.columns.push_back({"CODIGO_OBJETO_CUSTO", db::FieldType::Float});
     auto add = [&rows](const char* section, const std::string& label, std::optional<double> now,
-                       std::optional<double> then) {
+                       std::optional<double> then, db::Value field, db::Value account, db::Value object) {
         rows.rows.push_back({db::Value(std::string(section)), db::Value(label), ValueOf(now), ValueOf(then),
-                             ValueOf(Variation(now, then)), ValueOf(VariationPercent(now, then))});
+                             ValueOf(Variation(now, then)), ValueOf(VariationPercent(now, then)),
+                             std::move(field), std::move(account), std::move(object)});
     };
+    const db::Value none;
     for (const SummaryFigure& figure : kFigures)
         add("Resultados", figure.label, FirstRowValue(current.Qr_LucroBrutoAtualizado, figure.field),
-            FirstRowValue(compared.Qr_LucroBrutoAtualizado, figure.field));
+            FirstRowValue(compared.Qr_LucroBrutoAtualizado, figure.field),
+            db::Value(std::string(figure.field)), none, none);
     add("Resultados", "Total das Despesas", TotalExpenses(current.Qr_DespesaContabil),
-        TotalExpenses(compared.Qr_DespesaContabil));
+        TotalExpenses(compared.Qr_DespesaContabil), db::Value(std::string("VALOR_TOTAL")), none, none);
     add("Resultados", "Lucro Líquido", FirstRowValue(current.Qr_LucroLiquido, "LUCRO_LIQUIDO"),
-        FirstRowValue(compared.Qr_LucroLiquido, "LUCRO_LIQUIDO"));
+        FirstRowValue(compared.Qr_LucroLiquido, "LUCRO_LIQUIDO"), db::Value(std::string("LUCRO_LIQUIDO")),
+        none, none);
 
     std::map<LineKey, Line> lines;
     AddLines(current.Qr_DespesaContabil, lines, true);
     AddLines(compared.Qr_DespesaContabil, lines, false);
     for (const auto& [key, line] : lines)
-        add("Despesas", line.label, line.current, line.compared);
+        add("Despesas", line.label, line.current, line.compared, none, db::Value(std::get<2>(key)),
+            std::get<0>(key) ? none : db::Value(std::get<1>(key)));
     return rows;
 }
 
