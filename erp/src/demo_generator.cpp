@@ -129,7 +129,7 @@ struct Movement {
 
 DemoScale DemoScaleNamed(const std::string& name) {
     if (name == "demo")
-        return {"demo", 2024, 1, 400, 8000, 3000, 2000, 1500};
+        return {"demo", 2023, 2, 400, 16000, 6000, 4000, 3000};
     // Each year of "large" is the demo's year about 167 times over, in every count that drives the
     // figures (sales, purchases and expenses, bank movements, materials and their stock), so the company
     // makes the same kind of margin and the benchmark measures realistic plans.

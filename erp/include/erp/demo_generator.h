@@ -20,7 +20,8 @@ struct DemoScale {
     int bankMovements = 0;
 };
 
-// "demo": a year of a small business, fast enough for tests and the demo run.
+// "demo": two years (2023 and 2024) of a small business, fast enough for tests and the demo run: a
+// year to report on and the year before to compare it with.
 // "large": about 66,667 materials, 2,666,667 stock movements, 1,000,000 receivable titles, 666,667
 // payable titles and 500,000 bank movements over two years, for the benchmark: each year the demo's
 // proportions, so that the company makes a margin of a few per cent as in the demo.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "comparison_period.h"
 #include "erp/demo_generator.h"
 #include "figure_detail_sums.h"
 #include "fixture.h"
@@ -200,6 +201,69 @@ TEST(CrossEngine, DetailsSumToEverySummaryFigureOfTheHandBuiltErp) {
                 EXPECT_EQ(Cents(q.Qr_LucroBrutoAtualizado.FieldByName("JUROS_COBRADOS").AsFloat()), "8,50");
             }
             ExpectEveryDetailSumsToItsFigure("Data_Base_" + std::to_string(e), q, p);
+        }
+    CloseEngines(engines);
+}
+
+// Every value of the four queries, for comparing two runs of one engine.
+std::vector<std::string> FiguresOf(IncomeStatementQueries& q) {
+    std::vector<std::string> figures;
+    for (db::Query* query :
+         {&q.Qr_Relatorio, &q.Qr_DespesaContabil, &q.Qr_LucroBrutoAtualizado, &q.Qr_LucroLiquido}) {
+        for (query->First(); !query->Eof(); query->Next())
+            for (std::size_t i = 0; i < query->FieldCount(); ++i)
+                figures.push_back(query->Fields(i).FieldName() + "=" +
+                                  (query->Fields(i).IsNull() ? "null" : query->Fields(i).AsString()));
+        figures.push_back("--");
+    }
+    return figures;
+}
+
+// On the demo's two years: March to May 2024 against the same months of 2023, and June to August 2024
+// against the 92 days before (March to May 2024). Each period's figures are those of a run of that
+// period alone, on both engines.
+TEST(CrossEngine, AComparedRunOfTheDemoGivesEachPeriodsOwnFigures) {
+    using ctb::income_statement::Comparison;
+    Engine engines[2];
+    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
+    OpenEngines(engines, [&](int, db::Connection& admin) {
+        admin.ExecuteScript("begin");
+        erp::GenerateReportingData(admin, scale);
+        admin.ExecuteScript("commit");
+    });
+    const struct Case {
+        RunParameters current;
+        Comparison comparison;
+        RunParameters expected;
+    } cases[] = {
+        {{1, D(2024, 3, 1), D(2024, 5, 31), true},
+         Comparison::SameLastYear,
+         {1, D(2023, 3, 1), D(2023, 5, 31), true}},
+        {{1, D(2024, 6, 1), D(2024, 8, 31), false},
+         Comparison::PreviousPeriod,
+         {1, D(2024, 3, 1), D(2024, 5, 31), false}},
+    };
+    for (int e = 0; e < 2; ++e)
+        for (const Case& c : cases) {
+            SCOPED_TRACE((e == 0 ? "SQLite, from day " : "PostgreSQL, from day ") +
+                         std::to_string(c.current.dataInicial.days));
+            const std::string alias = "Data_Base_" + std::to_string(e);
+            const ctb::income_statement::Period period = ctb::income_statement::ComparisonPeriodOf(
+                {c.current.dataInicial, c.current.dataFinal}, c.comparison);
+            ASSERT_EQ(period.first, c.expected.dataInicial);
+            ASSERT_EQ(period.last, c.expected.dataFinal);
+            IncomeStatementQueries current(alias), compared(alias), alone(alias);
+            RunParameters other = c.current;
+            other.dataInicial = period.first;
+            other.dataFinal = period.last;
+            ctb::income_statement::ComparedRun comparison{compared, other};
+            ASSERT_TRUE(current.Run(c.current, nullptr, &comparison));
+            ASSERT_TRUE(alone.Run(c.expected));
+            const std::vector<std::string> comparedFigures = FiguresOf(compared);
+            EXPECT_EQ(comparedFigures, FiguresOf(alone));
+            EXPECT_GT(comparedFigures.size(), 100u) << "the comparison period has figures";
+            ASSERT_TRUE(alone.Run(c.current));
+            EXPECT_EQ(FiguresOf(current), FiguresOf(alone));
         }
     CloseEngines(engines);
 }
