@@ -19,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/format/float_format.h"
+#include "run_figures.h"
 #include "test_database.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using ctb::income_statement::IncomeStatementQueries;
 using ctb::income_statement::RunParameters;
 using ctbtest::D;
+using ctbtest::FiguresOf;
 
 struct Engine {
     std::unique_ptr<ctbtest::TestDatabase> erp;
@@ -95,6 +97,16 @@ void OpenEngines(Engine (&engines)[2], const std::function<void(int, db::Connect
     }
 }
 
+// The generated demo ERP on both engines.
+void OpenEnginesOnTheDemo(Engine (&engines)[2]) {
+    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
+    OpenEngines(engines, [&](int, db::Connection& admin) {
+        admin.ExecuteScript("begin");
+        erp::GenerateReportingData(admin, scale);
+        admin.ExecuteScript("commit");
+    });
+}
+
 void CloseEngines(Engine (&engines)[2]) {
     for (Engine& e : engines) {
         e.queries.reset();
@@ -145,12 +157,7 @@ std::size_t ExpectEveryDetailSumsToItsFigure(const std::string& alias, IncomeSta
 // computed from others.
 TEST(CrossEngine, DetailsOfEveryDrillableFigureSumToIt) {
     Engine engines[2];
-    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
-    OpenEngines(engines, [&](int, db::Connection& admin) {
-        admin.ExecuteScript("begin");
-        erp::GenerateReportingData(admin, scale);
-        admin.ExecuteScript("commit");
-    });
+    OpenEnginesOnTheDemo(engines);
     const RunParameters runs[] = {{1, D(2024, 1, 1), D(2024, 12, 31), true},
                                   {2, D(2024, 4, 1), D(2024, 6, 30), false}};
     for (int e = 0; e < 2; ++e)
@@ -205,32 +212,13 @@ TEST(CrossEngine, DetailsSumToEverySummaryFigureOfTheHandBuiltErp) {
     CloseEngines(engines);
 }
 
-// Every value of the four queries, for comparing two runs of one engine.
-std::vector<std::string> FiguresOf(IncomeStatementQueries& q) {
-    std::vector<std::string> figures;
-    for (db::Query* query :
-         {&q.Qr_Relatorio, &q.Qr_DespesaContabil, &q.Qr_LucroBrutoAtualizado, &q.Qr_LucroLiquido}) {
-        for (query->First(); !query->Eof(); query->Next())
-            for (std::size_t i = 0; i < query->FieldCount(); ++i)
-                figures.push_back(query->Fields(i).FieldName() + "=" +
-                                  (query->Fields(i).IsNull() ? "null" : query->Fields(i).AsString()));
-        figures.push_back("--");
-    }
-    return figures;
-}
-
 // On the demo's two years: March to May 2024 against the same months of 2023, and June to August 2024
 // against the 92 days before (March to May 2024). Each period's figures are those of a run of that
 // period alone, on both engines.
 TEST(CrossEngine, AComparedRunOfTheDemoGivesEachPeriodsOwnFigures) {
     using ctb::income_statement::Comparison;
     Engine engines[2];
-    const erp::DemoScale scale = erp::DemoScaleNamed("demo");
-    OpenEngines(engines, [&](int, db::Connection& admin) {
-        admin.ExecuteScript("begin");
-        erp::GenerateReportingData(admin, scale);
-        admin.ExecuteScript("commit");
-    });
+    OpenEnginesOnTheDemo(engines);
     const struct Case {
         RunParameters current;
         Comparison comparison;

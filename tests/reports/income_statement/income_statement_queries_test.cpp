@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
+#include "run_figures.h"
 #include "test_database.h"
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 using ctb::income_statement::IncomeStatementQueries;
 using ctb::income_statement::RunParameters;
 using ctbtest::D;
+using ctbtest::FiguresOf;
+using ctbtest::ValuesOf;
 using Num = std::optional<double>;
 constexpr std::nullopt_t Null = std::nullopt;
 
@@ -510,29 +513,6 @@ TEST_F(IncomeStatement, RunReportsWhatTheQueriesInOrderWouldReport) {
     removeCancellingMovement();
     ASSERT_TRUE(queries->Run(March(1)));
     EXPECT_NEAR(queries->Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), -719.92, 1e-9);
-}
-
-// Every value of every row of a query.
-std::vector<std::string> ValuesOf(db::Query& query) {
-    std::vector<std::string> values;
-    for (query.First(); !query.Eof(); query.Next())
-        for (std::size_t i = 0; i < query.FieldCount(); ++i) {
-            const db::Field field = query.Fields(i);
-            values.push_back(field.FieldName() + "=" + (field.IsNull() ? "null" : field.AsString()));
-        }
-    return values;
-}
-
-// Every value of the four queries the report prints.
-std::vector<std::string> FiguresOf(IncomeStatementQueries& q) {
-    std::vector<std::string> figures;
-    for (db::Query* query :
-         {&q.Qr_Relatorio, &q.Qr_DespesaContabil, &q.Qr_LucroBrutoAtualizado, &q.Qr_LucroLiquido}) {
-        const std::vector<std::string> values = ValuesOf(*query);
-        figures.insert(figures.end(), values.begin(), values.end());
-        figures.push_back("--");
-    }
-    return figures;
 }
 
 // Runs the chain on the calling thread, and lets another session commit at a chosen moment of it.

@@ -5,7 +5,6 @@
 // no replica.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -22,6 +20,7 @@
 #include "platform/db/error.h"
 #include "platform/db/report_servers.h"
 #include "platform/db/session.h"
+#include "run_figures.h"
 #include "test_database.h"
 #include "workbook_reader.h"
 
@@ -63,10 +62,7 @@ protected:
     }
 
     void SetUp() override {
-        db::SetReportLog([this](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            log.push_back(line);
-        });
+        CaptureLog();
         handle = db::Session::Default().Connect(erpDb->admin());
         database = std::make_unique<db::Database>("Data_Base");
         database->AttachHandle(handle);
@@ -87,37 +83,29 @@ protected:
     }
     static std::string ReplicaServer() { return "postgresql:host=" + standby + " port=5432"; }
 
-    // Waits until the replica has replayed everything the primary has written so far.
-    static void CaughtUp() {
-        auto primary = db::OpenConnection(ctbtest::PostgresAdmin());
-        const std::string position =
-            primary->Execute("select pg_current_wal_insert_lsn()::text", {}).rows.at(0).at(0).AsString();
-        auto replica = db::OpenConnection(StandbyAdmin());
-        while (
-            replica
-                ->Execute("select case when pg_last_wal_replay_lsn() >= cast(:p as pg_lsn) then 1 else 0 end",
-                          {db::Value(position)})
-                .rows.at(0)
-                .at(0)
-                .AsInteger() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Until the replica has replayed everything the primary has written so far, as the report itself
+    // waits for it (its wait ends the moment the replica has; the setting only bounds a hang). Its log
+    // line is not one of the test's.
+    void CaughtUp() {
+        db::SetReportLog([](const std::string&) {});
+        {
+            ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+            ctbtest::ScopedSetting wait("CTB_REPORT_REPLICA_WAIT", "600");
+            auto primary = db::OpenConnection(erpDb->admin());
+            EXPECT_TRUE(db::OpenCaughtUpReplica(*primary, "teste").connection) << "the replica caught up";
+        }
+        CaptureLog();
+    }
+    void CaptureLog() {
+        db::SetReportLog([this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            log.push_back(line);
+        });
     }
 
     static RunParameters March() { return {1, D(2024, 3, 1), D(2024, 3, 31), true}; }
 
-    // Every value the run's four queries hold.
-    std::vector<std::string> Figures() {
-        std::vector<std::string> figures;
-        for (db::Query* q : {&queries->Qr_Relatorio, &queries->Qr_DespesaContabil,
-                             &queries->Qr_LucroBrutoAtualizado, &queries->Qr_LucroLiquido}) {
-            for (q->First(); !q->Eof(); q->Next())
-                for (std::size_t i = 0; i < q->FieldCount(); ++i)
-                    figures.push_back(q->Fields(i).FieldName() + "=" +
-                                      (q->Fields(i).IsNull() ? "null" : q->Fields(i).AsString()));
-            figures.push_back("--");
-        }
-        return figures;
-    }
+    std::vector<std::string> Figures() { return ctbtest::FiguresOf(*queries); }
     std::vector<std::string> RunOnThePrimary() {
         EXPECT_TRUE(queries->Run(March()));
         return Figures();
@@ -197,10 +185,10 @@ TEST_F(Replica, AReplicaHeldBehindIsPassedOverForARunAskedForAfterANewPosting) {
 
     auto replay = db::OpenConnection(StandbyAdmin());
     replay->Execute("select pg_wal_replay_pause()", {});
-    // A pause is a request: replay stops at its next record.
+    // A pause is a request: replay stops at its next record, which the server tells once it has.
     while (replay->Execute("select pg_get_wal_replay_pause_state()", {}).rows.at(0).at(0).AsString() !=
-           "paused")
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+           "paused") {
+    }
     Post(c);
     {
         ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
