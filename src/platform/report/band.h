@@ -25,6 +25,9 @@ public:
     void SetHeight(double height) { height_ = height; }
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
+    // The band begins a page of its own (unless nothing of the body is on the current page yet).
+    bool StartsNewPage() const { return startsNewPage_; }
+    void SetStartsNewPage(bool starts) { startsNewPage_ = starts; }
 
     template <class T, class... Args> T& Add(Args&&... args) {
         auto element = std::make_unique<T>(std::forward<Args>(args)...);
@@ -43,6 +46,7 @@ private:
     QString name_;
     double height_ = 0;
     bool visible_ = true;
+    bool startsNewPage_ = false;
     std::vector<std::unique_ptr<Element>> elements_;
 };
 

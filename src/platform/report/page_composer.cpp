@@ -104,6 +104,16 @@ void PageComposer::PopRepeatedHeader() {
     }
 }
 
+void PageComposer::BreakPage() {
+    if (holdDepth_ > 0) {
+        ReleaseHeld();
+    }
+    if (bodyPlaced_) {
+        FinishPage();
+        StartPage();
+    }
+}
+
 void PageComposer::BeginKeepTogether() {
     ++keepDepth_;
     if (holdDepth_ == 0) {

@@ -31,6 +31,9 @@ public:
     void Place(Block&& block, double x = 0);
     void PushRepeatedHeader(Block block, double x = 0);
     void PopRepeatedHeader();
+    // Ends the current page unless its body is still empty. Bands held to keep a group together are
+    // placed first: a page break inside such a group cannot keep it together anyway.
+    void BreakPage();
     void BeginKeepTogether();
     void EndKeepTogether();
 

@@ -66,6 +66,9 @@ void ReportProducer::PrintBand(Band& band) {
     if (!band.Visible()) {
         return;
     }
+    if (band.StartsNewPage()) {
+        composer_.BreakPage();
+    }
     std::vector<SubReport*> subreports;
     for (const auto& e : band.Elements()) {
         if (SubReport* sub = e->AsSubReport(); sub != nullptr && sub->Visible()) {
