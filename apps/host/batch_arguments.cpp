@@ -23,7 +23,7 @@ const std::set<std::string>& OptionsWithValue() {
 }
 
 const std::set<std::string>& Flags() {
-    static const std::set<std::string> flags{"--module", "--cost-objects", "--verbose"};
+    static const std::set<std::string> flags{"--module", "--cost-objects", "--verbose", "--chart"};
     return flags;
 }
 
@@ -69,6 +69,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                 o.module = true;
             else if (option == "--cost-objects")
                 o.costObjects = true;
+            else if (option == "--chart")
+                o.chart = true;
             else
                 o.verbose = true;
             continue;
@@ -114,7 +116,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.report.empty()) {
-        for (const char* needsReport : {"--from", "--to", "--explain", "--compare"})
+        for (const char* needsReport : {"--from", "--to", "--explain", "--compare", "--chart"})
             if (seen.count(needsReport))
                 return fail(std::string(needsReport) + " needs --report");
         return parsed;
@@ -127,6 +129,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         return fail("--explain needs --report with a workbook path (.xlsx)");
     if (!o.explain.empty() && o.compare != 0)
         return fail("--explain lists one figure of one period: it takes no --compare");
+    if (!o.explain.empty() && o.chart)
+        return fail("--explain lists one figure of one period: it takes no --chart");
     return parsed;
 }
 

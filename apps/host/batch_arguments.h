@@ -18,6 +18,7 @@ struct BatchOptions {
     bool costObjects = false;
     std::string explain; // a figure whose rows go to the --report workbook instead of the report
     int compare = 0;     // --compare: 1 previous, 2 last-year (CTB003_COMPARAR_...)
+    bool chart = false;  // --chart: the main results as a chart, the report's last page or a chart sheet
     bool verbose = false;
 };
 

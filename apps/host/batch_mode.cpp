@@ -61,8 +61,9 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
         std::string message, technical;
         if (!options.explain.empty())
             code = loader.WriteFigureDetail(request, options.explain, message, technical);
-        else if (options.compare != 0)
-            code = loader.WriteComparedIncomeStatement(request, options.compare, r, message, technical);
+        else if (options.compare != 0 || options.chart)
+            code = loader.WriteComparedIncomeStatement(request, options.compare, options.chart, r, message,
+                                                       technical);
         else
             code = loader.WriteIncomeStatementPdf(request, r, message, technical);
         if (code == CTB003_OK && !options.explain.empty()) {

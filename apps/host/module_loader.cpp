@@ -59,14 +59,14 @@ int ModuleLoader::WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB00
     return code;
 }
 
-int ModuleLoader::WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar,
+int ModuleLoader::WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart,
                                                CTB003_ResultadoPDF& result, std::string& message,
                                                std::string& technical) {
     if (!gerarComparativo_) {
         message = "This report module cannot compare periods";
         return CTB003_ERRO;
     }
-    const CTB003_PedidoComparativo compared{request, comparar, 0};
+    const CTB003_PedidoComparativo compared{request, comparar, chart ? 1 : 0};
     char text[2048] = {};
     char raw[2048] = {};
     int code = gerarComparativo_(&compared, &result, text, sizeof text, raw, sizeof raw, nullptr, nullptr);

@@ -28,8 +28,9 @@ public:
                           std::string& technical);
     int WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB003_ResultadoPDF& result,
                                 std::string& message, std::string& technical);
-    // The same run held against an earlier period (`comparar`: CTB003_COMPARAR_...).
-    int WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar,
+    // The same run held against an earlier period (`comparar`: CTB003_COMPARAR_..., or none), with the
+    // chart of its main results when `chart` asks for it.
+    int WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart,
                                      CTB003_ResultadoPDF& result, std::string& message,
                                      std::string& technical);
     void LibExit();

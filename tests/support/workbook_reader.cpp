@@ -27,6 +27,10 @@ QVector<ReadSheet> ReadWorkbook(const QString& path) {
         const QJsonObject widths = s["widths"].toObject();
         for (auto it = widths.begin(); it != widths.end(); ++it)
             sheet.widths[it.key()] = it.value().toDouble();
+        for (const QJsonValue& series : s["series"].toArray()) {
+            const QJsonArray refs = series.toArray();
+            sheet.chartSeries.append({refs[0].toString(), refs[1].toString(), refs[2].toString()});
+        }
         sheets.append(sheet);
     }
     return sheets;

@@ -51,11 +51,11 @@ int WritePdf(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, cha
         else if (comparar < CTB003_COMPARAR_NENHUM || comparar > CTB003_COMPARAR_ANO_ANTERIOR)
             message = "Comparação desconhecida: use 0 (nenhuma), 1 (período anterior) ou 2 (mesmo período do "
                       "ano anterior).";
-        else if (incluirGrafico != 0)
-            message = "O gráfico dos resultados não está disponível nesta versão do módulo.";
+        else if (incluirGrafico != 0 && incluirGrafico != 1)
+            message = "Inclusão do gráfico desconhecida: use 0 (sem gráfico) ou 1 (com o gráfico).";
         else
-            code =
-                module::WriteIncomeStatementPdf(*pedido, resultado, message, technical, listener, comparar);
+            code = module::WriteIncomeStatementPdf(*pedido, resultado, message, technical, listener, comparar,
+                                                   incluirGrafico == 1);
     } catch (...) {
         message = "Erro desconhecido";
     }

@@ -263,11 +263,12 @@ int RunUnattendedExport(
 
 int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
                             std::string& message, std::string& technical, const StepListener& listener,
-                            int comparar) {
+                            int comparar, bool chart) {
     return RunUnattendedExport(pedido, "Informe o arquivo PDF a gerar.", message, technical,
                                [&](TF_RDemonstrativoResultadoExercicio& window,
                                    TF_RDemonstrativoResultadoExercicio::UnattendedRequest& request) {
                                    request.comparar = comparar;
+                                   request.incluirGrafico = chart;
                                    if (listener)
                                        request.progress = [&listener](const QString& step) {
                                            return listener(step.toUtf8().constData());

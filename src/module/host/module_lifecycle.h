@@ -28,15 +28,16 @@ void OpenIncomeStatement(bool modal, const report_windows::RunClocks& clocks);
 // Hears each step of an unattended run (UTF-8 text) and, while a step lasts, again now and then;
 // returns true to stop the run.
 using StepListener = std::function<bool(const char* step)>;
-// Body of the unattended PDF export: the same window and run, never shown; errors come back as the
-// user's message and, for the log, the raw text behind it. A run the listener stopped returns
-// CTB003_INTERROMPIDO and writes nothing.
 // Body of the figure detail export: the window's checks, then the rows of one figure into a workbook.
 int WriteFigureDetail(const struct CTB003_PedidoPDF& pedido, const std::string& figure, std::string& message,
                       std::string& technical);
+// Body of the unattended PDF export: the same window and run, never shown; errors come back as the
+// user's message and, for the log, the raw text behind it. A run the listener stopped returns
+// CTB003_INTERROMPIDO and writes nothing. `comparar` is the "Comparar com" choice, `chart` the
+// "Incluir gráfico" box.
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
                             std::string& message, std::string& technical, const StepListener& listener = {},
-                            int comparar = 0);
+                            int comparar = 0, bool chart = false);
 // Body of the LibExit export.
 void Finish();
 // Unload without LibExit: reports the pack's error and frees what is left so the host survives.

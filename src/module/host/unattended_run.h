@@ -61,8 +61,9 @@ typedef int (*CTB003_DetalharFigura)(const struct CTB003_PedidoPDF* pedido, cons
 
 // The same run held against an earlier period (Ex_RDemonstrativoResultadoExercicioComparativo): the
 // report and its workbook gain the comparison ("Comparativo"), with the optional progress callback.
-// `comparar`: one of the values below; any other is an error. `incluirGrafico` must be 0 (kept for the
-// results chart, which this version does not draw: 1 is refused with a message).
+// `comparar`: one of the values below; any other is an error. `incluirGrafico` 1 adds the chart of the
+// main results (the report's last page, or the workbook's sheet "Gráfico"); 0 leaves it out; any other
+// value is an error.
 enum { CTB003_COMPARAR_NENHUM = 0, CTB003_COMPARAR_PERIODO_ANTERIOR = 1, CTB003_COMPARAR_ANO_ANTERIOR = 2 };
 struct CTB003_PedidoComparativo {
     struct CTB003_PedidoPDF pedido;

@@ -11,6 +11,7 @@
 #include <locale.h>
 #include <stdexcept>
 
+#include "chart_sheet_writer.h"
 #include "platform/text/shortened.h"
 #include "writer_support.h"
 
@@ -141,6 +142,11 @@ void Workbook::Save(const std::string& path) const {
         }
         if (!problem.empty())
             break;
+    }
+    for (const ColumnChartSheet& chart : charts_) {
+        if (!problem.empty())
+            break;
+        problem = detail::AddChartSheet(book, chart);
     }
     errno = 0;
     const lxw_error closed = workbook_close(book);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "chart_sheet.h"
+
 // An Excel 2007 workbook kept in memory and written to a file as a whole: worksheets that can be cleared,
 // added and named, cells written as numbers, integers, date-times or texts, and column widths.
 namespace xlsx {
@@ -60,6 +62,9 @@ public:
     const Worksheet& Sheet(int index) const { return sheets_.at(static_cast<std::size_t>(index)); }
     // Appends an empty worksheet named "SheetN", N the new sheet count (or the next number not taken).
     Worksheet& AddSheet();
+    // Chart sheets come after the worksheets, in the order they are added.
+    void AddChartSheet(ColumnChartSheet chart) { charts_.push_back(std::move(chart)); }
+    const std::vector<ColumnChartSheet>& ChartSheets() const { return charts_; }
 
     // Writes the workbook to `path`, replacing a file there. The file is written beside the target and
     // takes its place only when complete, so a failure leaves an earlier file as it was; a file replaced
@@ -69,6 +74,7 @@ public:
 
 private:
     std::deque<Worksheet> sheets_; // references to sheets stay valid as sheets are added
+    std::vector<ColumnChartSheet> charts_;
 };
 
 } // namespace xlsx

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QVariant>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -76,6 +78,39 @@ TEST_F(ModuleHost, ExportsOnlyItsEntryPoints) {
                                                 "Ex_RDemonstrativoResultadoExercicioPDFProgresso",
                                                 "Ex_RDemonstrativoResultadoExercicioDetalhe",
                                                 "Ex_RDemonstrativoResultadoExercicioComparativo"}));
+}
+
+// A choice the comparison export does not know is refused with its reason, before anything runs.
+TEST_F(ModuleHost, TheComparisonExportRefusesUnknownChoices) {
+    host::ModuleLoader loader;
+    loader.Load(CTB_MODULE_PATH);
+    void* module = dlopen(CTB_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto compare = reinterpret_cast<CTB003_GerarComparativo>(
+        dlsym(module, "Ex_RDemonstrativoResultadoExercicioComparativo"));
+    ASSERT_NE(compare, nullptr);
+    const struct {
+        int comparar, incluirGrafico;
+        const char* message;
+    } cases[] = {
+        {3, 0,
+         "Comparação desconhecida: use 0 (nenhuma), 1 (período anterior) ou 2 (mesmo período do ano "
+         "anterior)."},
+        {-1, 0, "Comparação desconhecida"},
+        {1, 2, "Inclusão do gráfico desconhecida: use 0 (sem gráfico) ou 1 (com o gráfico)."},
+    };
+    for (const auto& c : cases) {
+        const CTB003_PedidoComparativo request{
+            {1, 45292, 45322, 0, "/nonexistent/x.pdf"}, c.comparar, c.incluirGrafico};
+        char message[512] = {}, technical[512] = {};
+        EXPECT_EQ(compare(&request, nullptr, message, sizeof message, technical, sizeof technical, nullptr,
+                          nullptr),
+                  CTB003_ERRO);
+        EXPECT_EQ(std::string(message).rfind(c.message, 0), 0u) << message;
+    }
+    dlclose(module);
+    loader.LibExit();
+    loader.Unload();
 }
 
 TEST_F(ModuleHost, HandsOverConnectionAndLanguage) {

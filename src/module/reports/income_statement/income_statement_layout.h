@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QRgb>
 #include <memory>
+#include <vector>
 
 #include "platform/db/query.h"
 #include "platform/report/query_pipeline.h"
 #include "platform/report/report.h"
+#include "queries/main_results.h"
 
 namespace report {
+class BarChart;
 class CheckBox;
 class DBCalc;
 class DBText;
@@ -58,6 +62,17 @@ public:
     void ShowComparison(const QString& currentPeriod, const QString& comparedPeriod);
     void HideComparison();
 
+    // The chart of the main results, on the last page; only a run that asks for it shows it. Without a
+    // comparison period (empty) it draws the current period alone.
+    report::BarChart* ppGraficoResultados = nullptr;
+    static constexpr double kChartHeight = 155; // mm: the page's body less the gap above
+    // The bars' colours: the current period's and the comparison period's.
+    static constexpr QRgb kChartCurrent = 0xff1f4e79;
+    static constexpr QRgb kChartCompared = 0xffa5a5a5;
+    void ShowChart(const std::vector<ctb::income_statement::MainResult>& results,
+                   const QString& currentPeriod, const QString& comparedPeriod);
+    void HideChart();
+
     // Expense list elements the run moves or hides.
     report::Label* pplblCodigoObjetoCusto = nullptr;
     report::Label* pplblDescricaoObjetoCusto = nullptr;
@@ -102,6 +117,7 @@ private:
     void BuildStockList(report::Report& child);
     void BuildExpenseList(report::Report& child);
     void BuildComparisonBlock(report::Report& child);
+    void BuildChart(report::Band& band);
 };
 
 } // namespace report_windows

@@ -14,6 +14,7 @@
 #include "income_statement_layout.h"
 #include "income_statement_workbook.h"
 #include "module/reports/income_statement/queries/comparison_rows.h"
+#include "module/reports/income_statement/queries/main_results.h"
 #include "module/session/context_routines.h"
 #include "platform/db/value.h"
 #include "platform/report/band.h"
@@ -132,8 +133,12 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     Label_PeriodoComparacao = new QLabel(this);
     Label_PeriodoComparacao->setObjectName("Label_PeriodoComparacao");
     Label_PeriodoComparacao->setGeometry(391, 163, 200, 17);
+    ChkBxIncluirGrafico = new QCheckBox("Incluir gráfico", this);
+    ChkBxIncluirGrafico->setObjectName("ChkBxIncluirGrafico");
+    ChkBxIncluirGrafico->setGeometry(391, 138, 150, 17);
     setTabOrder(Edt_DataFinal, ChkBxQuebrarObjetoCusto);
-    setTabOrder(ChkBxQuebrarObjetoCusto, CbxCompararCom);
+    setTabOrder(ChkBxQuebrarObjetoCusto, ChkBxIncluirGrafico);
+    setTabOrder(ChkBxIncluirGrafico, CbxCompararCom);
     connect(CbxCompararCom, &QComboBox::currentIndexChanged, this, [this] { ShowComparedPeriod(); });
     connect(Edt_DataInicial, &QLineEdit::textChanged, this, [this] { ShowComparedPeriod(); });
     connect(Edt_DataFinal, &QLineEdit::textChanged, this, [this] { ShowComparedPeriod(); });
@@ -209,6 +214,7 @@ void TF_RDemonstrativoResultadoExercicio::FillUnattended(const UnattendedRequest
     Edt_DataFinal->SetDate(date(request.dataFinal));
     ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
     CbxCompararCom->setCurrentIndex(request.comparar);
+    ChkBxIncluirGrafico->setChecked(request.incluirGrafico);
 }
 
 void TF_RDemonstrativoResultadoExercicio::WriteFigureDetail(const UnattendedRequest& request,
@@ -346,6 +352,13 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         comparedPeriodText_.clear();
         layout_->HideComparison();
     }
+    const bool chart = ChkBxIncluirGrafico->isChecked();
+    if (chart)
+        layout_->ShowChart(
+            ctb::income_statement::MainResults(*queries_, compared ? compared_.get() : nullptr),
+            PeriodText({p.dataInicial, p.dataFinal}), comparedPeriodText_);
+    else
+        layout_->HideChart();
 
     report::Report& ppReport = layout_->ppReport;
     switch (output) {
@@ -373,7 +386,7 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
         ppReport.Print(pages);
         pagesWritten_ = pages.Count();
         IncomeStatementWorkbook(*queries_, *layout_, ChkBxQuebrarObjetoCusto->isChecked(),
-                                QDateTime::currentDateTime(), compared ? compared_.get() : nullptr)
+                                QDateTime::currentDateTime(), compared ? compared_.get() : nullptr, chart)
             .Save(pdfFile.toStdString());
         break;
     }

@@ -63,6 +63,8 @@ public:
     QLabel* Label_CompararCom;
     QComboBox* CbxCompararCom;
     QLabel* Label_PeriodoComparacao;
+    // "Incluir gráfico": the main results as a chart, on the report's last page and in the workbook.
+    QCheckBox* ChkBxIncluirGrafico;
 
     ctb::income_statement::IncomeStatementQueries& Queries() { return *queries_; }
     IncomeStatementLayout& Layout() { return *layout_; }
@@ -95,6 +97,7 @@ public:
         QDate dataFinal;
         bool listarObjetoCusto = false;
         int comparar = 0; // the index of "Comparar com": 0 none, 1 previous period, 2 a year back
+        bool incluirGrafico = false;
         QString pdfFile;
         ProgressListener progress; // optional
     };

@@ -5,6 +5,7 @@
 #include "comparison_rows.h"
 #include "income_statement_chain.h"
 #include "income_statement_layout.h"
+#include "main_results.h"
 #include "platform/format/date_time_format.h"
 #include "platform/report/label.h"
 
@@ -72,8 +73,9 @@ void Figure(xlsx::Worksheet& sheet, int row, int column, std::optional<double> v
     sheet.WriteNumber(row, column, *value, SpreadsheetNumberFormat(format));
 }
 
-void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q,
-             ctb::income_statement::IncomeStatementQueries* compared) {
+// Returns the row of its last line.
+int Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q,
+            ctb::income_statement::IncomeStatementQueries* compared) {
     struct Line {
         const char* label;
         const char* sign;
@@ -147,6 +149,41 @@ void Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeState
     if (compared)
         for (int c = 3; c <= 5; ++c)
             sheet.SetColumnWidth(c, 20);
+    return row;
+}
+
+// The main results below the summary, in the columns of its figures, and the chart sheet that reads
+// them there. The chart needs them in one block of cells: the summary lists them among the others.
+xlsx::ColumnChartSheet ChartOfMainResults(xlsx::Worksheet& sheet, int row,
+                                          ctb::income_statement::IncomeStatementQueries& q,
+                                          ctb::income_statement::IncomeStatementQueries* compared) {
+    const std::vector<ctb::income_statement::MainResult> results =
+        ctb::income_statement::MainResults(q, compared);
+    sheet.WriteText(row, 0, "Principais resultados");
+    sheet.WriteText(row, 2, "Período atual");
+    if (compared)
+        sheet.WriteText(row, 3, "Período de comparação");
+    const int first = row + 1;
+    for (const ctb::income_statement::MainResult& r : results) {
+        ++row;
+        sheet.WriteText(row, 0, r.label);
+        Figure(sheet, row, 2, r.current, kMoney);
+        if (compared)
+            Figure(sheet, row, 3, r.compared, kMoney);
+    }
+    xlsx::ColumnChartSheet chart;
+    chart.name = "Gráfico";
+    chart.title = "Principais resultados";
+    chart.valueFormat = "#,##0";
+    chart.categories = {sheet.Name(), first, 0, row, 0};
+    chart.series.push_back({{sheet.Name(), first - 1, 2, first - 1, 2},
+                            {sheet.Name(), first, 2, row, 2},
+                            IncomeStatementLayout::kChartCurrent & 0xffffff});
+    if (compared)
+        chart.series.push_back({{sheet.Name(), first - 1, 3, first - 1, 3},
+                                {sheet.Name(), first, 3, row, 3},
+                                IncomeStatementLayout::kChartCompared & 0xffffff});
+    return chart;
 }
 
 // The expense lines of either period, as the report's comparison block lists them.
@@ -301,11 +338,13 @@ std::string SpreadsheetNumberFormat(const std::string& displayFormat) {
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
                                        const IncomeStatementLayout& layout, bool byCostObject,
                                        const QDateTime& emitted,
-                                       ctb::income_statement::IncomeStatementQueries* compared) {
+                                       ctb::income_statement::IncomeStatementQueries* compared, bool chart) {
     xlsx::Workbook book;
     xlsx::Worksheet& summary = book.Sheet(0);
     summary.SetName("Resumo");
-    Summary(summary, Header(summary, "Resumo", layout, emitted), queries, compared);
+    const int last = Summary(summary, Header(summary, "Resumo", layout, emitted), queries, compared);
+    if (chart)
+        book.AddChartSheet(ChartOfMainResults(summary, last + 2, queries, compared));
     xlsx::Worksheet& stock = book.AddSheet();
     stock.SetName("Estoque por família e grupo");
     Stock(stock, Header(stock, "Demonstrativo por família e grupo", layout, emitted), queries.Qr_Relatorio);

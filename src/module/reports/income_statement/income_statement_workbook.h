@@ -18,10 +18,13 @@ class IncomeStatementLayout;
 // with the report's header: company, period, database user and emission time. A run that compares
 // (`compared`, the comparison period's queries) adds the comparison period's figure, the variation and
 // its share beside each figure of the summary, and a sheet of the expense lines of either period.
+// `chart` adds the main results below the summary and a chart sheet of them, "Gráfico", after the
+// other sheets.
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
                                        const IncomeStatementLayout& layout, bool byCostObject,
                                        const QDateTime& emitted,
-                                       ctb::income_statement::IncomeStatementQueries* compared = nullptr);
+                                       ctb::income_statement::IncomeStatementQueries* compared = nullptr,
+                                       bool chart = false);
 
 // A report display format as a spreadsheet number format ("##,#0.00" → "#,##0.00").
 std::string SpreadsheetNumberFormat(const std::string& displayFormat);

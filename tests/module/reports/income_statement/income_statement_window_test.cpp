@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+#include "chart_bars.h"
 #include "erp_session.h"
 #include "fixture.h"
 #include "modal_helpers.h"
@@ -38,6 +39,7 @@
 #include "module/reports/income_statement/income_statement_layout.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/income_statement/queries/comparison_rows.h"
+#include "module/reports/income_statement/queries/main_results.h"
 #include "module/reports/output/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "module/reports/output/relatorio_exportar.h"
@@ -1440,6 +1442,181 @@ TEST_F(IncomeStatementWindow, BatchCompareWritesTheComparisonBlock) {
     EXPECT_TRUE(text.contains("01/04/2024 a 30/04/2024 Comparado com: 02/03/2024 a 31/03/2024"));
     // The net profit of both periods on its line (April 313,00; 2 to 31 March -719,92).
     EXPECT_TRUE(text.contains("Lucro Líquido 313,00 -719,92 1.032,92 143,48")) << text.toStdString();
+}
+
+// The chart's page: the last, under the page header, each main result's bar in proportion to it and
+// its figure printed at the bar's end; with a comparison, the comparison period's bar beside it.
+TEST_F(IncomeStatementWindow, TheChartPageDrawsEachMainResultInProportionBesideItsComparison) {
+    auto alone = [](int firstDay, int firstMonth, int lastDay, int lastMonth) {
+        auto q = std::make_unique<ctb::income_statement::IncomeStatementQueries>();
+        ctb::income_statement::RunParameters p;
+        p.codigoEmpresa = 1;
+        p.dataInicial = db::EncodeDateTime(2024, firstMonth, firstDay);
+        p.dataFinal = db::EncodeDateTime(2024, lastMonth, lastDay);
+        EXPECT_TRUE(q->Run(p));
+        return q;
+    };
+    auto april = alone(1, 4, 30, 4), march = alone(2, 3, 31, 3);
+    TypePeriod("01042024", "30042024");
+    EXPECT_FALSE(window->ChkBxIncluirGrafico->isChecked());
+    EXPECT_EQ(window->ChkBxIncluirGrafico->text(), "Incluir gráfico");
+    window->ChkBxIncluirGrafico->setChecked(true);
+    const QString current = "Período atual (01/04/2024 a 30/04/2024)";
+    const QString compared = "Período de comparação (02/03/2024 a 31/03/2024)";
+
+    for (const bool comparing : {true, false}) {
+        SCOPED_TRACE(comparing ? "compared with March" : "April alone");
+        window->CbxCompararCom->setCurrentIndex(comparing ? 1 : 0);
+        RunToPdf();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        report::PageList pages;
+        window->Layout().ppReport.Print(pages);
+        const int last = pages.Count();
+        ASSERT_GE(last, 2);
+        const auto texts = [&](int page) {
+            QStringList all;
+            for (const report::PageItem& item : pages.At(page - 1).items)
+                if (const auto* t = std::get_if<report::TextItem>(&item))
+                    all << t->text;
+            return all;
+        };
+        const QStringList chartPage = texts(last);
+        EXPECT_TRUE(chartPage.contains("Principais resultados"));
+        EXPECT_TRUE(chartPage.contains("Demonstrativo do Resultado do Exercício")); // the page header
+        EXPECT_FALSE(texts(last - 1).contains("Principais resultados"));
+        // On a page of its own: nothing of the lists.
+        EXPECT_FALSE(chartPage.contains("TOTAL"));
+        EXPECT_EQ(chartPage.contains(compared), comparing);
+        std::optional<double> legend;
+        for (const report::PageItem& item : pages.At(last - 1).items)
+            if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == current)
+                legend = t->origin.y();
+        ASSERT_TRUE(legend);
+
+        struct Bar {
+            QRgb color;
+            double value;
+        };
+        std::vector<Bar> expected;
+        for (const ctb::income_statement::MainResult& r :
+             ctb::income_statement::MainResults(*april, comparing ? march.get() : nullptr)) {
+            EXPECT_TRUE(chartPage.contains(QString::fromUtf8(r.label))) << r.label;
+            if (r.current)
+                expected.push_back({IncomeStatementLayout::kChartCurrent, *r.current});
+            if (r.compared)
+                expected.push_back({IncomeStatementLayout::kChartCompared, *r.compared});
+        }
+        EXPECT_EQ(expected.size(), comparing ? 12u : 6u);
+        const std::vector<ctbtest::ChartBar> bars = ctbtest::ChartBarsOf(
+            pages, last - 1, {IncomeStatementLayout::kChartCurrent, IncomeStatementLayout::kChartCompared},
+            *legend);
+        ASSERT_EQ(bars.size(), expected.size());
+        // The longest bar gives the scale every other bar must follow.
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (std::abs(expected[i].value) > std::abs(expected[longest].value))
+                longest = i;
+        const double perReal = bars[longest].rect.height() / std::abs(expected[longest].value);
+        const double zero =
+            expected[longest].value < 0 ? bars[longest].rect.top() : bars[longest].rect.bottom();
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(bars[i].color, expected[i].color);
+            EXPECT_EQ(bars[i].figure, format::FormatFloat(u"##,#0.00", expected[i].value));
+            EXPECT_NEAR(bars[i].rect.height(), std::abs(expected[i].value) * perReal, 1e-6);
+            EXPECT_NEAR(expected[i].value < 0 ? bars[i].rect.top() : bars[i].rect.bottom(), zero, 1e-6);
+        }
+    }
+
+    // Without the box, no chart page.
+    window->ChkBxIncluirGrafico->setChecked(false);
+    EXPECT_FALSE(RunToPdf().contains("Principais resultados"));
+}
+
+// The host's batch run with the chart: a chart sheet whose series read the Resumo sheet's cells, and a
+// PDF file whose last page is the chart.
+TEST_F(IncomeStatementWindow, BatchChartWritesAChartSheetOverTheResumoCellsAndEndsThePdfWithIt) {
+    auto runHost = [&](const QString& file) {
+        QProcess host;
+        host.setProcessEnvironment(HostEnvironment());
+        host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2024-04-01", "--to", "2024-04-30",
+                                   "--compare", "last-year", "--chart", "--report", file});
+        ASSERT_TRUE(host.waitForFinished(120000));
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    };
+    const QString book = dir.filePath("grafico.xlsx");
+    runHost(book);
+    const QVector<ctbtest::ReadSheet> sheets = ctbtest::ReadWorkbook(book);
+    ASSERT_EQ(sheets.size(), 5);
+    EXPECT_EQ(sheets.back().name, "Gráfico");
+    const ctbtest::ReadSheet& resumo = sheets[0];
+    const QVector<ctbtest::ReadSeries>& series = sheets.back().chartSeries;
+    ASSERT_EQ(series.size(), 2);
+
+    // The cells a reference names, on the Resumo sheet, as coordinates ("C33").
+    auto cellsOf = [](const QString& reference) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(R"(^Resumo!\$([A-Z])\$(\d+)(?::\$([A-Z])\$(\d+))?$)").match(reference);
+        QStringList cells;
+        if (!m.hasMatch())
+            return cells;
+        const int first = m.captured(2).toInt(),
+                  last = m.captured(4).isEmpty() ? first : m.captured(4).toInt();
+        EXPECT_TRUE(m.captured(3).isEmpty() || m.captured(3) == m.captured(1)) << reference.toStdString();
+        for (int row = first; row <= last; ++row)
+            cells << m.captured(1) + QString::number(row);
+        return cells;
+    };
+    // The summary's line of each result, by the label the summary gives it.
+    const QMap<QString, QString> summaryLabel{
+        {"Receita Líquida", "RECEITA LIQUIDA"},   {"CMV", "CMV"},
+        {"Lucro Bruto", "LUCRO BRUTO"},           {"Lucro Bruto Atualizado", "LUCRO BRUTO ATUALIZADO"},
+        {"Total das Despesas", "TOTAL DESPESAS"}, {"Lucro Líquido", "LUCRO LIQUIDO"}};
+    auto summaryRow = [&](const QString& label) {
+        for (auto it = resumo.cells.begin(); it != resumo.cells.end(); ++it)
+            if (it.key().startsWith('A') && it.value().value.toString() == label)
+                return it.key().mid(1);
+        return QString();
+    };
+    const QStringList names{"Período atual", "Período de comparação"};
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(names[s].toStdString());
+        const QStringList name = cellsOf(series[s].name);
+        ASSERT_EQ(name.size(), 1) << series[s].name.toStdString();
+        EXPECT_EQ(resumo.cells[name[0]].value.toString(), names[s]);
+        const QStringList categories = cellsOf(series[s].categories);
+        const QStringList values = cellsOf(series[s].values);
+        ASSERT_EQ(categories.size(), 6) << series[s].categories.toStdString();
+        ASSERT_EQ(values.size(), 6) << series[s].values.toStdString();
+        QStringList labels;
+        for (int i = 0; i < 6; ++i) {
+            const QString label = resumo.cells[categories[i]].value.toString();
+            labels << label;
+            const QString row = summaryRow(summaryLabel.value(label));
+            ASSERT_FALSE(row.isEmpty()) << label.toStdString();
+            // The value column of the period: the summary's own figure there.
+            const QString column = s == 0 ? "C" : "D";
+            EXPECT_TRUE(values[i].startsWith(column)) << values[i].toStdString();
+            EXPECT_EQ(resumo.cells[values[i]].type, resumo.cells[column + row].type) << label.toStdString();
+            EXPECT_NEAR(resumo.cells[values[i]].value.toDouble(), resumo.cells[column + row].value.toDouble(),
+                        1e-9)
+                << label.toStdString();
+        }
+        EXPECT_EQ(labels, QStringList({"Receita Líquida", "CMV", "Lucro Bruto", "Lucro Bruto Atualizado",
+                                       "Total das Despesas", "Lucro Líquido"}));
+    }
+
+    const QString pdf = dir.filePath("grafico.pdf");
+    runHost(pdf);
+    const QStringList pages = PdfText(pdf).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    const QString lastPage = pages.back().simplified();
+    EXPECT_TRUE(lastPage.contains("Principais resultados"));
+    EXPECT_TRUE(lastPage.contains("Período atual (01/04/2024 a 30/04/2024)"));
+    EXPECT_TRUE(lastPage.contains("Período de comparação (01/04/2023 a 30/04/2023)"));
+    EXPECT_TRUE(lastPage.contains("Lucro Bruto Atualizado"));
+    for (int page = 0; page + 1 < pages.size(); ++page)
+        EXPECT_FALSE(pages[page].contains("Principais resultados")) << page;
 }
 
 TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {

@@ -1,5 +1,7 @@
 #include "comparison_rows.h"
 
+#include "main_results.h"
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -39,21 +41,6 @@ constexpr SummaryFigure kFigures[] = {
     {"Ajustes C/C", "AJUSTES_CC"},
     {"Lucro Bruto Atualizado", "LUCRO_BRUTO_ATUALIZADO"},
 };
-
-std::optional<double> FirstRowValue(db::Query& query, const char* field) {
-    if (!query.Active() || query.IsEmpty() || !query.FindField(field))
-        return std::nullopt;
-    query.First();
-    const db::Field f = query.FieldByName(field);
-    return f.IsNull() ? std::nullopt : std::optional<double>(f.AsFloat());
-}
-
-// An empty expense list totals zero, as the summary block prints it.
-std::optional<double> TotalExpenses(db::Query& expenses) {
-    if (!expenses.Active() || expenses.IsEmpty())
-        return 0.0;
-    return FirstRowValue(expenses, "VALOR_TOTAL");
-}
 
 db::Value ValueOf(std::optional<double> v) {
     return v ? db::Value(*v) : db::Value();
@@ -116,14 +103,12 @@ db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQue
     };
     const db::Value none;
     for (const SummaryFigure& figure : kFigures)
-        add("Resultados", figure.label, FirstRowValue(current.Qr_LucroBrutoAtualizado, figure.field),
-            FirstRowValue(compared.Qr_LucroBrutoAtualizado, figure.field),
-            db::Value(std::string(figure.field)), none, none);
-    add("Resultados", "Total das Despesas", TotalExpenses(current.Qr_DespesaContabil),
-        TotalExpenses(compared.Qr_DespesaContabil), db::Value(std::string("VALOR_TOTAL")), none, none);
-    add("Resultados", "Lucro Líquido", FirstRowValue(current.Qr_LucroLiquido, "LUCRO_LIQUIDO"),
-        FirstRowValue(compared.Qr_LucroLiquido, "LUCRO_LIQUIDO"), db::Value(std::string("LUCRO_LIQUIDO")),
-        none, none);
+        add("Resultados", figure.label, SummaryFigureOf(current, figure.field),
+            SummaryFigureOf(compared, figure.field), db::Value(std::string(figure.field)), none, none);
+    add("Resultados", "Total das Despesas", SummaryFigureOf(current, "VALOR_TOTAL"),
+        SummaryFigureOf(compared, "VALOR_TOTAL"), db::Value(std::string("VALOR_TOTAL")), none, none);
+    add("Resultados", "Lucro Líquido", SummaryFigureOf(current, "LUCRO_LIQUIDO"),
+        SummaryFigureOf(compared, "LUCRO_LIQUIDO"), db::Value(std::string("LUCRO_LIQUIDO")), none, none);
 
     std::map<LineKey, Line> lines;
     AddLines(current.Qr_DespesaContabil, lines, true);
