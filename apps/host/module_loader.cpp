@@ -106,8 +106,8 @@ void ModuleLoader::Unload() {
 std::string ModuleLoader::DefaultPath() {
     if (const char* p = std::getenv("CTB_MODULE"); p && *p)
         return p;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    return (exe.parent_path().parent_path() / "lib" / "libctb003.so").string();
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path() / CTB_MODULE_FROM_BINDIR).lexically_normal().string();
 }
 
 void WriteHandOver(db::Connection& connection, const HandOver& h) {

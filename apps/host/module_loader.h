@@ -37,11 +37,12 @@ public:
     // Unloads; without LibExit first the module reports its error while unloading.
     void Unload();
 
-    // Where the host looks for the module: CTB_MODULE, else ../lib/libctb003.so beside the program.
+    // Where the host looks for the module: CTB_MODULE, else the installation's library folder seen from
+    // the program's (../lib/libctb003.so.1 in the build tree).
     static std::string DefaultPath();
 
 private:
-    using Export = void (*)(void*, void*, void*);
+    using Export = CTB003_EntradaHost;
     void* library_ = nullptr;
     Export dbSync_ = nullptr;
     Export report_ = nullptr;

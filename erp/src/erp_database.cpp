@@ -142,7 +142,10 @@ bool IsPlainIdentifier(const std::string& name) {
 }
 
 std::string SchemaDirectory(db::Engine engine) {
-    return std::string(CTB_ERP_SCHEMA_DIR) + (engine == db::Engine::SQLite ? "/sqlite" : "/postgresql");
+    // Beside the program that runs, wherever it is installed (or in the build tree).
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path schemas = program.parent_path() / CTB_ERP_SCHEMA_FROM_BINDIR;
+    return (schemas / (engine == db::Engine::SQLite ? "sqlite" : "postgresql")).lexically_normal().string();
 }
 
 db::ConnectionSettings CreateErpDatabase(const CreateOptions& options) {

@@ -20,3 +20,9 @@ add_library(ctb003 SHARED ${module_dir}/host/exports.cpp)
 target_link_libraries(ctb003 PRIVATE ctb003core)
 # Only the three entry points leave the library, also none of the static libraries' symbols.
 target_link_options(ctb003 PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+# The interface's version: the SONAME changes only when the exports or their structs change
+# incompatibly.
+set_target_properties(ctb003 PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+                                        INSTALL_RPATH "$ORIGIN/ctb003")
+install(TARGETS ctb003 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libctb003
+                               NAMELINK_COMPONENT libctb003-dev)

@@ -1,8 +1,39 @@
-#pragma once
+#ifndef CTB003_UNATTENDED_RUN_H
+#define CTB003_UNATTENDED_RUN_H
+
+/*
+ * The report module's interface for ERP host programs, in plain C so that any host can use it.
+ *
+ * Loading: the host opens the module with dlopen("libctb003.so.1", RTLD_NOW) (the pkg-config file
+ * "ctb003" names its installed path in its "module" variable) and looks each entry point up with dlsym
+ * by the name given below. Loading starts the module's toolkit application unless the host already has
+ * one, so a host without a display sets QT_QPA_PLATFORM=offscreen first. Every call is made on the
+ * thread that loaded the module.
+ *
+ * The session: the module works on the host's own ERP database connection, which the host opened
+ * through the database layer the two share (libctbdb.so, installed beside the module). The host writes
+ * its hand-over rows ("*BDE*SERVER NAME", "*BDE*USER NAME", "*BDE*LANGUAGE", "*BDE*DEFAULT COMPANY")
+ * into orbis.orbis_session, then calls DBSync with its session's handle; again whenever its session
+ * changes. Before dlclose the host calls LibExit, which closes the module's windows and datasets.
+ *
+ * The host's entry points, each of the type CTB003_EntradaHost (on 32-bit x86, arguments in registers:
+ * regparm(3)); the first and last arguments are not read:
+ *   DBSync                                 the second argument is the session's handle, as a pointer
+ *   Ex_F_RDemonstrativoResultadoExercicio  opens the report window: modal when the second argument's
+ *                                          lowest byte is nonzero (the value itself, not what it points
+ *                                          to), else modeless
+ *   LibExit                                ends the module's work before it is unloaded
+ * and the unattended runs below, which show no window and no dialog.
+ */
+#if defined(__i386__)
+typedef void(__attribute__((regparm(3))) * CTB003_EntradaHost)(void* naoLido, void* argumento,
+                                                               void* naoLido2);
+#else
+typedef void (*CTB003_EntradaHost)(void* naoLido, void* argumento, void* naoLido2);
+#endif
 
 // Unattended runs of the income statement, for the host's scheduled reports: the report of one company
-// and period written straight into a PDF file, with no window shown and no dialog. Plain C so that any
-// host can call it.
+// and period written straight into a PDF file, with no window shown and no dialog.
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -78,3 +109,5 @@ typedef int (*CTB003_GerarComparativo)(const struct CTB003_PedidoComparativo* pe
 #ifdef __cplusplus
 }
 #endif
+
+#endif /* CTB003_UNATTENDED_RUN_H */
