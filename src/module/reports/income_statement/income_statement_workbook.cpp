@@ -1,6 +1,7 @@
 #include "income_statement_workbook.h"
 
 #include <optional>
+#include <string_view>
 
 #include "comparison_rows.h"
 #include "income_statement_chain.h"
@@ -79,35 +80,32 @@ int Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatem
     struct Line {
         const char* label;
         const char* sign;
-        db::Query* query;
         const char* field;
     };
-    db::Query* lba = &q.Qr_LucroBrutoAtualizado;
-    db::Query* ll = &q.Qr_LucroLiquido;
     const Line lines[] = {
-        {"Receitas de Vendas", "(+)", lba, "RECEITAS_VENDAS"},
-        {"Devoluções", "(-)", lba, "DEVOLUCAO_VENDAS"},
-        {"RECEITA LIQUIDA", "", lba, "RECEITA_LIQUIDA"},
-        {"(+) Estoque Inicial", "(+)", lba, "ESTOQUE_INICIAL"},
-        {"(+) Compras", "(+)", lba, "COMPRAS"},
-        {"(-) Devoluções Compras", "(-)", lba, "DEVOLUCAO_COMPRAS"},
-        {"(-) Estoque Final", "(-)", lba, "ESTOQUE_FINAL"},
-        {"CMV", "(=)", lba, "CMV"},
-        {"LUCRO BRUTO", "", lba, "LUCRO_BRUTO"},
-        {"Descontos Concedidos a Clientes", "(-)", lba, "DESCONTOS_CONCEDIDOS"},
-        {"Juros Cobrados de Clientes", "(+)", lba, "JUROS_COBRADOS"},
-        {"Abatimentos Concedidos", "(-)", lba, "ABATIMENTO_CONCEDIDO"},
-        {"Abatimentos Acordo Comercial", "(-)", lba, "ABATIMENTO_ACORDO"},
-        {"Descontos Obtidos de Fornecedores", "(+)", lba, "DESCONTOS_OBTIDOS"},
-        {"Juros Pagos a Fornecedores", "(-)", lba, "JUROS_PAGOS"},
-        {"Baixas de Títulos (Receber)", "(-)", lba, "BAIXA_CANCELAMENTO"},
-        {"Baixas de Títulos (Pagar)", "(+)", lba, "BAIXA_CANCELAMENTO_PAGAR"},
-        {"Receitas Diversas", "(+)", lba, "RECEITAS_DIVERSAS"},
-        {"Ajustes C/C", "(+)", lba, "AJUSTES_CC"},
-        {"LUCRO BRUTO ATUALIZADO", "", lba, "LUCRO_BRUTO_ATUALIZADO"},
-        {"TOTAL DESPESAS", "", &q.Qr_DespesaContabil, "VALOR_TOTAL"},
-        {"LUCRO LIQUIDO", "", ll, "LUCRO_LIQUIDO"},
-        {"% sobre Faturamento", "", ll, "PERC_SOBRE_FATURAMENTO"},
+        {"Receitas de Vendas", "(+)", "RECEITAS_VENDAS"},
+        {"Devoluções", "(-)", "DEVOLUCAO_VENDAS"},
+        {"RECEITA LIQUIDA", "", "RECEITA_LIQUIDA"},
+        {"(+) Estoque Inicial", "(+)", "ESTOQUE_INICIAL"},
+        {"(+) Compras", "(+)", "COMPRAS"},
+        {"(-) Devoluções Compras", "(-)", "DEVOLUCAO_COMPRAS"},
+        {"(-) Estoque Final", "(-)", "ESTOQUE_FINAL"},
+        {"CMV", "(=)", "CMV"},
+        {"LUCRO BRUTO", "", "LUCRO_BRUTO"},
+        {"Descontos Concedidos a Clientes", "(-)", "DESCONTOS_CONCEDIDOS"},
+        {"Juros Cobrados de Clientes", "(+)", "JUROS_COBRADOS"},
+        {"Abatimentos Concedidos", "(-)", "ABATIMENTO_CONCEDIDO"},
+        {"Abatimentos Acordo Comercial", "(-)", "ABATIMENTO_ACORDO"},
+        {"Descontos Obtidos de Fornecedores", "(+)", "DESCONTOS_OBTIDOS"},
+        {"Juros Pagos a Fornecedores", "(-)", "JUROS_PAGOS"},
+        {"Baixas de Títulos (Receber)", "(-)", "BAIXA_CANCELAMENTO"},
+        {"Baixas de Títulos (Pagar)", "(+)", "BAIXA_CANCELAMENTO_PAGAR"},
+        {"Receitas Diversas", "(+)", "RECEITAS_DIVERSAS"},
+        {"Ajustes C/C", "(+)", "AJUSTES_CC"},
+        {"LUCRO BRUTO ATUALIZADO", "", "LUCRO_BRUTO_ATUALIZADO"},
+        {"TOTAL DESPESAS", "", "VALOR_TOTAL"},
+        {"LUCRO LIQUIDO", "", "LUCRO_LIQUIDO"},
+        {"% sobre Faturamento", "", "PERC_SOBRE_FATURAMENTO"},
     };
     sheet.WriteText(row, 0, "Resumo");
     sheet.WriteText(row, 1, "Sinal");
@@ -117,28 +115,21 @@ int Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatem
         sheet.WriteText(row, 4, "Variação");
         sheet.WriteText(row, 5, "Var. %");
     }
-    // The same field of the comparison period's own query.
-    auto comparedQuery = [&](db::Query* query) -> db::Query& {
-        if (query == &q.Qr_LucroBrutoAtualizado)
-            return compared->Qr_LucroBrutoAtualizado;
-        if (query == &q.Qr_LucroLiquido)
-            return compared->Qr_LucroLiquido;
-        return compared->Qr_DespesaContabil;
+    // The expense total prints zero, also where its statement leaves it blank.
+    auto figure = [](ctb::income_statement::IncomeStatementQueries& queries, const char* field) {
+        std::optional<double> value = ctb::income_statement::SummaryFigureOf(queries, field);
+        if (!value && std::string_view(field) == "VALOR_TOTAL")
+            value = 0.0;
+        return value;
     };
     for (const Line& l : lines) {
         ++row;
         sheet.WriteText(row, 0, l.label);
         sheet.WriteText(row, 1, l.sign);
-        std::optional<double> value = Number(*l.query, 0, l.field);
-        // The expense total prints zero for an empty expense list.
-        if (!value && l.query == &q.Qr_DespesaContabil)
-            value = 0.0;
+        const std::optional<double> value = figure(q, l.field);
         Figure(sheet, row, 2, value, kMoney);
         if (compared) {
-            db::Query& other = comparedQuery(l.query);
-            std::optional<double> then = Number(other, 0, l.field);
-            if (!then && &other == &compared->Qr_DespesaContabil)
-                then = 0.0;
+            const std::optional<double> then = figure(*compared, l.field);
             Figure(sheet, row, 3, then, kMoney);
             Figure(sheet, row, 4, ctb::income_statement::Variation(value, then), kMoney);
             Figure(sheet, row, 5, ctb::income_statement::VariationPercent(value, then), kMoney);

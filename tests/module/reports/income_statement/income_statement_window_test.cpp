@@ -1051,6 +1051,19 @@ ctb::income_statement::RunParameters MarchOfCompany1() {
     return run;
 }
 
+// Company 1's statement for a period of 2024 alone, as the report's statements give it.
+std::unique_ptr<ctb::income_statement::IncomeStatementQueries>
+RunOf2024Alone(int firstDay, int firstMonth, int lastDay, int lastMonth, bool byCostObject = false) {
+    auto q = std::make_unique<ctb::income_statement::IncomeStatementQueries>();
+    ctb::income_statement::RunParameters p;
+    p.codigoEmpresa = 1;
+    p.dataInicial = db::EncodeDateTime(2024, firstMonth, firstDay);
+    p.dataFinal = db::EncodeDateTime(2024, lastMonth, lastDay);
+    p.listarObjetoCusto = byCostObject;
+    EXPECT_TRUE(q->Run(p));
+    return q;
+}
+
 // What a reader sees opening a figure: the detail window's title, total line and number of rows.
 struct Opened {
     QString element, printed, total, note, title;
@@ -1085,6 +1098,22 @@ std::vector<Opened> OpenEveryFigureOf(report::ReportViewer& viewer, const QStrin
             opened.push_back(figure);
         }
     }
+    return opened;
+}
+
+// The preview as the user's click shows it, and every figure of it printed by one of `elements`
+// opened page by page (see OpenEveryFigureOf) before Esc closes the preview.
+std::vector<Opened> OpenEveryFigureInThePreview(TF_RDemonstrativoResultadoExercicio& window,
+                                                const QStringList& elements) {
+    std::vector<Opened> opened;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        opened = OpenEveryFigureOf(*preview->ppViewer1, elements);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
     return opened;
 }
 
@@ -1169,16 +1198,8 @@ TEST_F(IncomeStatementWindow, EveryExpenseLineAndTotalOpensRowsThatSumToIt) {
     for (const bool byCostObject : {false, true}) {
         SCOPED_TRACE(byCostObject ? "by cost object" : "without cost objects");
         window->ChkBxQuebrarObjetoCusto->setChecked(byCostObject);
-        std::vector<Opened> lines;
-        ctbtest::WhenModal([&](QWidget*) {
-            report_windows::TF_Preview* preview = report_windows::F_Preview;
-            ASSERT_NE(preview, nullptr);
-            preview->NumEdit1->setFocus(); // produces the report
-            lines = OpenEveryFigureOf(*preview->ppViewer1,
-                                      {"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"});
-            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-        });
-        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        const std::vector<Opened> lines = OpenEveryFigureInThePreview(
+            *window, {"ppDBTextValor", "ppDBCalcValorObjetoCusto", "ppDBCalcValor"});
         EXPECT_TRUE(errors.empty()) << errors.front();
         ASSERT_GE(lines.size(), 2u);
         QStringList kinds;
@@ -1403,16 +1424,8 @@ TEST_F(IncomeStatementWindow, EveryFigureOfTheComparisonBlockOpensItsOwnPeriodsR
     window->ChkBxQuebrarObjetoCusto->setChecked(true);
     TypePeriod("01042024", "30042024");
     window->CbxCompararCom->setCurrentIndex(1);
-    std::vector<Opened> figures;
-    ctbtest::WhenModal([&](QWidget*) {
-        report_windows::TF_Preview* preview = report_windows::F_Preview;
-        ASSERT_NE(preview, nullptr);
-        preview->NumEdit1->setFocus(); // produces the report
-        figures = OpenEveryFigureOf(*preview->ppViewer1,
-                                    {"ppDBTextATUALComparativo", "ppDBTextCOMPARACAOComparativo"});
-        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-    });
-    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    const std::vector<Opened> figures =
+        OpenEveryFigureInThePreview(*window, {"ppDBTextATUALComparativo", "ppDBTextCOMPARACAOComparativo"});
     EXPECT_TRUE(errors.empty()) << errors.front();
     int current = 0, compared = 0;
     for (const Opened& figure : figures) {
@@ -1447,16 +1460,7 @@ TEST_F(IncomeStatementWindow, BatchCompareWritesTheComparisonBlock) {
 // The chart's page: the last, under the page header, each main result's bar in proportion to it and
 // its figure printed at the bar's end; with a comparison, the comparison period's bar beside it.
 TEST_F(IncomeStatementWindow, TheChartPageDrawsEachMainResultInProportionBesideItsComparison) {
-    auto alone = [](int firstDay, int firstMonth, int lastDay, int lastMonth) {
-        auto q = std::make_unique<ctb::income_statement::IncomeStatementQueries>();
-        ctb::income_statement::RunParameters p;
-        p.codigoEmpresa = 1;
-        p.dataInicial = db::EncodeDateTime(2024, firstMonth, firstDay);
-        p.dataFinal = db::EncodeDateTime(2024, lastMonth, lastDay);
-        EXPECT_TRUE(q->Run(p));
-        return q;
-    };
-    auto april = alone(1, 4, 30, 4), march = alone(2, 3, 31, 3);
+    auto april = RunOf2024Alone(1, 4, 30, 4), march = RunOf2024Alone(2, 3, 31, 3);
     TypePeriod("01042024", "30042024");
     EXPECT_FALSE(window->ChkBxIncluirGrafico->isChecked());
     EXPECT_EQ(window->ChkBxIncluirGrafico->text(), "Incluir gráfico");
@@ -1473,17 +1477,10 @@ TEST_F(IncomeStatementWindow, TheChartPageDrawsEachMainResultInProportionBesideI
         window->Layout().ppReport.Print(pages);
         const int last = pages.Count();
         ASSERT_GE(last, 2);
-        const auto texts = [&](int page) {
-            QStringList all;
-            for (const report::PageItem& item : pages.At(page - 1).items)
-                if (const auto* t = std::get_if<report::TextItem>(&item))
-                    all << t->text;
-            return all;
-        };
-        const QStringList chartPage = texts(last);
+        const QStringList chartPage = TextsOnPage(pages, last);
         EXPECT_TRUE(chartPage.contains("Principais resultados"));
         EXPECT_TRUE(chartPage.contains("Demonstrativo do Resultado do Exercício")); // the page header
-        EXPECT_FALSE(texts(last - 1).contains("Principais resultados"));
+        EXPECT_FALSE(TextsOnPage(pages, last - 1).contains("Principais resultados"));
         // On a page of its own: nothing of the lists.
         EXPECT_FALSE(chartPage.contains("TOTAL"));
         EXPECT_EQ(chartPage.contains(compared), comparing);
@@ -1621,19 +1618,10 @@ TEST_F(IncomeStatementWindow, BatchChartWritesAChartSheetOverTheResumoCellsAndEn
 
 TEST_F(IncomeStatementWindow, EveryStockListValueOpensRowsThatSumToIt) {
     TypePeriod("01032024", "31032024");
-    std::vector<Opened> values;
-    ctbtest::WhenModal([&](QWidget*) {
-        report_windows::TF_Preview* preview = report_windows::F_Preview;
-        ASSERT_NE(preview, nullptr);
-        preview->NumEdit1->setFocus(); // produces the report
-        QStringList elements;
-        for (const char* column :
-             {"VALOR_ESTOQUE_INICIAL", "COMPRA_VALOR", "VENDA_VALOR", "VALOR_ESTOQUE_FINAL"})
-            elements << QString("ppDBText") + column << QString("ppDBCalc") + column;
-        values = OpenEveryFigureOf(*preview->ppViewer1, elements);
-        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-    });
-    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    QStringList elements;
+    for (const char* column : {"VALOR_ESTOQUE_INICIAL", "COMPRA_VALOR", "VENDA_VALOR", "VALOR_ESTOQUE_FINAL"})
+        elements << QString("ppDBText") + column << QString("ppDBCalc") + column;
+    const std::vector<Opened> values = OpenEveryFigureInThePreview(*window, elements);
     EXPECT_TRUE(errors.empty()) << errors.front();
     QSet<QString> kinds;
     for (const Opened& value : values)
@@ -1696,17 +1684,7 @@ TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsL
     window->CbxCompararCom->setCurrentIndex(1);
 
     // Each period alone, as the report's statements give it.
-    auto alone = [](int firstDay, int firstMonth, int lastDay, int lastMonth) {
-        auto q = std::make_unique<ctb::income_statement::IncomeStatementQueries>();
-        ctb::income_statement::RunParameters p;
-        p.codigoEmpresa = 1;
-        p.dataInicial = db::EncodeDateTime(2024, firstMonth, firstDay);
-        p.dataFinal = db::EncodeDateTime(2024, lastMonth, lastDay);
-        p.listarObjetoCusto = true;
-        EXPECT_TRUE(q->Run(p));
-        return q;
-    };
-    auto april = alone(1, 4, 30, 4), march = alone(2, 3, 31, 3);
+    auto april = RunOf2024Alone(1, 4, 30, 4, true), march = RunOf2024Alone(2, 3, 31, 3, true);
     const db::ResultSet expected = ctb::income_statement::ComparisonRows(*april, *march);
 
     const QString text = RunToPdf();
@@ -1783,19 +1761,11 @@ TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsL
 
 TEST_F(IncomeStatementWindow, EverySummaryFigureThatOpensListsRowsThatSumToIt) {
     TypePeriod("01032024", "31032024");
-    std::vector<Opened> figures;
-    ctbtest::WhenModal([&](QWidget*) {
-        report_windows::TF_Preview* preview = report_windows::F_Preview;
-        ASSERT_NE(preview, nullptr);
-        preview->NumEdit1->setFocus(); // produces the report
-        QStringList summary = {"ppDBTextResultado1", "ppDBTextResultado2", "ppDBTextResultado3",
-                               "ppDBTextTotalDespesas", "ppDBTextLucroLiquido"};
-        for (int n = 1; n <= 20; ++n)
-            summary << QString("ppDBTextResumo%1").arg(n);
-        figures = OpenEveryFigureOf(*preview->ppViewer1, summary);
-        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-    });
-    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    QStringList summary = {"ppDBTextResultado1", "ppDBTextResultado2", "ppDBTextResultado3",
+                           "ppDBTextTotalDespesas", "ppDBTextLucroLiquido"};
+    for (int n = 1; n <= 20; ++n)
+        summary << QString("ppDBTextResumo%1").arg(n);
+    const std::vector<Opened> figures = OpenEveryFigureInThePreview(*window, summary);
     EXPECT_TRUE(errors.empty()) << errors.front();
     QStringList titles;
     for (const Opened& figure : figures)
