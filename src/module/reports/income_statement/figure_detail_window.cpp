@@ -126,6 +126,8 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     Q_Detalhe.SetSQL(lines);
     ctb::income_statement::BindDetailParameters(Q_Detalhe, run, own);
     caption_ = detail.caption;
+    orderedBy_.clear();
+    descending_ = false;
     OpenRows(detail.caption, parentWidget());
     dbgDetalhe->Reload();
     FormatGrid();
@@ -306,12 +308,27 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
     sheet.Save();
 }
 
-// The ordered rows are read as the first ones were: with the progress window and "Cancelar" once it
-// lasts. A cancel leaves the grid empty, as a failed opening does.
+// A second click on the same title orders the other way. The ordered rows are read as the first ones
+// were: with the progress window and "Cancelar" once it lasts. A cancel leaves the grid empty, as a
+// failed opening does.
 void TF_DetalheFigura::dbgDetalheTitleClick(int column) {
+    const std::string field = dbgDetalhe->FieldName(column).toStdString();
     db::Query* query = OrderedByTitleClick(*dbgDetalhe, column);
-    if (!query)
+    if (!query || field.empty())
         return;
+    descending_ = field == orderedBy_ && !descending_;
+    orderedBy_ = field;
+    if (descending_) {
+        std::vector<std::string> lines = query->SQL();
+        lines.back() += " DESC";
+        std::vector<std::pair<std::string, db::Value>> values;
+        for (db::Param& p : query->Params())
+            values.emplace_back(p.Name(), p.GetValue());
+        query->SetSQL(lines);
+        for (auto& [name, value] : values)
+            if (db::Param* p = query->FindParam(name))
+                p->SetValue(value);
+    }
     struct Reload {
         TF_DetalheFigura& window;
         ~Reload() {

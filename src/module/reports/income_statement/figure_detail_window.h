@@ -65,6 +65,9 @@ private:
     // The connection of the detail's database alias (the host's).
     db::Connection& DetailConnection() const;
     std::string caption_;
+    // The title last clicked and its direction: a second click on the same title reverses the order.
+    std::string orderedBy_;
+    bool descending_ = false;
     // The count and sum of the rows listed, taken as they were opened.
     ctb::income_statement::DetailTotals totals_;
     std::optional<double> printed_;

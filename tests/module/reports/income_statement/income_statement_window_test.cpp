@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 
 #include "chart_bars.h"
@@ -1331,6 +1333,87 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
     // Esc closes the window.
     QTest::keyClick(&detail, Qt::Key_Escape);
     EXPECT_FALSE(detail.isVisible());
+}
+
+// A title click orders every row of a detail larger than the grid's first batch, both ways, and each row
+// keeps its own cells: the figure beside a row is always that row's.
+TEST_F(IncomeStatementWindow, ATitleClickOrdersEveryRowOfADetailBothWaysKeepingEachRowsCells) {
+    constexpr int kRows = 1300;
+    const ctb::income_statement::FigureDetail generated{"Linhas geradas",
+                                                        R"SQL(
+with recursive n(i) as (select 1 union all select i + 1 from n where i < 1300)
+select cast(null as date) as "DATA",
+       'D' || i as "DOCUMENTO",
+       'Parceiro ' || (i * 7 % 13) as "PARCEIRO",
+       'Linha ' || (1300 - i) as "DESCRICAO",
+       (i * 37 % 101) * 0.5 as "VALOR_ORIGINAL",
+       case when i % 3 = 0 then 0.5 else 1 end as "PARTICIPACAO",
+       (i * 53 % 97) * 1.25 as "VALOR",
+       'Obs ' || (i * 11 % 17) as "OBSERVACAO"
+  from n
+ where :data_final >= :data_inicial
+)SQL",
+                                                        {},
+                                                        {"DOCUMENTO"}};
+    report_windows::TF_DetalheFigura detail(window);
+    detail.Abrir(generated, MarchOfCompany1());
+    detail.show();
+    ui::DataGrid& grid = *detail.dbgDetalhe;
+    ASSERT_EQ(grid.model()->rowCount(), kRows);
+    std::map<QString, int> column;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        column[grid.FieldName(c)] = c;
+    const auto money = [](double v) { return format::FormatFloat(u"#,##0.00", v); };
+    // The cells each row must show, keyed by its document, as the statement makes them.
+    std::map<QString, QStringList> expected;
+    for (int i = 1; i <= kRows; ++i)
+        expected[QString("D%1").arg(i)] = {QString("Parceiro %1").arg(i * 7 % 13),
+                                           QString("Linha %1").arg(kRows - i),
+                                           money((i * 37 % 101) * 0.5),
+                                           format::FormatFloat(u"#,##0.0000", i % 3 == 0 ? 0.5 : 1.0),
+                                           money((i * 53 % 97) * 1.25),
+                                           QString("Obs %1").arg(i * 11 % 17)};
+    const QStringList fields{"PARCEIRO", "DESCRICAO", "VALOR_ORIGINAL", "PARTICIPACAO", "VALOR", "OBSERVACAO"};
+    const auto cell = [&](int row, const QString& field) {
+        return grid.model()->index(row, column.at(field)).data().toString();
+    };
+    const auto number = [](const QString& shown) {
+        QString plain = shown;
+        return plain.remove('.').replace(',', '.').toDouble();
+    };
+    for (const QString& field : fields + QStringList{"DOCUMENTO"}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE((field + (descending ? " descending" : " ascending")).toStdString());
+            QTest::mouseClick(
+                grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                QPoint(grid.horizontalHeader()->sectionViewportPosition(column.at(field)) + 5, 5));
+            ASSERT_EQ(grid.model()->rowCount(), kRows);
+            // Read as a user scrolls: from the last row up, then from the first down.
+            std::set<QString> seen;
+            QString previous;
+            for (int row : {kRows - 1, 0})
+                grid.scrollTo(grid.model()->index(row, 0));
+            for (int row = 0; row < kRows; ++row) {
+                const QString document = cell(row, "DOCUMENTO");
+                ASSERT_TRUE(expected.count(document)) << "row " << row << " shows " << document.toStdString();
+                EXPECT_TRUE(seen.insert(document).second) << document.toStdString() << " shows twice";
+                for (int f = 0; f < fields.size(); ++f)
+                    ASSERT_EQ(cell(row, fields[f]), expected[document][f])
+                        << "row " << row << " (" << document.toStdString() << "), " << fields[f].toStdString();
+                const QString shown = cell(row, field);
+                const bool numeric = field == "VALOR_ORIGINAL" || field == "VALOR" || field == "PARTICIPACAO";
+                if (row > 0) {
+                    const int order = number(previous) < number(shown) ? -1 : number(previous) > number(shown) ? 1 : 0;
+                    // Text is ordered by the server's collation; numbers are checked here.
+                    if (numeric) {
+                        ASSERT_NE(order, descending ? -1 : 1) << "rows " << row - 1 << " and " << row;
+                    }
+                }
+                previous = shown;
+            }
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // A computed figure lists the figures it is made of, each with its sign and total; Enter on one opens its
