@@ -28,8 +28,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 
 #include "chart_bars.h"
 #include "erp_session.h"
@@ -1373,7 +1373,8 @@ select cast(null as date) as "DATA",
                                            format::FormatFloat(u"#,##0.0000", i % 3 == 0 ? 0.5 : 1.0),
                                            money((i * 53 % 97) * 1.25),
                                            QString("Obs %1").arg(i * 11 % 17)};
-    const QStringList fields{"PARCEIRO", "DESCRICAO", "VALOR_ORIGINAL", "PARTICIPACAO", "VALOR", "OBSERVACAO"};
+    const QStringList fields{"PARCEIRO",     "DESCRICAO", "VALOR_ORIGINAL",
+                             "PARTICIPACAO", "VALOR",     "OBSERVACAO"};
     const auto cell = [&](int row, const QString& field) {
         return grid.model()->index(row, column.at(field)).data().toString();
     };
@@ -1399,11 +1400,14 @@ select cast(null as date) as "DATA",
                 EXPECT_TRUE(seen.insert(document).second) << document.toStdString() << " shows twice";
                 for (int f = 0; f < fields.size(); ++f)
                     ASSERT_EQ(cell(row, fields[f]), expected[document][f])
-                        << "row " << row << " (" << document.toStdString() << "), " << fields[f].toStdString();
+                        << "row " << row << " (" << document.toStdString() << "), "
+                        << fields[f].toStdString();
                 const QString shown = cell(row, field);
                 const bool numeric = field == "VALOR_ORIGINAL" || field == "VALOR" || field == "PARTICIPACAO";
                 if (row > 0) {
-                    const int order = number(previous) < number(shown) ? -1 : number(previous) > number(shown) ? 1 : 0;
+                    const int order = number(previous) < number(shown)   ? -1
+                                      : number(previous) > number(shown) ? 1
+                                                                         : 0;
                     // Text is ordered by the server's collation; numbers are checked here.
                     if (numeric) {
                         ASSERT_NE(order, descending ? -1 : 1) << "rows " << row - 1 << " and " << row;
