@@ -25,14 +25,15 @@ struct Hourglass {
 
 } // namespace
 
-std::vector<std::string> OrderedByTitle(std::vector<std::string> lines, const std::string& field) {
+std::vector<std::string> OrderedByTitle(std::vector<std::string> lines, const std::string& field,
+                                        bool descending) {
     const std::size_t order = lookup::LastLineWith(lines, lookup::kOrderMarker);
     if (order > 0)
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(order), lines.end());
     else
         lines.push_back(lookup::kWhereMarker);
     lines.push_back(lookup::kOrderMarker);
-    lines.push_back("ORDER BY " + lookup::QuotedName(field));
+    lines.push_back("ORDER BY " + lookup::QuotedName(field) + (descending ? " DESC" : ""));
     return lines;
 }
 
@@ -95,7 +96,7 @@ void TF_Consult_Form5::CliqueTitulo(ui::DataGrid& grid, int column) {
     query->Open();
 }
 
-db::Query* TF_Consult_Form5::OrderedByTitleClick(ui::DataGrid& grid, int column) {
+db::Query* TF_Consult_Form5::OrderedByTitleClick(ui::DataGrid& grid, int column, bool descending) {
     const std::string field = grid.FieldName(column).toStdString();
     db::Query* query = grid.Query();
     if (!query)
@@ -104,7 +105,7 @@ db::Query* TF_Consult_Form5::OrderedByTitleClick(ui::DataGrid& grid, int column)
     std::vector<std::pair<std::string, db::Value>> values;
     for (db::Param& p : query->Params())
         values.emplace_back(p.Name(), p.GetValue());
-    query->SetSQL(OrderedByTitle(query->SQL(), field));
+    query->SetSQL(OrderedByTitle(query->SQL(), field, descending));
     for (auto& [name, value] : values)
         if (db::Param* p = query->FindParam(name))
             p->SetValue(value);

@@ -37,9 +37,10 @@ public:
     virtual void B_LocalizaClick(QObject* sender);
     // Orders the grid's query by the column's field, ascending, through the order marker of its statement.
     void CliqueTitulo(ui::DataGrid& grid, int column);
-    // CliqueTitulo without the opening: the grid's query holds the ordered statement and its parameter
-    // values, for a caller that opens it its own way. Null when the grid has no query.
-    db::Query* OrderedByTitleClick(ui::DataGrid& grid, int column);
+    // CliqueTitulo without the opening: the grid's query holds the ordered statement (descending when
+    // asked) and its parameter values, for a caller that opens it its own way. Null when the grid has no
+    // query.
+    db::Query* OrderedByTitleClick(ui::DataGrid& grid, int column, bool descending = false);
 
 protected:
     TF_Consult_Form5(QWidget* owner, DeferCreate);
@@ -54,6 +55,7 @@ private:
 // The statement lines after a title click on `field`: everything from the last order marker on (a marker
 // on the first line does not count) gives way to the marker and the new order line; without a marker the
 // filter marker comes first.
-std::vector<std::string> OrderedByTitle(std::vector<std::string> lines, const std::string& field);
+std::vector<std::string> OrderedByTitle(std::vector<std::string> lines, const std::string& field,
+                                        bool descending = false);
 
 } // namespace forms

@@ -313,22 +313,12 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
 // failed opening does.
 void TF_DetalheFigura::dbgDetalheTitleClick(int column) {
     const std::string field = dbgDetalhe->FieldName(column).toStdString();
-    db::Query* query = OrderedByTitleClick(*dbgDetalhe, column);
-    if (!query || field.empty())
+    const bool descending = !field.empty() && field == orderedBy_ && !descending_;
+    db::Query* query = OrderedByTitleClick(*dbgDetalhe, column, descending);
+    if (!query)
         return;
-    descending_ = field == orderedBy_ && !descending_;
     orderedBy_ = field;
-    if (descending_) {
-        std::vector<std::string> lines = query->SQL();
-        lines.back() += " DESC";
-        std::vector<std::pair<std::string, db::Value>> values;
-        for (db::Param& p : query->Params())
-            values.emplace_back(p.Name(), p.GetValue());
-        query->SetSQL(lines);
-        for (auto& [name, value] : values)
-            if (db::Param* p = query->FindParam(name))
-                p->SetValue(value);
-    }
+    descending_ = descending;
     struct Reload {
         TF_DetalheFigura& window;
         ~Reload() {

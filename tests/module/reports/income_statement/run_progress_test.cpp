@@ -71,9 +71,10 @@ public:
     StatementHeld(const ctbtest::TestDatabase& erp, const std::string& table, const std::string& schema) {
         if (erp.engine() == db::Engine::PostgreSQL) {
             pg_ = db::OpenConnection(erp.admin());
-            // Should the run never let go, the server ends this session instead of holding the test.
-            pg_->ExecuteScript("set idle_in_transaction_session_timeout = '30s'; begin; lock table " + table +
-                               " in access exclusive mode");
+            // Held until the test lets go, however slowly a busy machine gets the run there: a server-side
+            // timeout shorter than the test's own hang breaker ended the hold before the run waited for it.
+            // Should the test never let go, the session ends with the test's process.
+            pg_->ExecuteScript("begin; lock table " + table + " in access exclusive mode");
         } else {
             const std::string file = (FolderOf(erp.user()) / (schema + ".db")).string();
             EXPECT_EQ(sqlite3_open_v2(file.c_str(), &sqlite_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
