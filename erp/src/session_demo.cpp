@@ -115,6 +115,8 @@ void LoadSessionDemo(db::Connection& admin, const std::string& allowedUser) {
         {95, "malformed", "O arquivo do banco de dados está danificado. Restaure a cópia de segurança."},
         {96, "readonly database", "O banco de dados está disponível apenas para leitura."},
         {97, "read-only transaction", "O banco de dados está disponível apenas para leitura."},
+        {98, "locking protocol",
+         "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
         {99, "could not obtain lock",
          "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
         {100, "does not exist", "Objeto do banco de dados não encontrado."},

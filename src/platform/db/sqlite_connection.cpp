@@ -11,6 +11,7 @@
 #include "connection.h"
 #include "error.h"
 #include "sql_tokenizer.h"
+#include "sqlite_cancellable_vfs.h"
 #include "sqlite_extensions.h"
 
 namespace db {
@@ -167,7 +168,7 @@ public:
         // Opening never creates a database: a folder without one is a wrong setting, not a new ERP.
         if (!std::filesystem::is_regular_file(folder / "main.db"))
             throw Error("No ERP database found in folder '" + folder.string() + "' (main.db is missing)");
-        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE, CancellableVfsName()) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw Error(message);
@@ -218,6 +219,7 @@ public:
     void ExecuteScript(const std::string& sql) override {
         InUse use(*this);
         cancelling_ = false;
+        CancellableWait wait(cancelling_);
         char* message = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string text = message ? message : sqlite3_errmsg(db_);
@@ -229,6 +231,7 @@ public:
     ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
         InUse use(*this);
         cancelling_ = false;
+        CancellableWait wait(cancelling_);
         ParsedStatement parsed = ParseStatement(sql);
         std::string text = parsed.Rewrite([](std::size_t i) { return "?" + std::to_string(i + 1); });
         Statement s(db_, text);
@@ -278,6 +281,7 @@ public:
                   const std::vector<std::vector<Value>>& rows) override {
         CheckCopyArguments(table, columns, rows);
         cancelling_ = false;
+        CancellableWait wait(cancelling_);
         std::string sql = "insert into " + table + " (";
         for (std::size_t i = 0; i < columns.size(); ++i)
             sql += (i ? ", " : "") + columns[i];
@@ -329,6 +333,7 @@ private:
         std::vector<std::vector<Value>> Fetch(std::size_t count) override {
             InUse use(connection_);
             connection_.cancelling_ = false;
+            CancellableWait wait(connection_.cancelling_);
             std::vector<std::vector<Value>> rows;
             sqlite3_stmt* stmt = statement_->get();
             while (!done_ && rows.size() < count && Step()) {
@@ -353,6 +358,7 @@ private:
         void Seek(std::size_t position) override {
             InUse use(connection_);
             connection_.cancelling_ = false;
+            CancellableWait wait(connection_.cancelling_);
             if (done_ || position < position_) {
                 sqlite3_reset(statement_->get());
                 position_ = 0;
@@ -366,6 +372,7 @@ private:
         static std::unique_ptr<Statement> Prepare(SqliteConnection& connection, const std::string& sql,
                                                   const std::vector<Value>& params) {
             InUse use(connection);
+            CancellableWait wait(connection.cancelling_);
             ParsedStatement parsed = ParseStatement(sql);
             auto statement = std::make_unique<Statement>(
                 connection.db_, parsed.Rewrite([](std::size_t i) { return "?" + std::to_string(i + 1); }));

@@ -6,13 +6,16 @@
 // before.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,10 +43,12 @@
 #include "module/reports/output/preview_window.h"
 #include "module_loader.h"
 #include "platform/db/error.h"
+#include "platform/db/sqlite_cancellable_vfs.h"
 #include "platform/report/page_list.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/progress_run.h"
 #include "preview_run.h"
 #include "test_database.h"
 
@@ -156,6 +161,54 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// Another program holding every read mark of a schema's write-ahead log (the byte locks of its shared-
+// memory file), as a process that crashed holding them, or misbehaves, would: a new read of that schema
+// cannot begin, and the engine retries on its own, then gives up with "locking protocol". The locks are
+// taken by a child process, since locks of this kind never conflict within one process.
+class ReadMarksHeld {
+public:
+    explicit ReadMarksHeld(const std::string& shm) {
+        int ready[2], release[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            const int fd = open(shm.c_str(), O_RDWR);
+            // The read-mark locks: bytes 123 to 127 of the shared-memory file.
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 123;
+            lock.l_len = 5;
+            const char held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? '1' : '0';
+            (void)!write(ready[1], &held, 1);
+            char any;
+            (void)!read(release[0], &any, 1); // until the test lets go (or ends)
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char held = '0';
+        EXPECT_EQ(read(ready[0], &held, 1), 1);
+        close(ready[0]);
+        EXPECT_EQ(held, '1') << "the read marks of " << shm << " could not be taken";
+    }
+    ~ReadMarksHeld() {
+        close(release_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+    ReadMarksHeld(const ReadMarksHeld&) = delete;
+    ReadMarksHeld& operator=(const ReadMarksHeld&) = delete;
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
 };
 
 void Terminate(db::Connection& superuser, long pid) {
@@ -450,6 +503,42 @@ TEST_F(DatabaseFaults, SqliteFileLockedByAnotherWriter) {
     }
     Reconnect();
     ExpectTheSameFiguresAsBefore("locked");
+}
+
+// Another program holds the read marks of a schema's write-ahead log. The engine's own wait for them ends
+// at "Cancelar" (the run stops, no message), and when nobody cancels, the run fails with the ERP's message
+// for a busy database, not the engine's "locking protocol".
+TEST_F(DatabaseFaults, SqliteReadMarksHeldByAnotherProgram) {
+    if (erpDb->engine() != db::Engine::SQLite)
+        GTEST_SKIP() << "a file engine's fault";
+    {
+        const std::string shm = (FolderOf(erpDb->user()) / "orbis_fin.db-shm").string();
+        ASSERT_TRUE(std::filesystem::exists(shm));
+        ReadMarksHeld marks(shm);
+
+        const std::uint64_t cutShortBefore = db::SqlitePausesCutShort();
+        const std::uint64_t pausesBefore = db::SqlitePausesTaken();
+        bool cancelled = false;
+        // Once a statement of the run waits in the engine's own retries, the user cancels.
+        ctbtest::When(
+            [&] { return ui::ProgressRun::AnyAwaiting() && db::SqlitePausesTaken() > pausesBefore; },
+            [&] {
+                ctbtest::WhenModal(ctbtest::IsProgressWindow, [&](QWidget* progress) {
+                    QTest::mouseClick(static_cast<ui::ProgressWindow*>(progress)->B_Cancelar, Qt::LeftButton);
+                    cancelled = true;
+                });
+            });
+        errors.clear();
+        EXPECT_TRUE(Preview().isEmpty());
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(errors.empty()) << "a cancelled run says nothing: " << errors.front();
+        EXPECT_GT(db::SqlitePausesCutShort(), cutShortBefore)
+            << "the engine's wait did not end at the cancel";
+
+        ExpectTheWindowRunFails("read marks held, window", "locking protocol", kBusy);
+    }
+    Reconnect();
+    ExpectTheSameFiguresAsBefore("read marks held");
 }
 
 // The server's side of the same fault: another session holds a table the run reads for longer than the

@@ -1,0 +1,65 @@
+#include "sqlite_cancellable_vfs.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "error.h"
+
+namespace db {
+
+namespace {
+
+thread_local const std::atomic<bool>* tCancelling = nullptr;
+std::atomic<std::uint64_t> pausesTaken{0};
+std::atomic<std::uint64_t> pausesCutShort{0};
+
+sqlite3_vfs* Base() {
+    static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    return base;
+}
+
+int Sleep(sqlite3_vfs*, int microseconds) {
+    ++pausesTaken;
+    if (tCancelling && tCancelling->load()) {
+        ++pausesCutShort;
+        return 0;
+    }
+    return Base()->xSleep(Base(), microseconds);
+}
+
+} // namespace
+
+const char* CancellableVfsName() {
+    static sqlite3_vfs vfs;
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        if (!Base())
+            throw Error("SQLite has no file layer to open databases with");
+        vfs = *Base();
+        vfs.zName = "ctb-cancellable";
+        vfs.pNext = nullptr;
+        vfs.xSleep = &Sleep;
+        if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK)
+            throw Error("SQLite refused the module's file layer");
+    });
+    return vfs.zName;
+}
+
+CancellableWait::CancellableWait(const std::atomic<bool>& cancelling) : previous_(tCancelling) {
+    tCancelling = &cancelling;
+}
+
+CancellableWait::~CancellableWait() {
+    tCancelling = previous_;
+}
+
+std::uint64_t SqlitePausesTaken() {
+    return pausesTaken;
+}
+
+std::uint64_t SqlitePausesCutShort() {
+    return pausesCutShort;
+}
+
+} // namespace db
