@@ -179,6 +179,12 @@ void ProgressRun::HoldInput() {
     window->setWindowModality(Qt::ApplicationModal);
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->winId(); // the toolkit's modality works on the native window
+    // The program's window, not the owner's: a window manager minimises a window's own dialogs with it,
+    // and minimising the owner would hide the one window that answers while the run holds all the others.
+    // Without a window it belongs to, the toolkit names the program's windows as a group instead, whose
+    // every window it then stays above.
+    if (QWindow* native = window->windowHandle())
+        native->setTransientParent(nullptr);
     window->show();
 }
 

@@ -48,6 +48,7 @@
 #include "platform_input.h"
 #include "preview_run.h"
 #include "test_database.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -688,6 +689,40 @@ TEST_F(RunProgress, LibExitWithADetailOpenOrWaitingFreesEveryWindowOnce) {
         module::StartUp();
         OpenTheWindow();
     }
+}
+
+// A window manager minimises a window's own dialogs with it. The progress window belongs to the program,
+// not to the report window: minimising the report window during a run leaves it on the screen, where the
+// user sees what the program waits for, with "Cancelar" at hand.
+TEST_F(RunProgress, MinimisingTheReportWindowDuringARunLeavesTheProgressWindowOnScreen) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X11 display with a window manager (the .x11 variant, under Xvfb)";
+    ctbtest::RunningWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "no window manager (openbox) on the display";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    bool minimised = false, progressMapped = false, progressMinimised = true, cancelled = false;
+    HoldNow(kSteps[0]);
+    ctbtest::WhenModal(ctbtest::IsProgressWindow, [&](QWidget* modal) {
+        auto* progress = qobject_cast<ui::ProgressWindow*>(modal);
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(ctbtest::WaitUntil([&] { return ctbtest::MappedOnTheScreen(progress); }));
+        ctbtest::WindowManagerMinimise(window);
+        minimised = ctbtest::WaitUntil([&] { return ctbtest::MinimisedByTheWindowManager(window); });
+        progressMapped = ctbtest::MappedOnTheScreen(progress);
+        progressMinimised = ctbtest::MinimisedByTheWindowManager(progress);
+        QTest::mouseClick(progress->B_Cancelar, Qt::LeftButton);
+        cancelled = true;
+        ExpectTheRunOverWhileHeld();
+    });
+    const QStringList pages = Preview();
+    EXPECT_TRUE(StoppedInTime());
+    LetGo();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(progressMapped) << "the progress window went with the report window";
+    EXPECT_FALSE(progressMinimised);
+    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The window manager's own close request (as the title bar's close button sends it) during a run asks
