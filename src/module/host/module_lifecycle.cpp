@@ -26,6 +26,7 @@
 #include "platform/db/error.h"
 #include "platform/db/value.h"
 #include "platform/format/format_settings.h"
+#include "platform/ui/close_requests.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
@@ -64,6 +65,33 @@ void FreeOpenWindows() {
         delete w.data();
 }
 
+// The window manager's close requests for the host's windows while a window of the module holds them
+// (a report window shown modally, a lookup, a message): the toolkit would drop them unheard. The user is
+// asked whether to end the program, as during a run.
+std::unique_ptr<ui::CloseRequests>& HeldWindowsCloseRequests() {
+    static std::unique_ptr<ui::CloseRequests> requests;
+    return requests;
+}
+
+// Whether `widget` is one of the module's windows (or inside one): the module's windows all live under its
+// application window, each a window of its own, which QWidget::isAncestorOf does not look through.
+bool IsTheModules(const QWidget* widget) {
+    const QWidget* module = ModuleApplication::Instance().ApplicationWindow();
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == module)
+            return true;
+    return false;
+}
+
+bool AskWhenAModuleWindowHolds(QWidget* target) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !target || modal == target || !ModuleApplication::Instance().HasApplicationWindow() ||
+        !IsTheModules(modal) || IsTheModules(target))
+        return false;
+    ui::ProgressRun::AskToEndTheProgram(target);
+    return true;
+}
+
 // Empties the variable first, then frees what it held.
 template <class T> void Free(QPointer<T>& variable) {
     T* object = variable.data();
@@ -77,6 +105,7 @@ void FreeModuleWideObjects() {
     // A run or a figure's detail still at work uses the windows and the connection freed below: its
     // statements stop, and its worker is done, before anything goes.
     ui::ProgressRun::StopAll();
+    HeldWindowsCloseRequests().reset();
     Free(lookup::F_PesquisaGlobal);
     Free(lookup::F_PesquisaGlobal2);
     Free(lookup::F_PesquisaGlobal5);
@@ -120,6 +149,7 @@ void StartUp() {
     lookup::F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(app.ApplicationWindow());
     errors::F_Erro = new errors::TF_Erro(app.ApplicationWindow());
     session::DataModule_Library = new session::TDataModule_Library(&app);
+    HeldWindowsCloseRequests() = std::make_unique<ui::CloseRequests>(&AskWhenAModuleWindowHolds);
     // The module's own settings; the host's and the system's stay as they are.
     format::ModuleSettings().shortDateFormat = "dd/mm/yyyy";
 }

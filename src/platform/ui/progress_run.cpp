@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -166,14 +167,16 @@ void ProgressRun::HoldInput() {
     closeRequests_ = std::make_unique<CloseRequests>([this](QWidget* target) {
         if (target == window_.data())
             return false; // the progress window's own close asks to cancel, as "Cancelar" does
+        if (!owner_ || target != owner_->window()) {
+            // Another window (the host's): closing it ends the program, which the user confirms first.
+            AskToEndTheProgram(target);
+            return true;
+        }
         try {
             Stop();
         } catch (...) {
         }
-        if (owner_ && target == owner_->window())
-            closeAfterRun_ = target;
-        else
-            CloseOnceTheRunIsOut(target);
+        closeAfterRun_ = target;
         return true;
     });
     window->setWindowModality(Qt::ApplicationModal);
@@ -186,6 +189,44 @@ void ProgressRun::HoldInput() {
     if (QWindow* native = window->windowHandle())
         native->setTransientParent(nullptr);
     window->show();
+}
+
+const char* const ProgressRun::kEndTheProgramQuestion =
+    "Há um relatório em andamento. Deseja fechá-lo e encerrar o programa?";
+
+void ProgressRun::AskToEndTheProgram(QWidget* target) {
+    static bool asking = false;
+    if (asking || !target)
+        return;
+    asking = true;
+    QTimer::singleShot(0, qApp, [target = QPointer<QWidget>(target)] {
+        // A run's progress window is drawn first: drawn later it would come above the question and hold
+        // it back.
+        for (ProgressRun* run : ActiveRuns())
+            if (!run->drawn_) {
+                if (run->showTimer_)
+                    run->showTimer_->stop();
+                run->DrawWindow();
+            }
+        // Over the window the user asked to close, never over the progress window, which a run hides and
+        // shows again (a dialog hidden under its question would end it unanswered) and frees when done.
+        QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Question, "Confirmação", QString::fromUtf8(kEndTheProgramQuestion),
+                            QMessageBox::Yes | QMessageBox::No, target.data());
+        box->setDefaultButton(QMessageBox::No);
+        const int answer = box->exec();
+        delete box.data();
+        asking = false;
+        if (answer != QMessageBox::Yes || !target)
+            return;
+        for (ProgressRun* run : ActiveRuns()) {
+            try {
+                run->Stop();
+            } catch (...) {
+            }
+        }
+        CloseOnceTheRunIsOut(target);
+    });
 }
 
 void ProgressRun::DrawWindow() {

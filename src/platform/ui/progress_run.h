@@ -121,6 +121,13 @@ public:
     static bool AnyAwaiting();
     // True while a worker of a run still runs its statements (any thread).
     static bool AnyWorking();
+    // The window manager asked to close `target`, a window the module's modal windows (a report window,
+    // a lookup, a run) hold back: the user is asked whether to end the program. Yes stops every run, then
+    // closes the modal windows and `target` from the event loop; no leaves everything as it was. The
+    // question is asked from the event loop, once however often the request comes.
+    static void AskToEndTheProgram(QWidget* target);
+    // The question, as the user reads it.
+    static const char* const kEndTheProgramQuestion;
 
 private:
     void HoldInput();

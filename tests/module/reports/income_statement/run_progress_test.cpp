@@ -33,6 +33,7 @@
 #include "modal_helpers.h"
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
+#include "module/lookup/pesquisa_global5.h"
 #include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/output/num_edit.h"
@@ -725,9 +726,9 @@ TEST_F(RunProgress, MinimisingTheReportWindowDuringARunLeavesTheProgressWindowOn
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// The window manager's own close request (as the title bar's close button sends it) during a run asks
-// nothing and stops the run: for the report window, which then closes, and for another window of the
-// process (the host's), which closes once the run is over.
+// The window manager's close request during a run. For the report window: the run stops and the window
+// closes once it is over. For the host's window, whose closing ends the program: the user is asked first;
+// "Não" leaves the run to finish, "Sim" stops it and closes the window once the run is over.
 TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
@@ -736,24 +737,106 @@ TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    for (QWidget* target : {&host, static_cast<QWidget*>(window.data())}) {
-        SCOPED_TRACE(target == &host ? "the host's window" : "the report window");
-        OtherDialogsShown others(window);
+    struct Case {
+        QWidget* target;
+        QMessageBox::StandardButton answer; // to the question, for the host's window
+    };
+    for (const Case& c : {Case{&host, QMessageBox::No}, Case{&host, QMessageBox::Yes},
+                          Case{window.data(), QMessageBox::NoButton}}) {
+        const bool hostWindow = c.target == &host;
+        SCOPED_TRACE(!hostWindow                    ? "the report window"
+                     : c.answer == QMessageBox::Yes ? "the host's, yes"
+                                                    : "the host's, no");
         bool asked = false;
+        QString question;
         HoldNow(kSteps[0]);
-        WhenTheRunWaits(asked, [&] { ctbtest::WindowManagerClose(target); });
-        const QStringList pages = Preview();
+        WhenTheRunWaits(asked, [&] {
+            if (hostWindow)
+                ctbtest::WhenModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                                   [&](QWidget* w) {
+                                       auto* box = static_cast<QMessageBox*>(w);
+                                       question = box->text();
+                                       if (c.answer == QMessageBox::No)
+                                           LetGo(); // the run goes on while the question is open
+                                       box->button(c.answer)->click();
+                                   });
+            ctbtest::WindowManagerClose(c.target);
+        });
+        // The preview, when the run goes on to show one; the question is answered above.
+        QStringList pages;
+        ctbtest::WhenModal([](QWidget* w) { return w == report_windows::F_Preview.data(); },
+                           [&](QWidget*) {
+                               report_windows::TF_Preview* preview = report_windows::F_Preview;
+                               preview->NumEdit1->setFocus(); // produces the pages
+                               pages = ctbtest::PageTexts(preview->ppViewer1->Pages());
+                               QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+                           });
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        ctbtest::ForgetPendingModalAnswers();
         LetGo();
         EXPECT_TRUE(asked);
-        EXPECT_TRUE(pages.isEmpty()) << "the run stopped";
         EXPECT_TRUE(errors.empty()) << errors.front();
-        EXPECT_TRUE(others.seen.isEmpty()) << others.seen.join(", ").toStdString();
+        if (hostWindow) {
+            EXPECT_EQ(question.toStdString(), ui::ProgressRun::kEndTheProgramQuestion);
+        }
+        if (c.answer == QMessageBox::No) {
+            EXPECT_EQ(pages, beforePages) << "the run went on";
+            EXPECT_TRUE(host.isVisible());
+            continue;
+        }
+        EXPECT_TRUE(pages.isEmpty()) << "the run stopped";
         // The window closes from the loop once the run's frames are gone.
-        EXPECT_TRUE(ctbtest::WaitUntil([&] { return !target->isVisible(); }));
-        EXPECT_TRUE(window->isVisible() || target == window.data()) << "the report window stays";
-        if (target == &host) {
+        EXPECT_TRUE(ctbtest::WaitUntil([&] { return !c.target->isVisible(); }));
+        EXPECT_TRUE(window->isVisible() || !hostWindow) << "the report window stays";
+        if (hostWindow) {
             host.show(); // the next round's other window
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         }
     }
+}
+
+// Outside a run, a window of the module shown modally (a lookup) holds the host's window back: its close
+// request asks the same question. "Não" leaves the lookup open; "Sim" closes it, then the host's window.
+TEST_F(RunProgress, WindowManagerCloseOfTheHostBehindAModalWindowAsksFirst) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
+    QWidget host;
+    host.setWindowTitle("ERP");
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QStringList questions;
+    bool stillOpenAfterNo = false;
+    const auto answerWith = [&](QMessageBox::StandardButton answer, std::function<void()> then) {
+        ctbtest::WhenModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                           [&questions, answer, then](QWidget* w) {
+                               auto* box = static_cast<QMessageBox*>(w);
+                               questions << box->text();
+                               box->button(answer)->click();
+                               if (then)
+                                   QTimer::singleShot(0, then);
+                           });
+    };
+    // Should no question come, the lookup is closed after a long while, so that the test fails instead of
+    // hanging; the bound only breaks a hang.
+    QTimer hangBreaker;
+    hangBreaker.setSingleShot(true);
+    ctbtest::WhenModal([&](QWidget* lookup) {
+        QObject::connect(&hangBreaker, &QTimer::timeout, lookup,
+                         [lookup] { static_cast<QDialog*>(lookup)->reject(); });
+        hangBreaker.start(kHangBreaker);
+        answerWith(QMessageBox::No, [&, lookup] {
+            stillOpenAfterNo = lookup->isVisible();
+            answerWith(QMessageBox::Yes, {});
+            ctbtest::WindowManagerClose(&host);
+        });
+        ctbtest::WindowManagerClose(&host);
+    });
+    lookup::F_PesquisaGlobal5->OpenFromHost(
+        "select codigo_empresa as \"CODIGO\", razao_social as \"NOME\" from orbis_fis.empresa", 1, 2, 3, 1,
+        "CODIGO");
+    EXPECT_TRUE(stillOpenAfterNo);
+    EXPECT_EQ(questions, QStringList({ui::ProgressRun::kEndTheProgramQuestion,
+                                      ui::ProgressRun::kEndTheProgramQuestion}));
+    EXPECT_TRUE(ctbtest::WaitUntil([&] { return !host.isVisible(); }));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
