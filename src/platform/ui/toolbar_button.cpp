@@ -1,9 +1,12 @@
 #include "toolbar_button.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -62,7 +65,6 @@ QToolButton* ToolbarButton(QWidget* parent, const char* name, int left, const QS
                            Picture picture) {
     auto* b = new PictureOverCaptionButton(parent, picture);
     b->setObjectName(name);
-    b->setGeometry(left, 0, 65, 26);
     b->setText(caption);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -70,6 +72,9 @@ QToolButton* ToolbarButton(QWidget* parent, const char* name, int left, const QS
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
+    // 26 pixels high as designed at 96 dpi, taller where the display's font needs it for the caption's
+    // lower part (a "p" of "Imprime"); the strips leave room below their buttons.
+    b->setGeometry(left, 0, 65, std::max(26, 15 + QFontMetrics(f).height()));
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
     b->setPalette(p);

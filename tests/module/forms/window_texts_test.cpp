@@ -54,9 +54,26 @@ std::vector<std::string> Faults(QWidget& window) {
             text = label->text();
             needed = label->sizeHint().width();
         } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
-            // The strip's buttons centre their caption under the picture over the whole button.
+            // The strip's buttons centre their caption under a 14-pixel picture over the whole button: the
+            // caption must fit across it and below the picture.
             auto* tool = qobject_cast<QToolButton*>(button);
-            if (button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon))
+            if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+                QString caption = tool->text();
+                caption.remove('&');
+                const QFontMetrics metrics(tool->font());
+                // The ink of the caption, drawn from the top of the space under the picture.
+                const QRect ink = metrics.tightBoundingRect(caption);
+                const int bottom = 15 + metrics.ascent() + ink.bottom() + 1;
+                if (!caption.isEmpty() &&
+                    (metrics.horizontalAdvance(caption) > tool->width() || bottom > tool->height()))
+                    faults.push_back(
+                        name + ": '" + caption.toStdString() + "' (" + tool->objectName().toStdString() +
+                        ") is cut: " + std::to_string(tool->width()) + "x" + std::to_string(tool->height()) +
+                        " for a caption " + std::to_string(metrics.horizontalAdvance(caption)) +
+                        " wide reaching down to " + std::to_string(bottom));
+                continue;
+            }
+            if (button->text().isEmpty())
                 continue;
             text = button->text();
             needed = button->sizeHint().width();

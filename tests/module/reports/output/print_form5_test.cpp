@@ -164,7 +164,10 @@ TEST_F(PrintForm5, ToolbarAndLanguages) {
         EXPECT_FALSE(w.B_Envia->isVisibleTo(&w));
         EXPECT_EQ(w.B_Visualiza->text(), "&Visualiza");
         EXPECT_EQ(w.B_Sair->toolTip(), "Fechar a janela");
-        EXPECT_EQ(w.B_Sair->geometry(), QRect(260, 0, 65, 26));
+        // Where designed; taller than designed only as the display's font needs.
+        EXPECT_EQ(w.B_Sair->geometry().topLeft(), QPoint(260, 0));
+        EXPECT_EQ(w.B_Sair->width(), 65);
+        EXPECT_GE(w.B_Sair->height(), 26);
         // A window with no handlers of its own: the report buttons do nothing.
         w.B_Visualiza->click();
         w.B_Imprime->click();
