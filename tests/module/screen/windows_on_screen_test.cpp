@@ -166,6 +166,15 @@ select cast(null as date) as "DATA", 'D' || i as "DOCUMENTO", 'Cliente ' || i as
     detail->Abrir(generated, run);
     ctbtest::WhenModal([](QWidget* window) {
         ExpectOnScreen(window, "figure detail");
+        // The note column, last on the right, is in sight: the screen has room for every column.
+        auto* grid = static_cast<report_windows::TF_DetalheFigura*>(window)->dbgDetalhe;
+        int note = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->FieldName(c) == "OBSERVACAO")
+                note = c;
+        ASSERT_GE(note, 0);
+        EXPECT_LE(grid->columnViewportPosition(note) + grid->columnWidth(note), grid->viewport()->width())
+            << "the note column runs off the window's right edge";
         window->close();
     });
     detail->exec();

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
 #include <QToolButton>
 #include <algorithm>
@@ -131,6 +133,7 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     OpenRows(detail.caption, parentWidget());
     dbgDetalhe->Reload();
     FormatGrid();
+    WidenToTheColumns();
     ShowTotals();
 }
 
@@ -245,6 +248,22 @@ void TF_DetalheFigura::FormatGrid() {
             }
     dbgDetalhe->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0,
                                                       static_cast<int>(Q_Detalhe.FieldCount()) - 1);
+}
+
+// The note column comes last, and the footer points to it when rows are left out of the total: every
+// column is in sight at the first look wherever the screen has room for them.
+void TF_DetalheFigura::WidenToTheColumns() {
+    if (isVisible())
+        return;
+    int needed = dbgDetalhe->verticalHeader()->sizeHint().width() + 2 * dbgDetalhe->frameWidth() +
+                 dbgDetalhe->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < dbgDetalhe->model()->columnCount(); ++c)
+        if (!dbgDetalhe->isColumnHidden(c))
+            needed += dbgDetalhe->columnWidth(c);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const int room = screen ? screen->availableGeometry().width() : needed;
+    if (needed > width())
+        resize(std::min(needed, room), height());
 }
 
 // The total is the engine's sum over the rows the grid lists, in the same snapshot: the figure printed,

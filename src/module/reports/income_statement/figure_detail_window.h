@@ -77,6 +77,8 @@ private:
     std::vector<std::pair<std::string, std::string>> parts_;
     ctb::income_statement::RunParameters run_;
     void FormatGrid();
+    // As wide as its columns where the screen has room, before it is first shown.
+    void WidenToTheColumns();
 };
 
 } // namespace report_windows
