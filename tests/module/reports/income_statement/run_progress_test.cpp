@@ -338,15 +338,31 @@ protected:
 
     // Once a statement of the run waits in the database for what the test holds, `act` runs from the
     // event loop (and `reached` tells that it did).
+    //
+    // On PostgreSQL the wait is seen in the server, as part of the condition: the run waits for its worker at
+    // earlier moments too (a step that holds nothing), and a watcher that then waited on this thread for the
+    // lock would hold the run back from the held statement it waits for.
     void WhenTheRunWaits(bool& reached, std::function<void()> act) {
-        ctbtest::When(RunWaits, [this, &reached, act = std::move(act)] {
-            reached = true;
-            if (OnPostgres()) {
-                EXPECT_TRUE(ErpSessionWaitsForALock());
-            }
-            act();
-        });
+        ctbtest::When([this] { return RunWaits() && (!OnPostgres() || ErpSessionWaitsForALockNow()); },
+                      [&reached, act = std::move(act)] {
+                          reached = true;
+                          act();
+                      });
     }
+
+    // PostgreSQL: whether a session of the ERP user waits for a lock inside a statement, now (one look, on a
+    // watcher session kept for the test).
+    bool ErpSessionWaitsForALockNow() {
+        if (!lockWatcher)
+            lockWatcher = db::OpenConnection(ctbtest::PostgresAdmin());
+        return lockWatcher
+                   ->Execute("select count(*) from pg_stat_activity where usename::text = :u "
+                             "and wait_event_type = 'Lock'",
+                             {db::Value(erpDb->erpUser().name)})
+                   .rows[0][0]
+                   .AsInteger() > 0;
+    }
+    std::unique_ptr<db::Connection> lockWatcher;
 
     bool OnPostgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
 
