@@ -138,10 +138,15 @@ double BarChart::Render(RenderContext& context, Block& block, double shift) {
                               QPointF(barLeft + bar, y(std::min(v, 0.0))));
             block.items.emplace_back(RectItem{rect, true, series.color.rgba(), 0, kInk});
             const QString figure = format::FormatFloat(valueFormat_, v);
-            const double figureX = barLeft + (bar - metrics.Width(figureFont, figure)) / 2;
-            AddText(context, block, figureFont, figure, figureX,
-                    v < 0 ? rect.bottom() + 1 + metrics.Ascent(figureFont)
-                          : rect.top() - 1 - (figureLine - metrics.Ascent(figureFont)));
+            const double figureWidth = metrics.Width(figureFont, figure);
+            const double figureX = barLeft + (bar - figureWidth) / 2;
+            const double baseline = v < 0 ? rect.bottom() + 1 + metrics.Ascent(figureFont)
+                                          : rect.top() - 1 - (figureLine - metrics.Ascent(figureFont));
+            // On a patch of the page's white: a scale line at the figure's height would run through it.
+            block.items.emplace_back(RectItem{
+                QRectF(figureX - 0.5, baseline - metrics.Ascent(figureFont), figureWidth + 1, figureLine),
+                true, 0xffffffff, 0, 0});
+            AddText(context, block, figureFont, figure, figureX, baseline);
         }
         const std::vector<QString> names = NameLines(metrics, font_, categories_[c], category);
         double baseline = plot.bottom() + kGap + metrics.Ascent(font_);

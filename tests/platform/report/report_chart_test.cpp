@@ -113,3 +113,34 @@ TEST(BarChart, ABandThatStartsANewPageDoesNotLeaveAnEmptyPageBefore) {
     ASSERT_EQ(pages.Count(), 1);
     EXPECT_TRUE(FindText(pages, "10,00", 1));
 }
+
+// A scale line at the height of a bar's figure does not run through it: each figure stands on a patch of
+// the page's white laid over the scale lines.
+TEST(BarChart, NoScaleLineRunsThroughABarsFigure) {
+    ChartReport sample({"Receita Líquida", "CMV", "Lucro Líquido"},
+                       {{"Atual", QColor::fromRgba(kCurrent), {1000, 600, -60}}});
+    const PageList pages = Produce(sample.report);
+    ASSERT_EQ(pages.Count(), 2);
+    const std::vector<PageItem>& items = pages.At(1).items;
+    std::ptrdiff_t lastScaleLine = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (const auto* line = std::get_if<LineItem>(&items[i]); line && line->color == 0xffc8c8c8)
+            lastScaleLine = static_cast<std::ptrdiff_t>(i);
+    ASSERT_GE(lastScaleLine, 0) << "the chart draws scale lines";
+    for (const char* figure : {"1.000,00", "600,00", "-60,00"}) {
+        SCOPED_TRACE(figure);
+        std::ptrdiff_t at = -1;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (const auto* text = std::get_if<TextItem>(&items[i]); text && text->text == figure)
+                at = static_cast<std::ptrdiff_t>(i);
+        ASSERT_GT(at, lastScaleLine);
+        const QPointF inside =
+            std::get<TextItem>(items[static_cast<std::size_t>(at)]).origin + QPointF(0.5, -0.5);
+        bool onWhite = false;
+        for (std::ptrdiff_t i = lastScaleLine + 1; i < at; ++i)
+            if (const auto* patch = std::get_if<RectItem>(&items[static_cast<std::size_t>(i)]))
+                onWhite =
+                    onWhite || (patch->filled && patch->fill == 0xffffffff && patch->rect.contains(inside));
+        EXPECT_TRUE(onWhite);
+    }
+}
