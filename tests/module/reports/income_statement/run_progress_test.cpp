@@ -364,6 +364,13 @@ protected:
     }
     std::unique_ptr<db::Connection> lockWatcher;
 
+    // `host` as the host's window beside the report window, on the screen.
+    static bool ShownAsTheHostsWindow(QWidget& host) {
+        host.setWindowTitle("ERP");
+        host.show();
+        return QTest::qWaitForWindowExposed(&host);
+    }
+
     bool OnPostgres() const { return erpDb->engine() == db::Engine::PostgreSQL; }
 
     static std::unique_ptr<ctbtest::TestDatabase> erpDb;
@@ -749,9 +756,7 @@ TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
     QWidget host;
-    host.setWindowTitle("ERP");
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(ShownAsTheHostsWindow(host));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     struct Case {
         QWidget* target;
@@ -817,9 +822,7 @@ TEST_F(RunProgress, WindowManagerCloseOfTheHostBehindAModalWindowAsksFirst) {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
     QWidget host;
-    host.setWindowTitle("ERP");
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(ShownAsTheHostsWindow(host));
     QStringList questions;
     bool stillOpenAfterNo = false;
     const auto answerWith = [&](QMessageBox::StandardButton answer, std::function<void()> then) {
