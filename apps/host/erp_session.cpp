@@ -4,19 +4,37 @@
 
 namespace host {
 
-ErpSession::ErpSession(const HostSettings& settings) {
+std::unique_ptr<db::Connection> OpenErpConnection(const HostSettings& settings, const std::atomic<bool>* stop,
+                                                  const std::function<void(db::Connection&)>& opened) {
     if (std::string problem = SettingsProblem(settings.connection); !problem.empty())
         throw config::SettingsError(problem);
-    handle_ = db::Session::Default().Connect(settings.connection);
-    try {
-        connection().Execute("select set_role_orbis_user(:senha) from dual",
-                             {db::Value(settings.rolePassword)});
-        connection().Execute("select set_nls_parameters() from dual", {});
-    } catch (...) {
-        db::Session::Default().Disconnect(handle_);
-        throw;
-    }
+    std::unique_ptr<db::Connection> connection = db::OpenConnection(settings.connection, stop);
+    if (opened)
+        opened(*connection);
+    connection->Execute("select set_role_orbis_user(:senha) from dual", {db::Value(settings.rolePassword)});
+    connection->Execute("select set_nls_parameters() from dual", {});
+    return connection;
 }
+
+std::vector<Company> VisibleCompanies(db::Connection& connection) {
+    db::ResultSet r =
+        connection.Execute("select codigo_empresa, razao_social from orbis_fis.empresa "
+                           "where permissao_empresa(codigo_empresa) = 1 order by codigo_empresa",
+                           {});
+    std::vector<Company> companies;
+    for (const auto& row : r.rows)
+        companies.push_back({row[0].AsFloat(), row[1].AsString()});
+    return companies;
+}
+
+void SetCurrentCompany(db::Connection& connection, double code) {
+    connection.Execute("select pkg_orbis_set_empresa(:empresa) from dual", {db::Value(code)});
+}
+
+ErpSession::ErpSession(const HostSettings& settings) : ErpSession(OpenErpConnection(settings)) {}
+
+ErpSession::ErpSession(std::unique_ptr<db::Connection> prepared)
+    : handle_(db::Session::Default().Adopt(std::move(prepared))) {}
 
 ErpSession::~ErpSession() {
     if (db::Session::Default().Owns(handle_))
@@ -28,7 +46,7 @@ db::Connection& ErpSession::connection() const {
 }
 
 void ErpSession::SetCurrentCompany(double code) {
-    connection().Execute("select pkg_orbis_set_empresa(:empresa) from dual", {db::Value(code)});
+    host::SetCurrentCompany(connection(), code);
 }
 
 double ErpSession::CurrentCompany() const {
@@ -37,14 +55,7 @@ double ErpSession::CurrentCompany() const {
 }
 
 std::vector<Company> ErpSession::VisibleCompanies() const {
-    db::ResultSet r =
-        connection().Execute("select codigo_empresa, razao_social from orbis_fis.empresa "
-                             "where permissao_empresa(codigo_empresa) = 1 order by codigo_empresa",
-                             {});
-    std::vector<Company> companies;
-    for (const auto& row : r.rows)
-        companies.push_back({row[0].AsFloat(), row[1].AsString()});
-    return companies;
+    return host::VisibleCompanies(connection());
 }
 
 std::string ErpSession::UserName() const {

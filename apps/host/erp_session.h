@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +16,24 @@ struct Company {
     std::string name;
 };
 
-// The host's own connection to the ERP database, prepared as the ERP prepares its sessions: the
-// ORBIS_USER role enabled, the national language parameters set and a current company.
+// Opens a connection to the ERP database and prepares it as the ERP prepares its sessions: the
+// ORBIS_USER role enabled and the national language parameters set. Touches no session registry, so that
+// it may run off the window thread. `stop`, set from another thread, ends a wait of the opening;
+// `opened` hears the connection as soon as it is open, before its first statement (whose wait the caller
+// may then cancel).
+std::unique_ptr<db::Connection> OpenErpConnection(const HostSettings& settings,
+                                                  const std::atomic<bool>* stop = nullptr,
+                                                  const std::function<void(db::Connection&)>& opened = {});
+// Companies the logged-in user may work with, by code.
+std::vector<Company> VisibleCompanies(db::Connection& connection);
+void SetCurrentCompany(db::Connection& connection, double code);
+
+// The host's own connection to the ERP database, prepared as above, with a current company.
 class ErpSession {
 public:
     explicit ErpSession(const HostSettings& settings);
+    // Adopts a connection OpenErpConnection prepared.
+    explicit ErpSession(std::unique_ptr<db::Connection> prepared);
     ~ErpSession();
     ErpSession(const ErpSession&) = delete;
     ErpSession& operator=(const ErpSession&) = delete;
@@ -26,7 +42,6 @@ public:
     db::Connection& connection() const;
     void SetCurrentCompany(double code);
     double CurrentCompany() const;
-    // Companies the logged-in user may work with, by code.
     std::vector<Company> VisibleCompanies() const;
     std::string UserName() const;
 

@@ -23,6 +23,7 @@
 #include "lookup_menu.h"
 #include "module_loader.h"
 #include "platform/db/error.h"
+#include "platform/ui/progress_run.h"
 
 namespace host {
 
@@ -197,17 +198,62 @@ void HostWindow::Connect() {
     settings.connection = {server_->text().toStdString(), user_->text().toStdString(),
                            password_->text().toStdString()};
     settings.rolePassword = rolePassword_->text().toStdString();
+    module_.reset();
+    session_.reset();
+    company_->clear();
+    company_->setEnabled(false);
+    // Declared before the run, which names it for "Cancelar" until it is over.
+    std::unique_ptr<db::Connection> opened;
+    std::vector<Company> companies;
+    const bool done =
+        BehindProgress("Conectando ao banco de dados...", "Conexão cancelada.", [&](ui::ProgressRun& run) {
+            opened = OpenErpConnection(settings, &run.StopRequested(),
+                                       [&run](db::Connection& connection) { run.AddConnection(connection); });
+            companies = VisibleCompanies(*opened);
+            if (!companies.empty())
+                SetCurrentCompany(*opened, companies.front().code);
+        });
+    if (!done)
+        return;
+    session_ = std::make_unique<ErpSession>(std::move(opened));
+    for (const Company& c : companies)
+        company_->addItem(QString::fromStdString(c.name), c.code);
+    company_->setEnabled(true);
+    chosenCompany_ = company_->currentIndex();
+    status_->setText("Conectado.");
+    status_->setToolTip({});
+}
+
+void HostWindow::CompanyChosen(int index) {
+    if (!session_ || index < 0 || index == chosenCompany_)
+        return;
+    db::Connection& connection = session_->connection();
+    const double code = company_->itemData(index).toDouble();
+    if (BehindProgress("Alterando a empresa...", "A empresa não foi alterada.", [&](ui::ProgressRun& run) {
+            run.AddConnection(connection);
+            SetCurrentCompany(connection, code);
+        })) {
+        chosenCompany_ = index;
+        status_->setText({});
+        status_->setToolTip({});
+    } else {
+        // The session kept its company: the list shows it again.
+        company_->setCurrentIndex(chosenCompany_);
+    }
+}
+
+bool HostWindow::BehindProgress(const QString& step, const QString& cancelled,
+                                const std::function<void(ui::ProgressRun&)>& work) {
     try {
-        module_.reset();
-        session_.reset();
-        session_ = std::make_unique<ErpSession>(settings);
-        company_->clear();
-        for (const Company& c : session_->VisibleCompanies())
-            company_->addItem(QString::fromStdString(c.name), c.code);
-        company_->setEnabled(true);
-        if (company_->count() > 0)
-            CompanyChosen(0);
-        status_->setText("Conectado.");
+        ui::ProgressRun::Settings settings;
+        settings.owner = this;
+        settings.title = windowTitle();
+        ui::ProgressRun run(settings);
+        run.SetStep(step);
+        run.Await([&] { work(run); });
+        return true;
+    } catch (const ui::RunStopped&) {
+        status_->setText(cancelled);
         status_->setToolTip({});
     } catch (const std::exception& e) {
         // The person reads the ERP's message; the engine's own text is there for whoever supports them.
@@ -215,16 +261,7 @@ void HostWindow::Connect() {
         status_->setText(QString::fromStdString(failure.message));
         status_->setToolTip(QString::fromStdString(failure.technical));
     }
-}
-
-void HostWindow::CompanyChosen(int index) {
-    if (!session_ || index < 0)
-        return;
-    try {
-        session_->SetCurrentCompany(company_->itemData(index).toDouble());
-    } catch (const std::exception& e) {
-        status_->setText(QString::fromUtf8(e.what()));
-    }
+    return false;
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -10,6 +11,10 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QLabel;
+
+namespace ui {
+class ProgressRun;
+} // namespace ui
 
 namespace host {
 
@@ -27,6 +32,11 @@ public:
 private:
     void Connect();
     void CompanyChosen(int index);
+    // Runs `work` (statements only, no widget) on a worker behind a run's progress window, with
+    // "Cancelar"; false, with the reason (or `cancelled`) in the status line, when it failed or the user
+    // stopped it.
+    bool BehindProgress(const QString& step, const QString& cancelled,
+                        const std::function<void(ui::ProgressRun&)>& work);
     // Loads the module when it is not yet, and hands it the connection, the company and the language.
     bool SyncModule();
     void OpenReport(bool modal);
@@ -46,6 +56,8 @@ private:
     QDateEdit* to_;
     QCheckBox* costObjects_;
     QLabel* status_;
+    // The company the session works with, as an index of the list.
+    int chosenCompany_ = -1;
     std::unique_ptr<ErpSession> session_;
     std::unique_ptr<ModuleLoader> module_;
 };

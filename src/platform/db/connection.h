@@ -137,7 +137,10 @@ struct ConnectionSettings {
     std::string password;
 };
 
-CTBDB_EXPORT std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings);
+// `stop`, when given, may be set from another thread while the connection opens: the opening then gives up
+// waiting (for the server's answer, or for another program's lock on the files) and throws db::Error.
+CTBDB_EXPORT std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings,
+                                                        const std::atomic<bool>* stop = nullptr);
 
 // How long a statement waits for a lock that another session or program holds before it fails with the
 // engine's own lock error: the installation's setting CTB_LOCK_TIMEOUT, in seconds (a fraction allowed),

@@ -13,12 +13,14 @@
 
 #include "connection.h"
 #include "error.h"
+#include "pg_connect.h"
 #include "platform/text/plain_number.h"
 #include "sql_tokenizer.h"
 
 namespace db {
 
-std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings);
+std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings,
+                                                 const std::atomic<bool>* stop);
 
 namespace {
 
@@ -203,7 +205,8 @@ constexpr const char* kCanceledByUser = "ERROR:  canceling statement due to user
 
 class PgConnection final : public Connection {
 public:
-    explicit PgConnection(const ConnectionSettings& settings) : settings_(settings) {
+    explicit PgConnection(const ConnectionSettings& settings, const std::atomic<bool>* stop = nullptr)
+        : settings_(settings) {
         // Read before connecting: a wrong setting is told without a session left behind.
         const std::chrono::milliseconds lockTimeout = LockTimeout();
         std::string conninfo = settings.server.substr(std::string("postgresql:").size());
@@ -236,7 +239,13 @@ public:
         values.push_back("ctb003");
         keys.push_back(nullptr);
         values.push_back(nullptr);
-        conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        try {
+            conn_ = stop ? ConnectUntilStopped(keys.data(), values.data(), *stop)
+                         : PQconnectdbParams(keys.data(), values.data(), 0);
+        } catch (...) {
+            PQconninfoFree(options);
+            throw;
+        }
         PQconninfoFree(options);
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -505,11 +514,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings) {
+std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings,
+                                           const std::atomic<bool>* stop) {
     if (settings.server.rfind("sqlite:", 0) == 0)
-        return OpenSqliteConnection(settings);
+        return OpenSqliteConnection(settings, stop);
     if (settings.server.rfind("postgresql:", 0) == 0)
-        return std::make_unique<PgConnection>(settings);
+        return std::make_unique<PgConnection>(settings, stop);
     throw Error(
         "Unknown kind of database server; SERVER NAME must begin with \"sqlite:\" or \"postgresql:\"");
 }

@@ -10,9 +10,10 @@ namespace db {
 
 namespace {
 
-thread_local const std::atomic<bool>* tCancelling = nullptr;
+thread_local const CancellableWait* tInnermost = nullptr;
 std::atomic<std::uint64_t> pausesTaken{0};
 std::atomic<std::uint64_t> pausesCutShort{0};
+std::atomic<std::uint64_t> lockWaitsBegun{0};
 
 sqlite3_vfs* Base() {
     static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
@@ -21,7 +22,7 @@ sqlite3_vfs* Base() {
 
 int Sleep(sqlite3_vfs*, int microseconds) {
     ++pausesTaken;
-    if (tCancelling && tCancelling->load()) {
+    if (CancellableWait::Cancelled()) {
         ++pausesCutShort;
         return 0;
     }
@@ -46,12 +47,20 @@ const char* CancellableVfsName() {
     return vfs.zName;
 }
 
-CancellableWait::CancellableWait(const std::atomic<bool>& cancelling) : previous_(tCancelling) {
-    tCancelling = &cancelling;
+CancellableWait::CancellableWait(const std::atomic<bool>& cancelling)
+    : cancelling_(cancelling), outer_(tInnermost) {
+    tInnermost = this;
 }
 
 CancellableWait::~CancellableWait() {
-    tCancelling = previous_;
+    tInnermost = outer_;
+}
+
+bool CancellableWait::Cancelled() {
+    for (const CancellableWait* wait = tInnermost; wait; wait = wait->outer_)
+        if (wait->cancelling_.load())
+            return true;
+    return false;
 }
 
 std::uint64_t SqlitePausesTaken() {
@@ -60,6 +69,14 @@ std::uint64_t SqlitePausesTaken() {
 
 std::uint64_t SqlitePausesCutShort() {
     return pausesCutShort;
+}
+
+std::uint64_t SqliteLockWaitsBegun() {
+    return lockWaitsBegun;
+}
+
+void CountLockWaitBegun() {
+    ++lockWaitsBegun;
 }
 
 } // namespace db

@@ -16,7 +16,9 @@ namespace db {
 // The name to open a connection with (registered once, on first use).
 const char* CancellableVfsName();
 
-// While alive, the statements this thread runs are cancelled through `cancelling`.
+// While alive, the statements this thread runs are cancelled through `cancelling`, and through every flag
+// of the waits around it (a connection being opened is stopped by its opener's flag, while each statement
+// of the opening also has the connection's own).
 class CancellableWait {
 public:
     explicit CancellableWait(const std::atomic<bool>& cancelling);
@@ -24,12 +26,19 @@ public:
     CancellableWait(const CancellableWait&) = delete;
     CancellableWait& operator=(const CancellableWait&) = delete;
 
+    // Whether this thread's statement, or anything around it, is cancelled.
+    static bool Cancelled();
+
 private:
-    const std::atomic<bool>* previous_;
+    const std::atomic<bool>& cancelling_;
+    const CancellableWait* outer_;
 };
 
 // The engine's pauses so far in this process: all of them, and those cut short by a cancel (for tests).
 CTBDB_EXPORT std::uint64_t SqlitePausesTaken();
 CTBDB_EXPORT std::uint64_t SqlitePausesCutShort();
+// How many times so far a statement of this process began to wait for another connection's lock.
+CTBDB_EXPORT std::uint64_t SqliteLockWaitsBegun();
+void CountLockWaitBegun();
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "connection.h"
@@ -159,8 +160,15 @@ class SqliteConnection final : public Connection {
 public:
     // A connection that need not be (a second one, see OpenSibling) does not wait for another program's
     // lock while it opens (attaching a schema reads it): it fails at once and the caller goes without.
-    explicit SqliteConnection(const ConnectionSettings& settings, bool waitWhileOpening = true)
+    //
+    // `stop`, when given, ends a wait of the opening itself as soon as the opener sets it from another
+    // thread (the one whose user clicked "Cancelar").
+    explicit SqliteConnection(const ConnectionSettings& settings, bool waitWhileOpening = true,
+                              const std::atomic<bool>* stop = nullptr)
         : settings_(settings), lockTimeout_(LockTimeout()), giveUpWhenBusy_(!waitWhileOpening) {
+        std::optional<CancellableWait> opening;
+        if (stop)
+            opening.emplace(*stop);
         std::filesystem::path folder = settings.server.substr(std::string("sqlite:").size());
         if (folder.empty() || !std::filesystem::is_directory(folder))
             throw Error("Database folder '" + folder.string() + "' does not exist");
@@ -407,16 +415,19 @@ private:
     static int WaitWhileBusy(void* self, int attempt) {
         auto* c = static_cast<SqliteConnection*>(self);
         const auto now = std::chrono::steady_clock::now();
-        if (attempt == 0)
+        if (attempt == 0) {
             c->busySince_ = now;
-        if (c->cancelling_ || c->giveUpWhenBusy_ || now - c->busySince_ >= c->lockTimeout_)
+            CountLockWaitBegun();
+        }
+        if (c->cancelling_ || CancellableWait::Cancelled() || c->giveUpWhenBusy_ ||
+            now - c->busySince_ >= c->lockTimeout_)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt + 1, 10)));
         return 1;
     }
 
     static int StopWhenCancelled(void* self) {
-        return static_cast<SqliteConnection*>(self)->cancelling_ ? 1 : 0;
+        return static_cast<SqliteConnection*>(self)->cancelling_ || CancellableWait::Cancelled() ? 1 : 0;
     }
 
     ConnectionSettings settings_;
@@ -438,8 +449,9 @@ void AddSqliteInitializer(const std::string& name, SqliteInitializer initializer
     Initializers()[name] = std::move(initializer);
 }
 
-std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings) {
-    return std::make_unique<SqliteConnection>(settings);
+std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings,
+                                                 const std::atomic<bool>* stop) {
+    return std::make_unique<SqliteConnection>(settings, true, stop);
 }
 
 } // namespace db

@@ -104,6 +104,9 @@ public:
     // "Cancelar" (window thread).
     void Stop();
     bool Stopped() const { return stopped_; }
+    // Set once the run is stopped; a worker hands it to what waits without a statement to cancel (a
+    // connection being opened).
+    const std::atomic<bool>& StopRequested() const { return stopRequested_; }
     // The statements are over: the progress window closes and the user's input flows again.
     void Finish();
 
@@ -142,6 +145,7 @@ private:
     QPointer<QWidget> owner_;
     QString step_;
     bool stopped_ = false;
+    std::atomic<bool> stopRequested_{false};
     bool finished_ = false;
     bool drawn_ = false;
     QPointer<ProgressWindow> window_;

@@ -4,8 +4,6 @@
 // no progress window at all.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -48,6 +46,7 @@
 #include "platform/ui/progress_run.h"
 #include "platform_input.h"
 #include "preview_run.h"
+#include "table_held.h"
 #include "test_database.h"
 #include "window_manager.h"
 
@@ -59,50 +58,6 @@ using Clock = std::chrono::steady_clock;
 // How long a condition that never comes is waited for before the test fails instead of hanging. Not a
 // measure of speed: every condition is met at once on a sound build, however busy the machine.
 constexpr std::chrono::milliseconds kHangBreaker{60000};
-
-std::filesystem::path FolderOf(const db::ConnectionSettings& settings) {
-    return settings.server.substr(std::string("sqlite:").size());
-}
-
-// What one statement of the chain reads, held so that the statement waits inside the database until
-// the holder lets go: on PostgreSQL a table (or view) locked by an administrator's transaction, on SQLite
-// the file of a schema (in rollback-journal mode, see SetUpTestSuite) inside another program's exclusive
-// transaction.
-class StatementHeld {
-public:
-    StatementHeld(const ctbtest::TestDatabase& erp, const std::string& table, const std::string& schema) {
-        if (erp.engine() == db::Engine::PostgreSQL) {
-            pg_ = db::OpenConnection(erp.admin());
-            // Held until the test lets go, however slowly a busy machine gets the run there: a server-side
-            // timeout shorter than the test's own hang breaker ended the hold before the run waited for it.
-            // Should the test never let go, the session ends with the test's process.
-            pg_->ExecuteScript("begin; lock table " + table + " in access exclusive mode");
-        } else {
-            const std::string file = (FolderOf(erp.user()) / (schema + ".db")).string();
-            EXPECT_EQ(sqlite3_open_v2(file.c_str(), &sqlite_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(sqlite_, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK)
-                << sqlite3_errmsg(sqlite_);
-        }
-    }
-    ~StatementHeld() {
-        if (pg_) {
-            try {
-                pg_->ExecuteScript("rollback");
-            } catch (const db::Error&) {
-            }
-        }
-        if (sqlite_) {
-            sqlite3_exec(sqlite_, "rollback", nullptr, nullptr, nullptr);
-            sqlite3_close(sqlite_);
-        }
-    }
-    StatementHeld(const StatementHeld&) = delete;
-    StatementHeld& operator=(const StatementHeld&) = delete;
-
-private:
-    std::unique_ptr<db::Connection> pg_;
-    sqlite3* sqlite_ = nullptr;
-};
 
 // A step of the run and what to hold so that its statement waits. The earlier statements read the files
 // of the later ones on SQLite, so those are held only once the query before has opened.
@@ -267,7 +222,7 @@ protected:
         before.AfterOpen = [this, step](db::Query&) { HoldNow(step); };
     }
     void HoldNow(const Step& step) {
-        held = std::make_unique<StatementHeld>(*erpDb, step.table, step.schema);
+        held = std::make_unique<ctbtest::TableHeld>(*erpDb, step.table, step.schema);
     }
     void LetGo() {
         if (holdWhenOpen)
@@ -383,7 +338,7 @@ protected:
     std::string message, technical;
     QTemporaryDir dir;
     db::Query* holdWhenOpen = nullptr;
-    std::unique_ptr<StatementHeld> held;
+    std::unique_ptr<ctbtest::TableHeld> held;
     std::unique_ptr<QTimer> watchdog;
     bool notStoppedInTime = false;
 };
