@@ -57,6 +57,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                            "stop:0 #f5f8fe, stop:1 #c4d6f4); border: 1px solid #9ab0d8; padding: 2px; }");
     cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1->setWordWrap(true);
+    cxGrid1->setTextElideMode(Qt::ElideNone);
+    // The rows take the height their whole message needs (it may run over lines: the posting's history
+    // follows the fault), wrapped at the description's width whenever a column changes its width.
+    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, cxGrid1,
+            [grid = cxGrid1] { grid->resizeRowsToContents(); });
     for (int slot = 0; slot < kColumns; ++slot) {
         cxGrid1->Model().SlotAt(slot).header = kGridColumns[slot].header;
         cxGrid1->Model().SlotAt(slot).ownHeader = true;

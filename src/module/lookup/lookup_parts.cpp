@@ -44,7 +44,8 @@ void FitSearchLine(SearchLine& s, int width) {
     int radioWidth = 95;
     for (QRadioButton* r : {s.RadioMaiuscula, s.RadioMinuscula, s.RadioIdentico})
         radioWidth = std::max(radioWidth, r->sizeHint().width());
-    const int radios = width - radioWidth - 3;
+    // As far from the right edge as the lists are from the left one.
+    const int radios = width - radioWidth - 5;
     for (QRadioButton* r : {s.RadioMaiuscula, s.RadioMinuscula, s.RadioIdentico})
         r->setGeometry(radios, r->y(), radioWidth, 17);
     const int searchLeft = s.ComboBox2->geometry().right() + 6;
@@ -90,6 +91,8 @@ LookupToolbar BuildToolbar(QWidget* window, int width) {
     t.B_Localiza->setEnabled(false);
     t.B_Tabela = ui::ToolbarButton(strip, "B_Tabela", 195, "&Tabela", ui::Picture::Table);
     t.B_Tabela->setVisible(false);
+    // Side by side, each as wide as its caption needs at this font.
+    ui::RowOfControls({t.B_OK, t.B_Cancela, t.B_Localiza, t.B_Tabela}, 0, 65, 0);
     auto* bevel = new QFrame(t.Panel_ToolBar);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setGeometry(0, 34, width, 3);

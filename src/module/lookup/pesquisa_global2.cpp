@@ -42,6 +42,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owne
     RadioMaiuscula->setGeometry(5, 36, 95, 17);
     RadioMinuscula->setGeometry(105, 36, 95, 17);
     RadioIdentico->setGeometry(205, 36, 95, 17);
+    ui::RowOfControls({RadioMaiuscula, RadioMinuscula, RadioIdentico}, 5, 95, 5);
     ComboBox2->clear();
     for (const char* op : {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"})
         ComboBox2->addItem(op);
@@ -58,7 +59,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaGlobal5(owne
     B_Pesquisa->setAutoRaise(true);
     B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     B_Pesquisa->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    B_Pesquisa->setGeometry(kWidth - 110, 32, 105, 26);
+    const int searchWidth = std::max(105, B_Pesquisa->sizeHint().width());
+    B_Pesquisa->setGeometry(kWidth - 5 - searchWidth, 32, searchWidth, 26);
     DBGrid1->setGeometry(0, 37 + kSearchLine, kWidth, kHeight - 37 - kSearchLine);
 
     Pesquisar1->setText("&Pesquisar");

@@ -20,6 +20,7 @@
 #include "platform/format/date_time_format.h"
 #include "platform/format/float_format.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/fit_to_text.h"
 #include "platform/ui/message_dialogs.h"
 #include "platform/ui/query_slot_view.h"
 #include "platform/ui/silent_abort.h"
@@ -82,6 +83,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     chkInativos = new QCheckBox("Inativos", pnlAtivo);
     chkInativos->setObjectName("chkInativos");
     chkInativos->setGeometry(90, 2, 80, 18);
+    ui::RowOfControls({chkAtivos, chkInativos}, 5, 80, 5);
 
     pnlMultiplasSelecao = new QFrame(this);
     pnlMultiplasSelecao->setObjectName("pnlMultiplasSelecao");
@@ -90,6 +92,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     b_DesmarcarTodos = MarkButton(pnlMultiplasSelecao, "b_DesmarcarTodos", 35, "Desmarcar Todos", "\u2610");
     b_InverterSelecao =
         MarkButton(pnlMultiplasSelecao, "b_InverterSelecao", 65, "Inverter Seleção", "\u21C4");
+    ui::RowOfControls({b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao}, 5, 28, 2);
 
     cxGrid1DBTableView1 = new ui::QuerySlotView(kSlots, this);
     cxGrid1DBTableView1->setObjectName("cxGrid1DBTableView1");

@@ -28,6 +28,10 @@ public:
     // The band begins a page of its own (unless nothing of the body is on the current page yet).
     bool StartsNewPage() const { return startsNewPage_; }
     void SetStartsNewPage(bool starts) { startsNewPage_ = starts; }
+    // The entry of the preview's outline that points to where the band first prints in a production
+    // (empty: none).
+    const QString& OutlineCaption() const { return outlineCaption_; }
+    void SetOutlineCaption(QString caption) { outlineCaption_ = std::move(caption); }
 
     template <class T, class... Args> T& Add(Args&&... args) {
         auto element = std::make_unique<T>(std::forward<Args>(args)...);
@@ -47,6 +51,7 @@ private:
     double height_ = 0;
     bool visible_ = true;
     bool startsNewPage_ = false;
+    QString outlineCaption_;
     std::vector<std::unique_ptr<Element>> elements_;
 };
 

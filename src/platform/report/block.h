@@ -10,6 +10,8 @@ namespace report {
 struct Block {
     double height = 0;
     std::vector<PageItem> items;
+    // An outline entry that points to the page where the block lands (empty: none).
+    QString outline;
 };
 
 } // namespace report

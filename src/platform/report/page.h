@@ -55,6 +55,8 @@ struct Page {
     int number = 0;
     QSizeF size; // points
     std::vector<PageItem> items;
+    // The outline's entries that begin on this page, in the order they print.
+    std::vector<QString> outline;
 };
 
 // The fonts a production used; items refer to them by index so pages stay small.

@@ -23,7 +23,7 @@ void PageComposer::Finish() {
 }
 
 void PageComposer::StartPage() {
-    page_ = Page{++pageNumber_, pageSize_, {}};
+    page_ = Page{++pageNumber_, pageSize_, {}, {}};
     lastRepeated_.clear();
     cursor_ = printable_.top();
     if (header_) {
@@ -71,6 +71,8 @@ void PageComposer::PlaceBody(Block&& block, double x) {
     }
     const double height = block.height;
     const bool content = height > 0 || !block.items.empty();
+    if (!block.outline.isEmpty())
+        page_.outline.push_back(std::move(block.outline));
     PutAt(std::move(block), x, cursor_);
     cursor_ += height;
     bodyPlaced_ = bodyPlaced_ || content;

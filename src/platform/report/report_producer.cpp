@@ -97,14 +97,23 @@ void ReportProducer::PrintBand(Band& band) {
     double start = 0;
     for (std::size_t i = 0; i < subreports.size(); ++i) {
         const double top = context_.Pt(subreports[i]->Top());
-        composer_.Place(RenderSegment(band, segments[i], start, std::max(0.0, top - start)), x_);
+        composer_.Place(Outlined(band, RenderSegment(band, segments[i], start, std::max(0.0, top - start))),
+                        x_);
         ReportProducer child(subreports[i]->Child(), composer_, context_,
                              x_ + context_.Pt(subreports[i]->Left()));
         child.Run();
         context_.pageNumber = composer_.PageNumber();
         start = top + context_.Pt(subreports[i]->Height());
     }
-    composer_.Place(RenderSegment(band, segments.back(), start, std::max(0.0, bandHeight - start)), x_);
+    composer_.Place(
+        Outlined(band, RenderSegment(band, segments.back(), start, std::max(0.0, bandHeight - start))), x_);
+}
+
+Block ReportProducer::Outlined(const Band& band, Block block) {
+    const bool content = block.height > 0 || !block.items.empty();
+    if (content && !band.OutlineCaption().isEmpty() && outlined_.insert(&band).second)
+        block.outline = band.OutlineCaption();
+    return block;
 }
 
 QVariant ReportProducer::BreakValue(std::size_t index) const {
@@ -135,7 +144,7 @@ void ReportProducer::StartGroup(std::size_t index) {
     context_.pageNumber = composer_.PageNumber();
     Block block = PageBand(header, composer_.PageNumber());
     if (header.Visible()) {
-        composer_.Place(Block(block), x_);
+        composer_.Place(Outlined(header, Block(block)), x_);
         composer_.PushRepeatedHeader(std::move(block), x_);
     } else {
         composer_.PushRepeatedHeader(Block{}, x_);

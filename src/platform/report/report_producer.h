@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <set>
 #include <vector>
 
 #include "block.h"
@@ -27,6 +28,8 @@ public:
 private:
     void PrintBand(Band& band);
     Block RenderSegment(Band& band, const std::vector<Element*>& elements, double start, double height);
+    // `block` of `band`, carrying the band's outline entry the first time the band prints something.
+    Block Outlined(const Band& band, Block block);
     void StartGroup(std::size_t index);
     void EndGroup(std::size_t index);
     QVariant BreakValue(std::size_t index) const;
@@ -36,6 +39,7 @@ private:
     RenderContext context_;
     double x_;
     std::vector<DBCalc*> calcs_;
+    std::set<const Band*> outlined_;
     std::vector<QVariant> groupValues_;
 };
 

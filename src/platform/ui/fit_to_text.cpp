@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -17,6 +18,14 @@ int ComboBoxWidthForItems(const QComboBox& box, int designedWidth) {
     const QSize text(longest + 4, box.fontMetrics().height());
     return std::max(designedWidth,
                     box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &box).width());
+}
+
+void RowOfControls(std::initializer_list<QWidget*> controls, int left, int designedWidth, int gap) {
+    for (QWidget* control : controls) {
+        const int width = std::max(designedWidth, control->sizeHint().width());
+        control->setGeometry(left, control->y(), width, control->height());
+        left += width + gap;
+    }
 }
 
 } // namespace ui

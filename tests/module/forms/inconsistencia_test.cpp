@@ -166,6 +166,15 @@ TEST_F(Inconsistencias, APostingListsItsInconsistenciesPrintsThemWholeAndLeavesN
                                               grid.horizontalHeader()->fontMetrics().horizontalAdvance(
                                                   grid.model()->headerData(c, Qt::Horizontal).toString()));
                     EXPECT_GE(grid.columnWidth(c), text + 8) << cells.back().toStdString();
+                } else {
+                    // The description, wrapped at the column's width, shows whole in its row: the
+                    // history after the fault is what tells two rows of one document apart.
+                    const QRect cell = grid.visualRect(grid.model()->index(r, c));
+                    const QRect wrapped = grid.fontMetrics().boundingRect(
+                        QRect(0, 0, cell.width() - 8, 100000), Qt::TextWordWrap, cells.back());
+                    EXPECT_LE(wrapped.height(), cell.height())
+                        << "row " << r << " shows " << cell.height() << " of the " << wrapped.height()
+                        << " pixels its description needs";
                 }
             }
             rows << cells.join('|');

@@ -96,6 +96,13 @@ std::vector<std::string> Faults(QWidget& window) {
             faults.push_back(name + ": '" + text.toStdString() + "' (" + c->objectName().toStdString() +
                              ") is cut: " + std::to_string(c->width()) + " of " + std::to_string(needed) +
                              " pixels");
+        // A text keeps clear of the window's right edge, as the controls on the left keep clear of the
+        // left one.
+        const int textRight = c->mapTo(&window, QPoint(0, 0)).x() + std::min(c->width(), needed);
+        if (!qobject_cast<QComboBox*>(c) && textRight > window.width() - 4)
+            faults.push_back(name + ": '" + text.toStdString() + "' (" + c->objectName().toStdString() +
+                             ") touches the right edge: it ends at " + std::to_string(textRight) + " of " +
+                             std::to_string(window.width()));
     }
     // Input controls and their neighbours of one panel never overlap.
     for (QWidget* c : window.findChildren<QWidget*>())
@@ -116,7 +123,27 @@ std::vector<std::string> Faults(QWidget& window) {
     return faults;
 }
 
-TEST_F(WindowTexts, EveryTextFitsAndNothingRunsUnderItsNeighbour) {
+// Each window is checked at the platform's font, and again at a font a size larger, as a display set to
+// larger texts (or with another default font) gives: a text that only just fits here is cut there.
+class WindowTextsAtFont : public WindowTexts, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        WindowTexts::SetUp();
+        platformFont_ = QApplication::font();
+        QFont larger = platformFont_;
+        larger.setPointSizeF(platformFont_.pointSizeF() * GetParam());
+        QApplication::setFont(larger);
+    }
+    void TearDown() override {
+        QApplication::setFont(platformFont_);
+        WindowTexts::TearDown();
+    }
+
+private:
+    QFont platformFont_;
+};
+
+TEST_P(WindowTextsAtFont, EveryTextFitsAndNothingRunsUnderItsNeighbour) {
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.emplace_back(new lookup::TF_PesquisaGlobal());
     windows.emplace_back(new lookup::TF_PesquisaGlobal2());
@@ -147,5 +174,7 @@ TEST_F(WindowTexts, EveryTextFitsAndNothingRunsUnderItsNeighbour) {
         return all;
     }();
 }
+
+INSTANTIATE_TEST_SUITE_P(PlatformAndLarger, WindowTextsAtFont, ::testing::Values(1.0, 1.25));
 
 } // namespace

@@ -238,7 +238,9 @@ void TF_DetalheFigura::FormatGrid() {
                 const int titleWidth = dbgDetalhe->horizontalHeader()->fontMetrics().horizontalAdvance(
                                            QString::fromStdString(title)) +
                                        24;
-                dbgDetalhe->setColumnWidth(static_cast<int>(i), std::max(c.width, titleWidth));
+                dbgDetalhe->setColumnWidth(
+                    static_cast<int>(i),
+                    std::max({c.width, titleWidth, TextWidthOfTheRows(static_cast<int>(i), c.money)}));
                 QString format = c.money ? QString::fromUtf16(kMoney) : QString();
                 if (std::string(c.field) == "PARTICIPACAO")
                     format = QString::fromUtf16(kShare);
@@ -248,6 +250,23 @@ void TF_DetalheFigura::FormatGrid() {
             }
     dbgDetalhe->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0,
                                                       static_cast<int>(Q_Detalhe.FieldCount()) - 1);
+}
+
+// A text column shows the widest text of the rows in hand whole, up to a bound: the text that tells two
+// rows apart (the stock's two warehouses of one material, say) must not be cut to the same few letters.
+// Amounts keep the designed width, which holds any of them.
+int TF_DetalheFigura::TextWidthOfTheRows(int column, bool money) const {
+    constexpr int kWidestTextColumn = 420;
+    constexpr int kRowsMeasured = 500;
+    if (money)
+        return 0;
+    int widest = 0;
+    const QAbstractItemModel& rows = *dbgDetalhe->model();
+    for (int row = 0; row < std::min(rows.rowCount(), kRowsMeasured) && widest < kWidestTextColumn; ++row)
+        widest = std::max(
+            widest,
+            dbgDetalhe->fontMetrics().horizontalAdvance(rows.index(row, column).data().toString()) + 12);
+    return std::min(widest, kWidestTextColumn);
 }
 
 // The note column comes last, and the footer points to it when rows are left out of the total: every

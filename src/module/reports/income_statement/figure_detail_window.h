@@ -79,6 +79,7 @@ private:
     void FormatGrid();
     // As wide as its columns where the screen has room, before it is first shown.
     void WidenToTheColumns();
+    int TextWidthOfTheRows(int column, bool money) const;
 };
 
 } // namespace report_windows

@@ -136,6 +136,7 @@ IncomeStatementLayout::IncomeStatementLayout(db::Query& lucroBrutoAtualizado, db
     ppDetailBand1.SetName("ppDetailBand1");
     ppDetailBand1.SetHeight(In(50.006));
     BuildSummaryBlock(ppDetailBand1);
+    ppDetailBand1.SetOutlineCaption("Resumo do resultado");
 
     Band& ppGroupFooterBand2 = ppGroup2.Footer();
     ppGroupFooterBand2.SetName("ppGroupFooterBand2");
@@ -153,6 +154,7 @@ IncomeStatementLayout::IncomeStatementLayout(db::Query& lucroBrutoAtualizado, db
     ppReport.Summary().SetName("ppSummaryBand2");
     ppReport.Summary().SetHeight(0);
     BuildChart(ppReport.Summary());
+    ppReport.Summary().SetOutlineCaption("Gráfico dos resultados");
 }
 
 IncomeStatementLayout::~IncomeStatementLayout() = default;
@@ -319,6 +321,7 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
     ppGroup4.SetReprintHeaderOnNewPage(true);
     Band& h = ppGroup4.Header();
     h.SetName("ppGroupHeaderBand4");
+    h.SetOutlineCaption("Demonstrativo por família e grupo");
     h.SetHeight(In(15));
     AddLabel(h, "ppLabelFamiliaGrupo", "DEMONSTRATIVO POR FAMILIA E GRUPO", 0, 1, 120, Font(8, true));
 
@@ -400,6 +403,7 @@ void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
 
     Band& h = ppGroup1.Header();
     h.SetName("ppGroupHeaderBand1");
+    h.SetOutlineCaption("Demonstrativo de despesas");
     h.SetHeight(In(13));
     AddLabel(h, "ppLabelDespesas", "DEMONSTRATIVO DE DESPESAS", 0, 1.5, 120, Font(8, true));
     AddRule(h, "ppLineDespesasTopo", 0, 6.5, kWidth);
@@ -489,6 +493,7 @@ void IncomeStatementLayout::BuildComparisonBlock(report::Report& child) {
 
     Band& h = all.Header();
     h.SetName("ppGroupHeaderBandComparativo");
+    h.SetOutlineCaption("Comparativo");
     h.SetHeight(In(13));
     AddLabel(h, "ppLabelComparativo", "COMPARATIVO", 0, 1.5, 60, Font(8, true));
     ppLabelPeriodosComparados = &AddLabel(h, "ppLabelPeriodosComparados", {}, 62, 1.9, 150, Font(7));

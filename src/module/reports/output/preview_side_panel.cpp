@@ -88,14 +88,21 @@ void PreviewSidePanel::Reload() {
     if (count > 0) {
         // The document name is the print job's (the printer's queue shows it), not a text for the reader.
         auto* root = new QTreeWidgetItem(TV_Indice, {QStringLiteral("Relatório")});
-        QList<QTreeWidgetItem*> pages;
-        pages.reserve(count);
-        for (int page = 1; page <= count; ++page) {
-            auto* node = new QTreeWidgetItem({QStringLiteral("Página %1").arg(page)});
+        QList<QTreeWidgetItem*> entries;
+        auto entry = [&](const QString& caption, int page) {
+            auto* node = new QTreeWidgetItem({caption});
             node->setData(0, kPageRole, page);
-            pages.append(node);
-        }
-        root->addChildren(pages);
+            entries.append(node);
+        };
+        // The report's parts where its layout names them, at the page each begins on; a node per page
+        // where it names none.
+        for (int page = 1; page <= count; ++page)
+            for (const QString& caption : viewer_->Pages().At(page - 1).outline)
+                entry(QStringLiteral("%1 (pág. %2)").arg(caption).arg(page), page);
+        if (entries.isEmpty())
+            for (int page = 1; page <= count; ++page)
+                entry(QStringLiteral("Página %1").arg(page), page);
+        root->addChildren(entries);
         root->setExpanded(true);
     }
     following_ = false;
@@ -108,10 +115,16 @@ void PreviewSidePanel::FollowViewer(int pageNumber) {
     const QModelIndex thumbnail = thumbnails_->index(pageNumber - 1);
     LV_Miniaturas->setCurrentIndex(thumbnail);
     LV_Miniaturas->scrollTo(thumbnail);
-    if (QTreeWidgetItem* root = TV_Indice->topLevelItem(0);
-        root != nullptr && pageNumber <= root->childCount()) {
-        TV_Indice->setCurrentItem(root->child(pageNumber - 1));
-        TV_Indice->scrollToItem(root->child(pageNumber - 1));
+    // The last entry that begins on the page or before it: the part the page belongs to.
+    if (QTreeWidgetItem* root = TV_Indice->topLevelItem(0)) {
+        QTreeWidgetItem* current = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->data(0, kPageRole).toInt() <= pageNumber)
+                current = root->child(i);
+        if (current) {
+            TV_Indice->setCurrentItem(current);
+            TV_Indice->scrollToItem(current);
+        }
     }
     following_ = false;
 }

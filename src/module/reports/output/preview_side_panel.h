@@ -12,7 +12,8 @@ class ReportViewer;
 
 namespace report_windows {
 
-// The preview's side panel: a thumbnail of every page and an outline with a node per page. Choosing a
+// The preview's side panel: a thumbnail of every page and an outline of the report's parts (a node per
+// page for a report whose layout names none). Choosing a
 // page in either shows it in the viewer; a page change by any other means selects it here.
 class PreviewSidePanel : public QTabWidget {
     Q_OBJECT

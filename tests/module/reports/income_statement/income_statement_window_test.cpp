@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -43,6 +44,7 @@
 #include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/reports/income_statement/queries/main_results.h"
 #include "module/reports/output/num_edit.h"
+#include "module/reports/output/preview_side_panel.h"
 #include "module/reports/output/preview_window.h"
 #include "module/reports/output/relatorio_exportar.h"
 #include "module/session/data_module_library.h"
@@ -1337,6 +1339,32 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
 
 // A title click orders every row of a detail larger than the grid's first batch, both ways, and each row
 // keeps its own cells: the figure beside a row is always that row's.
+// The stock detail lists a material once per warehouse: the warehouse's name, however long, shows whole,
+// or two rows of one material would read alike. Every text of the rows in sight shows whole.
+TEST_F(IncomeStatementWindow, ADetailShowsTheTextsThatTellItsRowsApartWhole) {
+    auto admin = db::OpenConnection(erpDb->admin());
+    const std::string rename =
+        "update orbis_mat.almoxarifado set descricao = :d where codigo_almoxarifado = 4";
+    admin->Execute(rename, {db::Value("EXPEDICAO MATRIZ - DEPOSITO CENTRAL")});
+    report_windows::TF_DetalheFigura detail(window);
+    ASSERT_TRUE(detail.Abrir("ESTOQUE_INICIAL", MarchOfCompany1()));
+    detail.show();
+    admin->Execute(rename, {db::Value("EXPEDICAO")});
+    const ui::DataGrid& grid = *detail.dbgDetalhe;
+    ASSERT_GT(grid.model()->rowCount(), 0);
+    bool longNameSeen = false;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        for (int c = 0; c < grid.model()->columnCount(); ++c) {
+            if (grid.isColumnHidden(c))
+                continue;
+            const QString text = grid.model()->index(row, c).data().toString();
+            longNameSeen = longNameSeen || text == "EXPEDICAO MATRIZ - DEPOSITO CENTRAL";
+            EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text) + 8)
+                << grid.FieldName(c).toStdString() << " cuts '" << text.toStdString() << "'";
+        }
+    EXPECT_TRUE(longNameSeen);
+}
+
 TEST_F(IncomeStatementWindow, ATitleClickOrdersEveryRowOfADetailBothWaysKeepingEachRowsCells) {
     constexpr int kRows = 1300;
     const ctb::income_statement::FigureDetail generated{"Linhas geradas",
@@ -1615,6 +1643,54 @@ TEST_F(IncomeStatementWindow, TheChartPageDrawsEachMainResultInProportionBesideI
     // Without the box, no chart page.
     window->ChkBxIncluirGrafico->setChecked(false);
     EXPECT_FALSE(RunToPdf().contains("Principais resultados"));
+}
+
+// The preview's outline lists the report's parts, each at the page it begins on: a click on one shows
+// that page, with the part's heading on it.
+TEST_F(IncomeStatementWindow, ThePreviewsOutlineListsEachPartAtThePageItBeginsOn) {
+    TypePeriod("01042024", "30042024");
+    window->ChkBxIncluirGrafico->setChecked(true);
+    window->CbxCompararCom->setCurrentIndex(1);
+    const std::pair<QString, QString> parts[] = {
+        {"Resumo do resultado", "RECEITA LIQUIDA"},
+        {"Comparativo", "COMPARATIVO"},
+        {"Demonstrativo por família e grupo", "DEMONSTRATIVO POR FAMILIA E GRUPO"},
+        {"Demonstrativo de despesas", "DEMONSTRATIVO DE DESPESAS"},
+        {"Gráfico dos resultados", "Principais resultados"},
+    };
+    QStringList entries;
+    std::vector<QStringList> shown;
+    ctbtest::WhenModal([&](QWidget*) {
+        report_windows::TF_Preview* preview = report_windows::F_Preview;
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        preview->B_Paginas->click();
+        preview->SidePanel->setCurrentIndex(1);
+        QApplication::processEvents();
+        QTreeWidget* outline = preview->SidePanel->TV_Indice;
+        QTreeWidgetItem* root = outline->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        for (int i = 0; i < root->childCount(); ++i) {
+            entries << root->child(i)->text(0);
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+                              outline->visualItemRect(root->child(i)).center());
+            const int page = preview->ppViewer1->AbsolutePageNo();
+            shown.push_back(TextsOnPage(preview->ppViewer1->Pages(), page));
+            EXPECT_TRUE(entries.back().endsWith(QString("(pág. %1)").arg(page)))
+                << entries.back().toStdString();
+        }
+        // The next preview opens without the panel, as the other tests expect.
+        preview->B_Paginas->click();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(entries.size(), std::size(parts)) << entries.join(" | ").toStdString();
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_TRUE(entries[static_cast<int>(i)].startsWith(parts[i].first + " (pág. "))
+            << entries[static_cast<int>(i)].toStdString();
+        EXPECT_TRUE(shown[i].contains(parts[i].second)) << parts[i].second.toStdString();
+    }
 }
 
 // The host's batch run with the chart: a chart sheet whose series read the Resumo sheet's cells, and a
