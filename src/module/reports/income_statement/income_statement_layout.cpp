@@ -136,7 +136,7 @@ IncomeStatementLayout::IncomeStatementLayout(db::Query& lucroBrutoAtualizado, db
     ppDetailBand1.SetName("ppDetailBand1");
     ppDetailBand1.SetHeight(In(50.006));
     BuildSummaryBlock(ppDetailBand1);
-    ppDetailBand1.SetOutlineCaption("Resumo do resultado");
+    ppDetailBand1.SetOutlineCaption("Resumo");
 
     Band& ppGroupFooterBand2 = ppGroup2.Footer();
     ppGroupFooterBand2.SetName("ppGroupFooterBand2");
@@ -154,7 +154,7 @@ IncomeStatementLayout::IncomeStatementLayout(db::Query& lucroBrutoAtualizado, db
     ppReport.Summary().SetName("ppSummaryBand2");
     ppReport.Summary().SetHeight(0);
     BuildChart(ppReport.Summary());
-    ppReport.Summary().SetOutlineCaption("Gráfico dos resultados");
+    ppReport.Summary().SetOutlineCaption("Gráfico");
 }
 
 IncomeStatementLayout::~IncomeStatementLayout() = default;
@@ -321,7 +321,7 @@ void IncomeStatementLayout::BuildStockList(report::Report& child) {
     ppGroup4.SetReprintHeaderOnNewPage(true);
     Band& h = ppGroup4.Header();
     h.SetName("ppGroupHeaderBand4");
-    h.SetOutlineCaption("Demonstrativo por família e grupo");
+    h.SetOutlineCaption("Família e grupo");
     h.SetHeight(In(15));
     AddLabel(h, "ppLabelFamiliaGrupo", "DEMONSTRATIVO POR FAMILIA E GRUPO", 0, 1, 120, Font(8, true));
 
@@ -403,7 +403,7 @@ void IncomeStatementLayout::BuildExpenseList(report::Report& child) {
 
     Band& h = ppGroup1.Header();
     h.SetName("ppGroupHeaderBand1");
-    h.SetOutlineCaption("Demonstrativo de despesas");
+    h.SetOutlineCaption("Despesas");
     h.SetHeight(In(13));
     AddLabel(h, "ppLabelDespesas", "DEMONSTRATIVO DE DESPESAS", 0, 1.5, 120, Font(8, true));
     AddRule(h, "ppLineDespesasTopo", 0, 6.5, kWidth);

@@ -1,8 +1,10 @@
 #include "preview_side_panel.h"
 
 #include <QHeaderView>
+
 #include <QListView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/report/page_thumbnails.h"
 #include "platform/report/report_viewer.h"
@@ -13,6 +15,7 @@ namespace report_windows {
 namespace {
 
 constexpr int kThumbnailWidth = 120;
+constexpr int kWidestPanel = 360;
 constexpr int kPageRole = Qt::UserRole + 1;
 
 // Kept for the module's life: a user who works with the panel open finds it open in the next preview.
@@ -104,6 +107,12 @@ void PreviewSidePanel::Reload() {
                 entry(QStringLiteral("Página %1").arg(page), page);
         root->addChildren(entries);
         root->setExpanded(true);
+        // As wide as the outline's entries need, within reason: a part's name is cut only when long.
+        int widest = 0;
+        for (const QTreeWidgetItem* node : entries)
+            widest = std::max(widest, TV_Indice->fontMetrics().horizontalAdvance(node->text(0)));
+        setFixedWidth(
+            std::clamp(widest + 2 * TV_Indice->indentation() + 32, kThumbnailWidth + 60, kWidestPanel));
     }
     following_ = false;
 }

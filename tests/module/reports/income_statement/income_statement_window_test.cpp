@@ -1339,8 +1339,8 @@ TEST_F(IncomeStatementWindow, DetailRowsSortByTitleAndExportAsTheGridShowsThem) 
 
 // A title click orders every row of a detail larger than the grid's first batch, both ways, and each row
 // keeps its own cells: the figure beside a row is always that row's.
-// The stock detail lists a material once per warehouse: the warehouse's name, however long, shows whole,
-// or two rows of one material would read alike. Every text of the rows in sight shows whole.
+// The stock detail lists a material once per warehouse and product: the warehouse's name, however long,
+// and the product show whole, so that no two rows read alike. Every text of the rows in sight shows whole.
 TEST_F(IncomeStatementWindow, ADetailShowsTheTextsThatTellItsRowsApartWhole) {
     auto admin = db::OpenConnection(erpDb->admin());
     const std::string rename =
@@ -1353,15 +1353,22 @@ TEST_F(IncomeStatementWindow, ADetailShowsTheTextsThatTellItsRowsApartWhole) {
     const ui::DataGrid& grid = *detail.dbgDetalhe;
     ASSERT_GT(grid.model()->rowCount(), 0);
     bool longNameSeen = false;
-    for (int row = 0; row < grid.model()->rowCount(); ++row)
+    std::set<QString> rowsAsRead;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        QStringList cells;
         for (int c = 0; c < grid.model()->columnCount(); ++c) {
             if (grid.isColumnHidden(c))
                 continue;
             const QString text = grid.model()->index(row, c).data().toString();
+            cells << text;
             longNameSeen = longNameSeen || text == "EXPEDICAO MATRIZ - DEPOSITO CENTRAL";
             EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text) + 8)
                 << grid.FieldName(c).toStdString() << " cuts '" << text.toStdString() << "'";
         }
+        // A material with two products is two rows of the figure: the product tells them apart.
+        EXPECT_TRUE(rowsAsRead.insert(cells.join(" | ")).second)
+            << "two rows read " << cells.join(" | ").toStdString();
+    }
     EXPECT_TRUE(longNameSeen);
 }
 
@@ -1652,11 +1659,11 @@ TEST_F(IncomeStatementWindow, ThePreviewsOutlineListsEachPartAtThePageItBeginsOn
     window->ChkBxIncluirGrafico->setChecked(true);
     window->CbxCompararCom->setCurrentIndex(1);
     const std::pair<QString, QString> parts[] = {
-        {"Resumo do resultado", "RECEITA LIQUIDA"},
+        {"Resumo", "RECEITA LIQUIDA"},
         {"Comparativo", "COMPARATIVO"},
-        {"Demonstrativo por família e grupo", "DEMONSTRATIVO POR FAMILIA E GRUPO"},
-        {"Demonstrativo de despesas", "DEMONSTRATIVO DE DESPESAS"},
-        {"Gráfico dos resultados", "Principais resultados"},
+        {"Família e grupo", "DEMONSTRATIVO POR FAMILIA E GRUPO"},
+        {"Despesas", "DEMONSTRATIVO DE DESPESAS"},
+        {"Gráfico", "Principais resultados"},
     };
     QStringList entries;
     std::vector<QStringList> shown;
@@ -1678,6 +1685,11 @@ TEST_F(IncomeStatementWindow, ThePreviewsOutlineListsEachPartAtThePageItBeginsOn
             shown.push_back(TextsOnPage(preview->ppViewer1->Pages(), page));
             EXPECT_TRUE(entries.back().endsWith(QString("(pág. %1)").arg(page)))
                 << entries.back().toStdString();
+            // Whole in the panel, as the reader sees it.
+            EXPECT_LE(outline->visualItemRect(root->child(i)).left() +
+                          outline->fontMetrics().horizontalAdvance(entries.back()),
+                      outline->viewport()->width())
+                << entries.back().toStdString() << " is cut";
         }
         // The next preview opens without the panel, as the other tests expect.
         preview->B_Paginas->click();

@@ -407,7 +407,7 @@ select v.data_emissao as "DATA",
     std::string rows = R"SQL(
 select cast(null as date) as "DATA",
        ei.descricao_almoxarifado as "DOCUMENTO",
-       cast(null as varchar(120)) as "PARCEIRO",
+       ei.descricao_produto as "PARCEIRO",
        ei.descricao_material as "DESCRICAO",
        coalesce(ei.peso_w, 0) as "VALOR_ORIGINAL",
        ei.custo_w as "PARTICIPACAO",
@@ -428,6 +428,8 @@ select cast(null as date) as "DATA",
                 rows, allGroups ? std::string()
                                 : "   and ei.codigo_familia = :familia\n   and ei.codigo_grupo = :grupo"),
         {{"DOCUMENTO", "Almoxarifado"},
+         // A material with several products is listed once per product, as the figure counts it.
+         {"PARCEIRO", "Produto"},
          {"DESCRICAO", "Material"},
          {"VALOR_ORIGINAL", "Quantidade"},
          {"PARTICIPACAO", "Custo médio"}},

@@ -32,6 +32,7 @@ constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
          m.codigo_material,
          m.descricao as descricao_material,
          al.descricao as descricao_almoxarifado,
+         pr.descricao as descricao_produto,
          (select sa.quantidade
             from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
                    al.codigo_almoxarifado, m.codigo_material, to_date(:data_inicial) - 1) sa) as quantidade_inicial,
