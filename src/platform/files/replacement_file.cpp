@@ -26,6 +26,19 @@ namespace {
 // room than this left after a failure, the disk is taken to be full.
 constexpr unsigned long long kNearlyFull = 256 * 1024;
 
+// Whether the kernel's rule for links in shared folders lets this process follow `link`: in a folder that
+// is sticky and writable by everyone (/tmp, a drop folder) only a link of the process's own user or of
+// the folder's owner is followed. The writer resolves links itself, so it keeps the rule itself; a link
+// another user planted there would otherwise have a privileged run replace whatever file it names.
+bool MayFollow(const std::filesystem::path& link, const struct stat& linkStatus) {
+    const std::filesystem::path folder = link.parent_path().empty() ? "." : link.parent_path();
+    struct stat f {};
+    if (stat(folder.c_str(), &f) != 0)
+        return false;
+    const bool shared = (f.st_mode & S_ISVTX) && (f.st_mode & S_IWOTH);
+    return !shared || linkStatus.st_uid == geteuid() || linkStatus.st_uid == f.st_uid;
+}
+
 // The target a chain of symbolic links ends at, named even when it does not exist yet.
 std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     std::filesystem::path p = path;
@@ -33,6 +46,10 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
         struct stat s {};
         if (lstat(p.c_str(), &s) != 0 || !S_ISLNK(s.st_mode))
             break;
+        if (!MayFollow(p, s))
+            throw WriteError("O arquivo " + text::Shortened(p.string()) +
+                             " é um atalho de outro usuário numa pasta compartilhada e não foi usado. "
+                             "Grave o relatório com outro nome ou em outra pasta.");
         std::error_code error;
         const std::filesystem::path next = std::filesystem::read_symlink(p, error);
         if (error)

@@ -226,6 +226,45 @@ TEST_F(ReportFiles, ARewriteKeepsTheModeAndWritesThroughALink) {
     }
 }
 
+// In a shared folder (sticky, writable by everyone) a link another user planted is not followed, as the
+// kernel would not follow it either: the file it names stays as it was, and the message names the link. A
+// link of one's own there is written through.
+TEST_F(ReportFiles, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the administrator gives a link to another user";
+    const uid_t nobody = 65534;
+    const QString shared = dir.filePath("compartilhada");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(chmod(shared.toLocal8Bit().constData(), 01777), 0);
+    for (const Writer& w : FileWriters(report, book)) {
+        SCOPED_TRACE(w.name);
+        const QString secret = dir.filePath(Named(w, "segredo"));
+        WriteFile(secret, "conteudo do administrador");
+        ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+        const QString link = shared + "/" + Named(w, "relatorio");
+        ASSERT_EQ(symlink(secret.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+        ASSERT_EQ(lchown(link.toLocal8Bit().constData(), nobody, nobody), 0);
+        try {
+            w.write(link);
+            ADD_FAILURE() << "the planted link was followed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "O arquivo " + link.toStdString() +
+                          " é um atalho de outro usuário numa pasta compartilhada e não "
+                          "foi usado. Grave o relatório com outro nome ou em outra pasta.");
+        }
+        EXPECT_EQ(Contents(secret), "conteudo do administrador");
+        EXPECT_EQ(ModeOf(secret), 0600u);
+        EXPECT_EQ(QFile::symLinkTarget(link), secret);
+        // The administrator's own link in the same folder is written through.
+        ASSERT_EQ(lchown(link.toLocal8Bit().constData(), 0, 0), 0);
+        w.write(link);
+        ExpectTheNewFile(w, secret);
+        QFile::remove(link);
+        QFile::remove(secret);
+    }
+}
+
 // A new file gets the permissions every new file of the user gets.
 TEST_F(ReportFiles, ANewFileGetsTheUsualMode) {
     for (const mode_t mask : {mode_t(022), mode_t(027)}) {
