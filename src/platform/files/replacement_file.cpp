@@ -110,6 +110,32 @@ mode_t CurrentUmask() {
 
 } // namespace
 
+const char* const kNotAFile = "o nome pertence a uma pasta ou a outro objeto que não é um arquivo";
+
+std::string WriteFailureMessage(const std::string& target, const std::string& reason) {
+    return "Não foi possível gravar " + text::Shortened(target) + ": " + reason + ".";
+}
+
+std::string ReasonOf(int error, const std::string& fallback) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "sem permissão para gravar nesta pasta";
+    case EROFS:
+        return "a pasta está num disco que só pode ser lido";
+    case ENAMETOOLONG:
+        return "o nome do arquivo é longo demais";
+    case EISDIR:
+        return kNotAFile;
+    case ELOOP:
+        return "o caminho passa por atalhos demais";
+    case EIO:
+        return "erro de leitura ou gravação no disco";
+    default:
+        return fallback;
+    }
+}
+
 std::string DiskFullMessage(const std::string& target) {
     return "Espaço insuficiente em disco ao gravar " + text::Shortened(target) + ".";
 }
@@ -178,7 +204,7 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::Fail(const std::string& reason, int error) const {
     if (error == ENOSPC || error == EDQUOT)
         throw WriteError(DiskFullMessage(target_));
-    throw std::runtime_error(describe_(reason));
+    throw std::runtime_error(describe_(ReasonOf(error, reason)));
 }
 
 void ReplacementFile::Write(const void* data, std::size_t size) {

@@ -17,6 +17,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The user's message for a report file (a PDF, a workbook) that could not be written: one wording for
+// every kind of file.
+std::string WriteFailureMessage(const std::string& target, const std::string& reason);
+// What a failed call's `error` (an errno value) means for a file being written, in the user's words;
+// `fallback` (the system's own text) where there are none.
+std::string ReasonOf(int error, const std::string& fallback);
+// The reason given when the name is taken by a folder, a device or anything else that is not a file.
+extern const char* const kNotAFile;
+
 std::string DiskFullMessage(const std::string& target);
 std::string MissingFolderMessage(const std::string& folder, const std::string& target);
 

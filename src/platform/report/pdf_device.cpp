@@ -11,8 +11,6 @@
 
 #include "platform/files/replacement_file.h"
 
-#include "platform/text/shortened.h"
-
 namespace report {
 
 PdfDevice::PdfDevice(QString fileName, int resolution)
@@ -38,7 +36,8 @@ void PdfDevice::BeginDocument(const DocumentInfo& info) {
                                        QMarginsF(0, 0, 0, 0)));
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get())) {
-        throw std::runtime_error("Cannot write the PDF file " + fileName_.toStdString());
+        throw std::runtime_error(
+            files::WriteFailureMessage(fileName_.toStdString(), "o PDF não pôde ser criado"));
     }
     pagePainter_ = std::make_unique<PagePainter>(*painter_, *fonts_, resolution_ / 72.0);
 }
@@ -63,11 +62,10 @@ int WritePdfFile(Report& report, const QString& path) {
     // Only a regular file is replaced: never a folder, and never a device (the rename would replace the
     // device itself).
     if (target.exists() && !target.isFile())
-        throw std::runtime_error("Cannot write the PDF file " + text::Shortened(path.toStdString()) +
-                                 ": not a regular file");
+        throw std::runtime_error(files::WriteFailureMessage(path.toStdString(), files::kNotAFile));
     // Made before the report is produced, so that a missing folder is told at once.
     files::ReplacementFile file(path.toStdString(), [&path](const std::string& reason) {
-        return "Cannot write the PDF file " + text::Shortened(path.toStdString()) + ": " + reason;
+        return files::WriteFailureMessage(path.toStdString(), reason);
     });
     PageList pages;
     report.Print(pages);

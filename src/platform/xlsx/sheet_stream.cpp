@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "library_messages.h"
 #include "platform/files/replacement_file.h"
 #include "writer_support.h"
 
@@ -40,7 +41,7 @@ SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
         throw std::runtime_error(Failure(path, "o caminho está vazio"));
     std::error_code status;
     if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
-        throw std::runtime_error(Failure(path, "não é um arquivo comum"));
+        throw std::runtime_error(Failure(path, files::kNotAFile));
     file_ = std::make_unique<files::ReplacementFile>(
         path, [path](const std::string& reason) { return Failure(path, reason); });
     // The writer prints each row's numbers as the row is written, so the C format holds for the object's
@@ -111,7 +112,10 @@ void SheetStream::Save() {
     errno = 0;
     lxw_workbook* book = book_;
     book_ = nullptr;
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = [book] {
+        const detail::LibraryMessagesSilenced quiet;
+        return workbook_close(book);
+    }();
     const int error = errno;
     if (closed != LXW_NO_ERROR) {
         if (detail::FailedToWrite(closed) && files::DiskIsFull(file_->Folder(), error))

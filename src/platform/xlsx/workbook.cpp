@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "chart_sheet_writer.h"
+#include "library_messages.h"
 #include "platform/text/shortened.h"
 #include "writer_support.h"
 
@@ -93,7 +94,7 @@ void Workbook::Save(const std::string& path) const {
     // device itself).
     std::error_code status;
     if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
-        throw std::runtime_error(Failure(path, "não é um arquivo comum"));
+        throw std::runtime_error(Failure(path, files::kNotAFile));
     files::ReplacementFile file(path, [&path](const std::string& reason) { return Failure(path, reason); });
     const CNumbersOnThisThread cNumbers;
     lxw_workbook_options options{};
@@ -149,7 +150,10 @@ void Workbook::Save(const std::string& path) const {
         problem = detail::AddChartSheet(book, chart);
     }
     errno = 0;
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = [book] {
+        const detail::LibraryMessagesSilenced quiet;
+        return workbook_close(book);
+    }();
     const int error = errno;
     if (problem.empty() && closed != LXW_NO_ERROR) {
         // The writer keeps errno to itself; what it last was, or the room left, tells a full disk.

@@ -9,12 +9,12 @@
 #include <map>
 #include <string>
 
-#include "platform/text/shortened.h"
+#include "platform/files/replacement_file.h"
 
 namespace xlsx::detail {
 
 inline std::string Failure(const std::string& path, const std::string& reason) {
-    return "Não foi possível gravar a planilha \"" + text::Shortened(path) + "\": " + reason;
+    return files::WriteFailureMessage(path, reason);
 }
 
 // The writer's failures that come from writing its file (or its own scratch files): a full disk shows

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -60,6 +61,7 @@
 #include "platform/report/page_list.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/report_viewer.h"
+#include "platform/text/shortened.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
@@ -960,19 +962,44 @@ TEST_F(IncomeStatementWindow, UnattendedRunsTellWhyTheFileWasNotWritten) {
     for (const char* name : {"/dre.pdf", "/dre.xlsx"})
         cases.push_back({missing + name, "A pasta " + missing + " não existe. Não foi possível gravar " +
                                              missing + name + "."});
+    // One wording for both kinds of file, in the user's language.
+    const QString taken = dir.filePath("ocupado"), readOnly = dir.filePath("somente-leitura");
+    const QString longName = dir.filePath(QString(256, 'x'));
+    for (const char* name : {"/dre.pdf", "/dre.xlsx"}) {
+        ASSERT_TRUE(QDir().mkpath(taken + name));
+        cases.push_back({taken + name, "Não foi possível gravar " + taken + name +
+                                           ": o nome pertence a uma pasta ou a outro objeto que não é um "
+                                           "arquivo."});
+        cases.push_back({longName + (name + 4),
+                         "Não foi possível gravar " +
+                             QString::fromStdString(text::Shortened((longName + (name + 4)).toStdString())) +
+                             ": o nome do arquivo é longo demais."});
+    }
     struct Unmount {
         QString folder;
         ~Unmount() {
             if (!folder.isEmpty())
                 umount2(folder.toLocal8Bit().constData(), MNT_DETACH);
         }
-    } unmount;
+    } unmount, unmountReadOnly;
+    ASSERT_TRUE(QDir().mkpath(readOnly));
     if (geteuid() == 0) {
         ASSERT_TRUE(QDir().mkpath(small));
         ASSERT_EQ(mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=4k"), 0);
         unmount.folder = small;
         for (const char* name : {"/dre.pdf", "/dre.xlsx"})
             cases.push_back({small + name, "Espaço insuficiente em disco ao gravar " + small + name + "."});
+        // The administrator writes into any folder of a disk that may be written.
+        ASSERT_EQ(mount("tmpfs", readOnly.toLocal8Bit().constData(), "tmpfs", MS_RDONLY, "size=4k"), 0);
+        unmountReadOnly.folder = readOnly;
+        for (const char* name : {"/dre.pdf", "/dre.xlsx"})
+            cases.push_back({readOnly + name, "Não foi possível gravar " + readOnly + name +
+                                                  ": a pasta está num disco que só pode ser lido."});
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        for (const char* name : {"/dre.pdf", "/dre.xlsx"})
+            cases.push_back({readOnly + name, "Não foi possível gravar " + readOnly + name +
+                                                  ": sem permissão para gravar nesta pasta."});
     }
     for (const Case& c : cases) {
         const QByteArray path = c.file.toUtf8();
@@ -980,11 +1007,26 @@ TEST_F(IncomeStatementWindow, UnattendedRunsTellWhyTheFileWasNotWritten) {
                                  1, path.constData()};
         CTB003_ResultadoPDF result{};
         std::string message, technical;
-        EXPECT_EQ(module::WriteIncomeStatementPdf(request, &result, message, technical), CTB003_ERRO)
-            << c.file.toStdString();
-        EXPECT_EQ(QString::fromStdString(message), c.message);
-        EXPECT_FALSE(QFileInfo::exists(c.file)) << c.file.toStdString();
+        // What the process prints on its standard error meanwhile: nothing of the libraries'.
+        QTemporaryFile standardError;
+        ASSERT_TRUE(standardError.open());
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(standardError.handle(), STDERR_FILENO);
+        const int code = module::WriteIncomeStatementPdf(request, &result, message, technical);
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        EXPECT_EQ(code, CTB003_ERRO) << c.file.toStdString();
+        EXPECT_EQ(message, c.message.toStdString());
+        EXPECT_EQ(QFileInfo(c.file).isDir(), c.file.startsWith(taken)) << c.file.toStdString();
+        if (!c.file.startsWith(taken)) {
+            EXPECT_FALSE(QFileInfo::exists(c.file)) << c.file.toStdString();
+        }
+        standardError.seek(0);
+        EXPECT_EQ(standardError.readAll().toStdString(), "") << c.file.toStdString();
     }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_TRUE(errors.empty());
 }
