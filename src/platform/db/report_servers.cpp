@@ -39,13 +39,32 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::vector<std::string> ReplicaServers() {
+// A password in the list is refused as in SERVER NAME: the replicas are reached with the user's own.
+bool NamesAPassword(const std::string& server) {
+    if (server.rfind(kPostgres, 0) != 0)
+        return false;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(server.substr(std::string(kPostgres).size()).c_str(), &error);
+    PQfreemem(error);
+    if (!options)
+        return false;
+    bool named = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        named = named || (o->val && std::string(o->keyword) == "password");
+    PQconninfoFree(options);
+    return named;
+}
+
+std::vector<std::string> ReplicaServers(const std::string& text) {
     std::vector<std::string> servers;
-    const std::string text = SettingOf(kServersKey);
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t bar = text.find('|', start);
         const std::string server = Trimmed(text.substr(start, bar == std::string::npos ? bar : bar - start));
+        if (NamesAPassword(server))
+            throw Error(std::string(kServersKey) +
+                        " não pode conter a senha: retire \"password=...\" dele; as réplicas usam a senha de "
+                        "CTB_DB_PASSWORD.");
         if (!server.empty())
             servers.push_back(server);
         if (bar == std::string::npos)
@@ -113,9 +132,16 @@ void SetReportLog(std::function<void(const std::string&)> sink) {
 }
 
 Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
-    const std::vector<std::string> servers = ReplicaServers();
-    if (servers.empty() || primary.engine() != Engine::PostgreSQL)
+    const std::string listed = SettingOf(kServersKey);
+    const std::vector<std::string> servers = ReplicaServers(listed);
+    if (primary.engine() != Engine::PostgreSQL)
         return {};
+    if (servers.empty()) {
+        // Set, yet naming no server: the reader of the log learns where the run read.
+        if (!Trimmed(listed).empty())
+            ReportLog(what + ": lido no servidor principal; " + kServersKey + " não lista nenhuma réplica");
+        return {};
+    }
     const std::chrono::milliseconds wait = ReplicaWait();
     if (primary.InTransaction()) {
         ReportLog(what + ": lido no servidor principal, dentro da transação aberta de quem o pediu");
@@ -141,8 +167,13 @@ Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
             ReportLog(what + ": a réplica " + name + " não atende: " + e.what());
         }
     }
+    if (candidates.empty()) {
+        ReportLog(what + ": lido no servidor principal; nenhuma réplica atendeu");
+        return {};
+    }
     // Each replica is asked in turn until one has replayed the primary's position or the wait is over.
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + wait;
     while (!candidates.empty()) {
         for (auto it = candidates.begin(); it != candidates.end();) {
             try {
@@ -171,8 +202,10 @@ Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     ReportLog(what + ": lido no servidor principal; nenhuma réplica alcançou a posição " + position + " em " +
-              std::to_string(wait.count()) + " ms");
+              std::to_string(waited.count()) + " ms");
     return {};
 }
 

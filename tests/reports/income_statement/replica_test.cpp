@@ -359,6 +359,35 @@ TEST_F(Replica, UnattendedRunsAndAFiguresDetailTellWhichServerServed) {
         for (const QString& cell : onReplica[i].cells.keys())
             EXPECT_EQ(onReplica[i].cells[cell].value, onPrimary[i].cells[cell].value) << cell.toStdString();
     }
+
+    // The log says where the run read when no replica served, and the time it actually waited; a password
+    // in the list is refused, as in SERVER NAME, and never shown.
+    struct Case {
+        std::string servers;
+        bool runs;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"|||", true,
+         "ctb003: Demonstrativo do Resultado do Exercício: lido no servidor principal; CTB_REPORT_SERVERS "
+         "não "
+         "lista nenhuma réplica\n"},
+        {"postgresql:host=" + work + " port=5432 dbname=erp", true,
+         "ctb003: Demonstrativo do Resultado do Exercício: lido no servidor principal; nenhuma réplica "
+         "atendeu\n"},
+        {ReplicaServer() + " password=segredo-da-replica", false,
+         "CTB_REPORT_SERVERS não pode conter a senha: retire \"password=...\" dele; as réplicas usam a senha "
+         "de CTB_DB_PASSWORD."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.servers);
+        ctbtest::ScopedSetting listed("CTB_REPORT_SERVERS", c.servers);
+        const Output run = host("--report " + work + "/caso.pdf", "case");
+        EXPECT_EQ(run.code == 0, c.runs) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(" ms"), std::string::npos) << run.err;
+        EXPECT_EQ((run.out + run.err).find("segredo"), std::string::npos);
+    }
     std::filesystem::remove_all(work);
 }
 
