@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -15,6 +16,19 @@
 namespace host {
 
 namespace {
+
+// Whether `typed`, a whole number written out in digits, is not the number `value` holds: a code of more
+// digits than a double keeps would be read, and quoted back, as another number.
+bool LosesDigits(const std::string& typed, double value) {
+    if (std::fabs(value) < 1e15 || std::fmod(value, 1.0) != 0 ||
+        typed.find_first_of(".eE") != std::string::npos)
+        return false;
+    char exact[512];
+    std::snprintf(exact, sizeof exact, "%.0f", std::fabs(value));
+    std::size_t first = typed.find_first_not_of("+-");
+    first = typed.find_first_not_of('0', first == std::string::npos ? 0 : first);
+    return first == std::string::npos || typed.substr(first) != exact;
+}
 
 const std::set<std::string>& OptionsWithValue() {
     static const std::set<std::string> options{"--server", "--company", "--language", "--report",
@@ -87,6 +101,9 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             std::optional<double> company = plain_number::Parse(value);
             if (!company || !std::isfinite(*company))
                 return fail("--company needs a company code (a number), not " + QuotedArgument(value));
+            if (LosesDigits(value, *company))
+                return fail("--company " + QuotedArgument(value) +
+                            " has more digits than a company code can hold");
             o.company = *company;
             o.companyText = value;
         } else if (option == "--language") {
@@ -116,7 +133,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.report.empty()) {
-        for (const char* needsReport : {"--from", "--to", "--explain", "--compare", "--chart"})
+        for (const char* needsReport :
+             {"--from", "--to", "--explain", "--compare", "--chart", "--cost-objects"})
             if (seen.count(needsReport))
                 return fail(std::string(needsReport) + " needs --report");
         return parsed;
@@ -132,6 +150,10 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
     if (!o.explain.empty() && o.chart)
         return fail("--explain lists one figure of one period: it takes no --chart");
     return parsed;
+}
+
+bool IsWorkbookPath(const std::string& path) {
+    return EndsWithNoCase(path, ".xlsx");
 }
 
 } // namespace host

@@ -32,5 +32,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args);
 
 // An argument as a message quotes it, in quotes, at most a few hundred characters of it.
 std::string QuotedArgument(const std::string& text);
+// Whether --report names a workbook (by its extension, as the module tells them apart).
+bool IsWorkbookPath(const std::string& path);
 
 } // namespace host

@@ -69,8 +69,11 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
         if (code == CTB003_OK && !options.explain.empty()) {
             out << "Detalhes de " << options.explain << " gravados em " << path << "\n";
         } else if (code == CTB003_OK) {
-            out << "Demonstrativo do Resultado do Exercício (CTB003) gravado em " << path << " (" << r.paginas
-                << (r.paginas == 1 ? " página" : " páginas") << ")\n";
+            // A workbook has sheets, not pages: the page count is the PDF's alone.
+            out << "Demonstrativo do Resultado do Exercício (CTB003) gravado em " << path;
+            if (!IsWorkbookPath(path))
+                out << " (" << r.paginas << (r.paginas == 1 ? " página" : " páginas") << ")";
+            out << "\n";
             out << "  Receita líquida .............. " << Money(r.receitaLiquida) << "\n";
             out << "  CMV .......................... " << Money(r.cmv) << "\n";
             out << "  Lucro bruto .................. " << Money(r.lucroBruto) << "\n";

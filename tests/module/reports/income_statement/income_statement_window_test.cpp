@@ -687,10 +687,16 @@ TEST_F(IncomeStatementWindow, TheBatchWorkbookHoldsEveryFigureOfThePdf) {
                                    "--cost-objects", "--report", file});
         EXPECT_TRUE(host.waitForFinished(120000));
         EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        return QString::fromUtf8(host.readAllStandardOutput());
     };
     const QString pdf = dir.filePath("ctb003.pdf"), xlsx = dir.filePath("ctb003.xlsx");
-    runHost(pdf);
-    runHost(xlsx);
+    // A PDF has pages; a workbook has sheets, and its line counts no pages.
+    const QString pdfRun = runHost(pdf);
+    EXPECT_TRUE(QRegularExpression("gravado em " + QRegularExpression::escape(pdf) + " \\(\\d+ páginas?\\)\n")
+                    .match(pdfRun)
+                    .hasMatch())
+        << pdfRun.toStdString();
+    EXPECT_TRUE(runHost(xlsx).contains("gravado em " + xlsx + "\n"));
     const QString printed = PdfText(pdf);
     const QVector<ctbtest::ReadSheet> book = ctbtest::ReadWorkbook(xlsx);
     ASSERT_EQ(book.size(), 3);
