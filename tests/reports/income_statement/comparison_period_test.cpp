@@ -69,10 +69,18 @@ TEST(ComparisonPeriod, VariationAgainstNegativeZeroAndBlankBases) {
         {"both zero", 0.0, 0.0, 0.0, std::nullopt},
         {"blank base", 80.0, std::nullopt, std::nullopt, std::nullopt},
         {"blank current", std::nullopt, 80.0, std::nullopt, std::nullopt},
+        // From the figures as printed (353.693,11 and 583.429,83), not from their unrounded difference
+        // (-229.736,712, which prints -229.736,71).
+        {"as printed", 353693.114, 583429.826, -229736.72, -229736.72 / 583429.83 * 100},
+        {"a base that prints zero", 80.0, 0.004, 80.0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Variation(c.current, c.compared), c.variation);
+        const Num variation = Variation(c.current, c.compared);
+        ASSERT_EQ(variation.has_value(), c.variation.has_value());
+        if (variation) {
+            EXPECT_NEAR(*variation, *c.variation, 1e-9);
+        }
         const Num percent = VariationPercent(c.current, c.compared);
         ASSERT_EQ(percent.has_value(), c.percent.has_value());
         if (percent) {

@@ -128,7 +128,8 @@ int Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatem
         sheet.WriteText(row, 1, l.sign);
         const std::optional<double> value = figure(q, l.field);
         Figure(sheet, row, 2, value, kMoney);
-        if (compared) {
+        // A share of revenue is compared nowhere in the PDF: its variation would be one of percentages.
+        if (compared && std::string_view(l.field) != "PERC_SOBRE_FATURAMENTO") {
             const std::optional<double> then = figure(*compared, l.field);
             Figure(sheet, row, 3, then, kMoney);
             Figure(sheet, row, 4, ctb::income_statement::Variation(value, then), kMoney);

@@ -1896,6 +1896,23 @@ TEST_F(IncomeStatementWindow, ADetailOfAFigureChangedSinceTheReportSaysTheDataCh
 // "Comparativo" block, whose comparison column is what a run of that period alone prints, each line
 // beside its label; without a comparison the block is not there.
 TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsLabel) {
+    // Bank fees of fractions of a cent in either period (10,004 and 5,006): their lines print rounded, and
+    // the variation printed beside them must be that of the printed figures.
+    auto admin = db::OpenConnection(erpDb->admin());
+    const std::string fee =
+        "insert into orbis_fin.movimento_bancario (sequencial_movimento_bancario, "
+        "sequencial_conta_corrente, codigo_especie, codigo_historico, data, valor, origem) "
+        "values (:s, 10, 2, 1, :d, :v, 'M')";
+    admin->Execute(fee, {db::Value(901), db::Value(db::EncodeDateTime(2024, 4, 10)), db::Value(10.004)});
+    admin->Execute(fee, {db::Value(902), db::Value(db::EncodeDateTime(2024, 3, 12)), db::Value(5.006)});
+    struct Remove {
+        db::Connection& admin;
+        ~Remove() {
+            admin.Execute("delete from orbis_fin.movimento_bancario where sequencial_movimento_bancario in "
+                          "(901, 902)",
+                          {});
+        }
+    } remove{*admin};
     window->ChkBxQuebrarObjetoCusto->setChecked(true);
     TypePeriod("01042024", "30042024");
     EXPECT_EQ(window->Label_PeriodoComparacao->text(), "");
@@ -1939,6 +1956,13 @@ TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsL
                 line = candidate;
         ASSERT_FALSE(line.isEmpty());
         EXPECT_EQ(line.trimmed().mid(label.size()).simplified(), printed.join(" "));
+        // As a reader checks the line: the printed current figure less the printed comparison figure is
+        // the printed variation, to the cent.
+        const QStringList numbers = line.trimmed().mid(label.size()).simplified().split(' ');
+        if (numbers.size() >= 3) {
+            auto cents = [](QString n) { return n.remove('.').remove(',').toLongLong(); };
+            EXPECT_EQ(cents(numbers[0]) - cents(numbers[1]), cents(numbers[2])) << line.toStdString();
+        }
         expenseLines += row[0].AsString() == "Despesas";
     }
     EXPECT_GT(expenseLines, 0);
@@ -1968,6 +1992,11 @@ TEST_F(IncomeStatementWindow, AComparisonPrintsEachFigureOfBothPeriodsBesideItsL
     EXPECT_NEAR(resumo.cells["D" + netProfit].value.toDouble(), expectedNet[3].AsFloat(), 1e-9);
     EXPECT_NEAR(resumo.cells["E" + netProfit].value.toDouble(), expectedNet[4].AsFloat(), 1e-9);
     EXPECT_NEAR(resumo.cells["F" + netProfit].value.toDouble(), expectedNet[5].AsFloat(), 1e-9);
+    // The share of revenue is compared nowhere in the PDF, nor in the workbook.
+    const QString share = rowOf(resumo, "% sobre Faturamento");
+    ASSERT_FALSE(share.isEmpty());
+    for (const char* column : {"D", "E", "F"})
+        EXPECT_FALSE(resumo.cells.contains(column + share)) << column;
     int sheetLines = 0;
     for (auto it = sheets[3].cells.begin(); it != sheets[3].cells.end(); ++it)
         sheetLines += it.key().startsWith('A') && it.value().value.toString().contains(" / ") &&

@@ -1,7 +1,9 @@
 #include "comparison_rows.h"
 
 #include "main_results.h"
+#include "platform/format/decimal_digits.h"
 
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -72,16 +74,30 @@ void AddLines(db::Query& expenses, std::map<LineKey, Line>& lines, bool current)
 
 } // namespace
 
+// A figure as the report prints it: rounded to the cent, half away from zero, on its decimal digits.
+double AsPrinted(double value) {
+    format::DecimalDigits digits(value);
+    digits.RoundToDecimals(2);
+    const std::string text = (digits.negative() ? "-" : "") +
+                             (digits.IntegerPart().empty() ? "0" : digits.IntegerPart()) + "." +
+                             digits.FractionPart(2);
+    double printed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), printed);
+    return printed;
+}
+
+// From the figures as printed, so that on every line the printed current figure less the printed
+// comparison figure is the printed variation, to the cent.
 std::optional<double> Variation(std::optional<double> current, std::optional<double> compared) {
     if (!current || !compared)
         return std::nullopt;
-    return *current - *compared;
+    return AsPrinted(AsPrinted(*current) - AsPrinted(*compared));
 }
 
 std::optional<double> VariationPercent(std::optional<double> current, std::optional<double> compared) {
-    if (!current || !compared || *compared == 0)
+    if (!current || !compared || AsPrinted(*compared) == 0)
         return std::nullopt;
-    return (*current - *compared) / std::fabs(*compared) * 100;
+    return *Variation(current, compared) / std::fabs(AsPrinted(*compared)) * 100;
 }
 
 db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQueries& compared) {
