@@ -96,20 +96,40 @@ double BarChart::Render(RenderContext& context, Block& block, double shift) {
                 min = std::min(min, *v);
                 max = std::max(max, *v);
             }
-    const Scale scale = ScaleFor(min, max);
-    const int steps = static_cast<int>(std::lround((scale.high - scale.low) / scale.step));
-    double scaleWidth = 0;
-    for (int i = 0; i <= steps; ++i)
-        scaleWidth = std::max(
-            scaleWidth, metrics.Width(font_, format::FormatFloat(scaleFormat_, scale.low + i * scale.step)));
-
-    // The plot leaves a figure's height above and below for the figures of the longest bars.
+    Scale scale = ScaleFor(min, max);
     const double namesHeight = 2 * line + kGap;
-    const QRectF plot(box.left() + scaleWidth + kGap, top, box.width() - scaleWidth - kGap,
+    auto scaleWidthOf = [&](const Scale& s) {
+        double width = 0;
+        for (double v = s.low; v <= s.high + s.step / 2; v += s.step)
+            width = std::max(width, metrics.Width(font_, format::FormatFloat(scaleFormat_, v)));
+        return width;
+    };
+    auto plotOf = [&](const Scale& s) {
+        const double width = scaleWidthOf(s);
+        return QRectF(box.left() + width + kGap, top, box.width() - width - kGap,
                       box.bottom() - namesHeight - top);
-    const double axisTop = plot.top() + figureLine + kGap;
-    const double axisHeight = plot.bottom() - figureLine - kGap - axisTop;
-    auto y = [&](double v) { return axisTop + (scale.high - v) / (scale.high - scale.low) * axisHeight; };
+    };
+    // The axis leaves a figure's height above and below it; the scale's last lines stand beyond the
+    // longest bars' figures too, a step further where a figure would run past them.
+    auto yOf = [&](const Scale& s, const QRectF& p) {
+        const double axisTop = p.top() + figureLine + kGap;
+        const double axisHeight = p.bottom() - figureLine - kGap - axisTop;
+        return [=](double v) { return axisTop + (s.high - v) / (s.high - s.low) * axisHeight; };
+    };
+    for (int grown = 0; grown < 4; ++grown) {
+        const auto y = yOf(scale, plotOf(scale));
+        const bool highShort = max > 0 && y(max) - 1 - figureLine < y(scale.high) - 1e-9;
+        const bool lowShort = min < 0 && y(min) + 1 + figureLine > y(scale.low) + 1e-9;
+        if (!highShort && !lowShort)
+            break;
+        if (highShort)
+            scale.high += scale.step;
+        if (lowShort)
+            scale.low -= scale.step;
+    }
+    const int steps = static_cast<int>(std::lround((scale.high - scale.low) / scale.step));
+    const QRectF plot = plotOf(scale);
+    const auto y = yOf(scale, plot);
 
     for (int i = 0; i <= steps; ++i) {
         const double v = scale.low + i * scale.step;

@@ -144,3 +144,35 @@ TEST(BarChart, NoScaleLineRunsThroughABarsFigure) {
         EXPECT_TRUE(onWhite);
     }
 }
+
+// Every figure stands beyond its bar's end (above a rising bar, below a falling one, however short) and
+// inside the scale: the scale grows a step where the longest bar's figure would run past its last line.
+TEST(BarChart, EachFigureStandsBeyondItsBarsEndInsideTheScale) {
+    ChartReport sample({"Receita Líquida", "CMV", "Lucro Líquido"},
+                       {{"Atual", QColor::fromRgba(kCurrent), {1000, 600, -60}}});
+    const PageList pages = Produce(sample.report);
+    ASSERT_EQ(pages.Count(), 2);
+    const auto legend = FindText(pages, "Atual", 2);
+    ASSERT_TRUE(legend);
+    const std::vector<ctbtest::ChartBar> bars = ctbtest::ChartBarsOf(pages, 1, {kCurrent}, legend->y);
+    ASSERT_EQ(bars.size(), 3u);
+    double topLine = 1e9, bottomLine = -1e9;
+    for (const PageItem& item : pages.At(1).items)
+        if (const auto* line = std::get_if<LineItem>(&item); line && line->color == 0xffc8c8c8) {
+            topLine = std::min(topLine, line->from.y());
+            bottomLine = std::max(bottomLine, line->from.y());
+        }
+    const double figureHeight = 6; // the figures' font, 2 points under the chart's
+    for (const ctbtest::ChartBar& bar : bars) {
+        SCOPED_TRACE(bar.figure.toStdString());
+        const auto figure = FindText(pages, bar.figure, 2);
+        ASSERT_TRUE(figure);
+        if (bar.figure.startsWith('-')) {
+            EXPECT_GT(figure->y - figureHeight * 0.8, bar.rect.bottom()) << "below the bar's foot";
+            EXPECT_LE(figure->y, bottomLine) << "inside the scale";
+        } else {
+            EXPECT_LT(figure->y, bar.rect.top()) << "above the bar's top";
+            EXPECT_GE(figure->y - figureHeight * 0.8, topLine) << "inside the scale";
+        }
+    }
+}
