@@ -21,7 +21,7 @@ ConnectFailure DescribeConnectFailure(const std::exception& error) {
     if (dynamic_cast<const config::SettingsError*>(&error))
         return {technical, {}};
     // First match wins: a server that refused the login also says "connection to server ... failed".
-    static const std::array<std::pair<const char*, const char*>, 14> kPatterns{{
+    static const std::array<std::pair<const char*, const char*>, 15> kPatterns{{
         // Another session or program holds what the host must write (its hand-over rows) past the wait.
         {"database is locked",
          "O banco de dados está ocupado por outra operação. Tente novamente em instantes."},
@@ -34,6 +34,7 @@ ConnectFailure DescribeConnectFailure(const std::exception& error) {
         {"does not exist", "O banco de dados do ERP não foi encontrado. Verifique o servidor configurado."},
         {"main.db is missing",
          "O banco de dados do ERP não foi encontrado. Verifique o servidor configurado."},
+        {"main.db is empty", "O banco de dados do ERP não foi encontrado. Verifique o servidor configurado."},
         {"file is not a database", "O banco de dados do ERP está danificado e não pode ser aberto."},
         {"malformed", "O banco de dados do ERP está danificado e não pode ser aberto."},
         {"unable to open database",

@@ -1,10 +1,13 @@
 #include "erp/erp_database.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "platform/db/error.h"
 
@@ -55,24 +58,35 @@ void StoreRolePassword(db::Connection& connection, const std::string& password) 
 
 db::ConnectionSettings CreateOnSqlite(const CreateOptions& options) {
     fs::path folder = options.admin.server.substr(std::string("sqlite:").size());
-    fs::create_directories(folder);
+    // The ERP's data are the company's: a folder made here, and every file, are the owner's alone (the
+    // engine gives its log files the database file's permissions).
+    if (fs::create_directories(folder))
+        fs::permissions(folder, fs::perms::owner_all);
     for (const auto& entry : fs::directory_iterator(folder)) {
         std::string ext = entry.path().extension().string();
         if (ext == ".db" || ext == ".db-wal" || ext == ".db-shm")
             fs::remove(entry.path());
     }
-    // An empty file is an empty SQLite database; the connection opens main.db and attaches each other one
-    // as its schema, and never creates a file itself.
-    std::ofstream(folder / "main.db");
+    // Each file made a database here, as the connection opens main.db and attaches each other one as its
+    // schema but never takes an empty file for one. Every file in write-ahead-log mode, which stays with
+    // the file: a session writing (the host's hand-over into orbis.db, say) then never waits for another
+    // that is reading, nor a reader for it.
+    std::vector<fs::path> files{folder / "main.db"};
     for (const char* schema : kSchemas)
-        std::ofstream(folder / (std::string(schema) + ".db"));
+        files.push_back(folder / (std::string(schema) + ".db"));
+    for (const fs::path& file : files) {
+        std::ofstream{file};
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        sqlite3* raw = nullptr;
+        const bool made =
+            sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const std::string reason = raw ? sqlite3_errmsg(raw) : "out of memory";
+        sqlite3_close(raw);
+        if (!made)
+            throw db::Error(file.string() + ": " + reason);
+    }
     auto connection = db::OpenConnection(options.admin);
-    // Every file in write-ahead-log mode, which stays with the file: a session writing (the host's
-    // hand-over into orbis.db, say) then never waits for another that is reading, nor a reader for it.
-    // Set file by file, since a mode set on a connection reaches only its main file.
-    connection->ExecuteScript("PRAGMA main.journal_mode = WAL");
-    for (const char* schema : kSchemas)
-        connection->ExecuteScript(std::string("PRAGMA \"") + schema + "\".journal_mode = WAL");
     connection->ExecuteScript("begin");
     RunScripts(*connection);
     StoreRolePassword(*connection, options.rolePassword);

@@ -2,7 +2,10 @@
 // planners see the tables as they are and not as guesses about tables they have never read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "erp/demo.h"
@@ -52,6 +55,28 @@ TEST(LoadDemo, LeavesEveryReportingSchemaAnalysed) {
                             {"orbis_nfe", "item_nota"}};
     for (const Table& table : tables)
         EXPECT_GT(StatisticsRows(*admin, table), 0) << table.schema << "." << table.name;
+}
+
+// The ERP's files hold the company's data: the folder made for them and every file in it, the engine's
+// log files too, are the owner's alone, whatever the process's file mask.
+TEST(LoadDemo, TheDatabaseFilesAreTheOwnersAlone) {
+    if (EngineUnderTest() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps its own files";
+    const mode_t mask = umask(022);
+    TestDatabase database(EngineUnderTest(), true);
+    umask(mask);
+    auto admin = db::OpenConnection(database.admin());
+    admin->Execute("select count(*) from orbis.orbis_session", {});
+    const std::filesystem::path folder = database.admin().server.substr(std::string("sqlite:").size());
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++files;
+        EXPECT_EQ(entry.status().permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << entry.path();
+    }
+    EXPECT_GT(files, 8);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -67,6 +68,11 @@ void CheckSettingsFile() {
                             "\" guarda senhas e pode ser lido por outros usuários; restrinja o acesso "
                             "ao dono com: chmod 600 \"" +
                             path + "\"");
+    // Nor is a file that another user owns (and may rewrite at will) one's own settings: as for ssh's,
+    // only the user's own or the administrator's are taken.
+    if (status.st_uid != geteuid() && status.st_uid != 0)
+        throw SettingsError("O arquivo de configuração \"" + path +
+                            "\" pertence a outro usuário e não é usado; use um arquivo seu, com: chmod 600");
 }
 
 std::string Setting(const std::string& key, const std::string& fallback) {

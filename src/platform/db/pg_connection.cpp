@@ -257,6 +257,10 @@ public:
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
+        // The server's message alone: the text of a statement (with its values), its lines, its caret and
+        // the context of the function that ran it stay out of every message the layer gives.
+        PQsetErrorVerbosity(conn_, PQERRORS_TERSE);
+        PQsetErrorContextVisibility(conn_, PQSHOW_CONTEXT_NEVER);
         user_ = PQuser(conn_);
         // Taken once, here: PQcancel on it is safe from any thread, where the connection itself is not.
         cancel_ = PQgetCancel(conn_);

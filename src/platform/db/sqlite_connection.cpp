@@ -176,6 +176,11 @@ public:
         // Opening never creates a database: a folder without one is a wrong setting, not a new ERP.
         if (!std::filesystem::is_regular_file(folder / "main.db"))
             throw Error("No ERP database found in folder '" + folder.string() + "' (main.db is missing)");
+        // The engine takes an empty file for a new database and would write one into it: a file the user
+        // named as the ERP's is never written to as anything else.
+        std::error_code sizeError;
+        if (std::filesystem::file_size(folder / "main.db", sizeError) == 0 && !sizeError)
+            throw Error("No ERP database found in folder '" + folder.string() + "' (main.db is empty)");
         if (sqlite3_open_v2(main.c_str(), &db_, SQLITE_OPEN_READWRITE, CancellableVfsName()) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);

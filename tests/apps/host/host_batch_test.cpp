@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,14 @@ TEST_F(HostBatch, SessionsThatCannotOpenFailWithTheErpMessage) {
                              env.Set("CTB_SERVER", "sqlite:" + (dir / "danificado").string());
                          },
                          "O banco de dados do ERP está danificado e não pode ser aberto."});
+        // An empty file is no database of the ERP: it is refused, and left as it was.
+        cases.push_back({"empty main.db",
+                         [&] {
+                             std::filesystem::create_directories(dir / "zerado");
+                             std::ofstream(dir / "zerado" / "main.db");
+                             env.Set("CTB_SERVER", "sqlite:" + (dir / "zerado").string());
+                         },
+                         "O banco de dados do ERP não foi encontrado. Verifique o servidor configurado."});
         cases.push_back({"empty folder",
                          [&] {
                              std::filesystem::create_directories(dir / "vazio");
@@ -133,6 +142,9 @@ TEST_F(HostBatch, SessionsThatCannotOpenFailWithTheErpMessage) {
             << run.err;
         for (const std::string& secret : {erpDb.user().password, erpDb.rolePassword()})
             EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
+    }
+    if (!pg) {
+        EXPECT_EQ(std::filesystem::file_size(dir / "zerado" / "main.db"), 0u);
     }
     std::filesystem::remove_all(dir);
 }
@@ -180,6 +192,17 @@ TEST_F(HostBatch, UnusableSettingsAreRefusedSayingWhy) {
         {"no user", [&] { env.Set("CTB_DB_USER", std::nullopt); },
          "Informe o usuário do banco de dados (CTB_DB_USER)."},
     };
+    // A private file of another user: whoever owns it may rewrite it at will, so it is not one's settings.
+    if (geteuid() == 0)
+        cases.push_back(
+            {"a file another user owns",
+             [&] {
+                 writeSettings(server, 0600);
+                 ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+                 env.Set("CTB_SETTINGS", file);
+             },
+             "O arquivo de configuração \"" + file +
+                 "\" pertence a outro usuário e não é usado; use um arquivo seu, com: chmod 600"});
     const std::string passwordInServer =
         "O servidor do banco de dados (SERVER NAME) não pode conter a senha: retire "
         "\"password=...\" dele e informe a senha em CTB_DB_PASSWORD.";

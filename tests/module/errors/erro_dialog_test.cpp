@@ -15,10 +15,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "erp_session.h"
@@ -258,6 +260,43 @@ TEST_F(ErroDialog, ALostConnectionStillShowsTheErrorAndTheApplicationGoesOn) {
     Seen second = ClickFailingButton([] { throw std::runtime_error("depois da queda"); });
     EXPECT_TRUE(second.shown);
     EXPECT_EQ(second.memo, "depois da queda");
+}
+
+// A session ended while a server function runs: the technical text keeps the server's message, not the
+// statement the function ran, its lines, its caret or its context.
+TEST_F(ErroDialog, ASessionEndedInsideAServerFunctionShowsNoStatementText) {
+    if (!Postgres())
+        GTEST_SKIP() << "an embedded database has no session to end";
+    auto admin = db::OpenConnection(erpDb->admin());
+    admin->ExecuteScript(
+        "create or replace function public.ctb_teste_espera(segundos integer) returns integer "
+        "language plpgsql as $$\nbegin\n  perform pg_sleep(segundos);\n  return 1;\nend $$");
+    db::Query pid("Data_Base");
+    pid.SetSQL("select pg_backend_pid() as pid from dual");
+    pid.Open();
+    const double backend = pid.FieldByName("pid").AsFloat();
+    // Ends the session once it sleeps inside the function, as the server shows it.
+    std::thread ender([&] {
+        auto watcher = db::OpenConnection(erpDb->admin());
+        for (int look = 0; look < 60000; ++look) {
+            const db::ResultSet r = watcher->Execute("select count(*) from pg_stat_activity where pid = "
+                                                     "cast(:p as integer) and wait_event = 'PgSleep'",
+                                                     {db::Value(backend)});
+            if (r.rows[0][0].AsInteger() > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        watcher->Execute("select pg_terminate_backend(cast(:p as integer))", {db::Value(backend)});
+    });
+    Seen seen = RunFailing("select public.ctb_teste_espera(600) as x from dual");
+    ender.join();
+    admin->ExecuteScript("drop function public.ctb_teste_espera(integer)");
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.technical.contains("terminating connection due to administrator command"))
+        << seen.technical.toStdString();
+    for (const QString& text : {seen.technical, seen.clipboard})
+        for (const char* statementPart : {"pg_sleep", "QUERY", "LINE", "CONTEXT", "PL/pgSQL", "^", "perform"})
+            EXPECT_FALSE(text.contains(statementPart)) << statementPart << " in " << text.toStdString();
 }
 
 // Every way the server or the client library words a lost connection reads as the one message, without
