@@ -133,7 +133,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (options.module || !options.report.empty())
             return RunModule(*session, settings, options, out, err);
     } catch (const std::exception& e) {
-        err << "ctb-host: " << e.what() << "\n";
+        const ConnectFailure failure = DescribeStatementFailure(e);
+        err << "ctb-host: " << failure.message << "\n";
+        if (!failure.technical.empty())
+            err << "ctb-host: detalhe técnico: " << failure.technical << "\n";
         return 2;
     }
     return 0;

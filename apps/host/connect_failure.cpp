@@ -13,7 +13,21 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+const char* const kBusy = "O banco de dados está ocupado por outra operação. Tente novamente em instantes.";
+
+bool IsLockWait(const std::string& text) {
+    return Contains(text, "database is locked") || Contains(text, "lock timeout") ||
+           Contains(text, "locking protocol");
+}
+
 } // namespace
+
+ConnectFailure DescribeStatementFailure(const std::exception& error) {
+    const std::string technical = error.what();
+    if (IsLockWait(technical))
+        return {kBusy, technical};
+    return {technical, {}};
+}
 
 ConnectFailure DescribeConnectFailure(const std::exception& error) {
     const std::string technical = error.what();

@@ -14,5 +14,8 @@ struct ConnectFailure {
 };
 
 ConnectFailure DescribeConnectFailure(const std::exception& error);
+// A statement of an open session that failed: another session's or program's lock that outlasted the wait
+// reads as the ERP's busy message (the engine's text apart); any other failure as its own text.
+ConnectFailure DescribeStatementFailure(const std::exception& error);
 
 } // namespace host

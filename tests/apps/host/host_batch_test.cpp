@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "batch_mode.h"
+#include "table_held.h"
 #include "test_database.h"
 
 namespace {
@@ -147,6 +148,28 @@ TEST_F(HostBatch, SessionsThatCannotOpenFailWithTheErpMessage) {
         EXPECT_EQ(std::filesystem::file_size(dir / "zerado" / "main.db"), 0u);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A table of the session's set-up held by another session or program past the lock wait: the ERP's busy
+// message, the engine's text as the technical detail, whichever statement waited.
+TEST_F(HostBatch, AHeldTableOfTheSessionGivesTheBusyMessage) {
+    env.Set("CTB_LOCK_TIMEOUT", "0.2");
+    const std::pair<const char*, const char*> tables[] = {{"orbis.usuario_empresa", "orbis"},
+                                                          {"orbis_fis.empresa", "orbis_fis"}};
+    for (const auto& [table, schema] : tables) {
+        SCOPED_TRACE(table);
+        if (erpDb.engine() == db::Engine::SQLite)
+            ctbtest::UseRollbackJournal(erpDb, schema);
+        const ctbtest::TableHeld held(erpDb, table, schema);
+        const BatchRun run = RunHost({"--company", "1"});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(
+            run.err.rfind("ctb-host: O banco de dados está ocupado por outra operação. Tente novamente em "
+                          "instantes.\nctb-host: detalhe técnico: ",
+                          0),
+            0)
+            << run.err;
+    }
 }
 
 // Settings that cannot be used are said to be so, naming what to fix, before any connection is tried.
