@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -23,8 +22,7 @@ bool LosesDigits(const std::string& typed, double value) {
     if (std::fabs(value) < 1e15 || std::fmod(value, 1.0) != 0 ||
         typed.find_first_of(".eE") != std::string::npos)
         return false;
-    char exact[512];
-    std::snprintf(exact, sizeof exact, "%.0f", std::fabs(value));
+    const std::string exact = plain_number::Fixed(std::fabs(value), 0);
     std::size_t first = typed.find_first_not_of("+-");
     first = typed.find_first_not_of('0', first == std::string::npos ? 0 : first);
     return first == std::string::npos || typed.substr(first) != exact;

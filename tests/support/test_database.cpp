@@ -125,4 +125,13 @@ ScopedSetting::~ScopedSetting() {
         unsetenv(name_.c_str());
 }
 
+bool WaitsForALockNow(db::Connection& watcher, const std::string& user) {
+    return watcher
+               .Execute("select count(*) from pg_stat_activity where usename::text = :u "
+                        "and wait_event_type = 'Lock'",
+                        {db::Value(user)})
+               .rows[0][0]
+               .AsInteger() > 0;
+}
+
 } // namespace ctbtest

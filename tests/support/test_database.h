@@ -46,6 +46,10 @@ private:
 // Admin settings of the test cluster's maintenance database (from CTB_TEST_PG).
 db::ConnectionSettings PostgresAdmin();
 
+// PostgreSQL: whether a session of `user` waits for a lock inside a statement now, as `watcher` (an
+// administrator's session) sees it in the server.
+bool WaitsForALockNow(db::Connection& watcher, const std::string& user);
+
 // Puts one schema file of a SQLite ERP database into rollback-journal mode, as a database made by an
 // older tool keeps it: there, unlike in the write-ahead-log mode the ERP's files are made in, another
 // program's write transaction holds the file's readers. Only while no connection has the file open.

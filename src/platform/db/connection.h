@@ -137,6 +137,11 @@ struct ConnectionSettings {
     std::string password;
 };
 
+// Whether a SERVER NAME text names a password ("postgresql:" with libpq's "password = x" in any case, a
+// URI's "user:secret@" or "?password="): the password travels only in its own setting, so such a text is
+// refused wherever it is given.
+CTBDB_EXPORT bool ServerNamesAPassword(const std::string& server);
+
 // `stop`, when given, may be set from another thread while the connection opens: the opening then gives up
 // waiting (for the server's answer, or for another program's lock on the files) and throws db::Error.
 CTBDB_EXPORT std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings,

@@ -39,29 +39,14 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// A password in the list is refused as in SERVER NAME: the replicas are reached with the user's own.
-bool NamesAPassword(const std::string& server) {
-    if (server.rfind(kPostgres, 0) != 0)
-        return false;
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(server.substr(std::string(kPostgres).size()).c_str(), &error);
-    PQfreemem(error);
-    if (!options)
-        return false;
-    bool named = false;
-    for (PQconninfoOption* o = options; o->keyword; ++o)
-        named = named || (o->val && std::string(o->keyword) == "password");
-    PQconninfoFree(options);
-    return named;
-}
-
 std::vector<std::string> ReplicaServers(const std::string& text) {
     std::vector<std::string> servers;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t bar = text.find('|', start);
         const std::string server = Trimmed(text.substr(start, bar == std::string::npos ? bar : bar - start));
-        if (NamesAPassword(server))
+        // Refused as in SERVER NAME: the replicas are reached with the user's own password.
+        if (ServerNamesAPassword(server))
             throw Error(std::string(kServersKey) +
                         " não pode conter a senha: retire \"password=...\" dele; as réplicas usam a senha de "
                         "CTB_DB_PASSWORD.");

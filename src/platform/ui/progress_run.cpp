@@ -350,7 +350,6 @@ void ProgressRun::Stop() {
     if (stopped_)
         return;
     stopped_ = true;
-    stopRequested_ = true;
     if (window_)
         window_->B_Cancelar->setEnabled(false);
     StartCanceller();

@@ -104,9 +104,9 @@ public:
     // "Cancelar" (window thread).
     void Stop();
     bool Stopped() const { return stopped_; }
-    // Set once the run is stopped; a worker hands it to what waits without a statement to cancel (a
-    // connection being opened).
-    const std::atomic<bool>& StopRequested() const { return stopRequested_; }
+    // The same, for a worker to hand to what waits without a statement to cancel (a connection being
+    // opened).
+    const std::atomic<bool>& StopRequested() const { return stopped_; }
     // The statements are over: the progress window closes and the user's input flows again.
     void Finish();
 
@@ -144,8 +144,7 @@ private:
     Settings settings_;
     QPointer<QWidget> owner_;
     QString step_;
-    bool stopped_ = false;
-    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> stopped_{false}; // set on the window thread, read by workers
     bool finished_ = false;
     bool drawn_ = false;
     QPointer<ProgressWindow> window_;

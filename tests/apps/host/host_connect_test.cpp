@@ -118,12 +118,7 @@ protected:
     bool ErpSessionWaitsForALock() {
         if (!watcher)
             watcher = db::OpenConnection(ctbtest::PostgresAdmin());
-        return watcher
-                   ->Execute("select count(*) from pg_stat_activity where usename::text = :u "
-                             "and wait_event_type = 'Lock'",
-                             {db::Value(erpDb->erpUser().name)})
-                   .rows[0][0]
-                   .AsInteger() > 0;
+        return ctbtest::WaitsForALockNow(*watcher, erpDb->erpUser().name);
     }
 
     // Clicks "Conectar"; once the progress window is drawn and `waits` holds, clicks its "Cancelar". True

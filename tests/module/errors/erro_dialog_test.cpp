@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -275,20 +275,23 @@ TEST_F(ErroDialog, ASessionEndedInsideAServerFunctionShowsNoStatementText) {
     pid.SetSQL("select pg_backend_pid() as pid from dual");
     pid.Open();
     const double backend = pid.FieldByName("pid").AsFloat();
-    // Ends the session once it sleeps inside the function, as the server shows it.
+    // Ends the session once the server shows it asleep inside the function, looking again at once until
+    // then (each look is a round trip to the server); should the statement end first, nothing is ended.
+    std::atomic<bool> over{false};
     std::thread ender([&] {
         auto watcher = db::OpenConnection(erpDb->admin());
-        for (int look = 0; look < 60000; ++look) {
+        while (!over) {
             const db::ResultSet r = watcher->Execute("select count(*) from pg_stat_activity where pid = "
                                                      "cast(:p as integer) and wait_event = 'PgSleep'",
                                                      {db::Value(backend)});
-            if (r.rows[0][0].AsInteger() > 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (r.rows[0][0].AsInteger() > 0) {
+                watcher->Execute("select pg_terminate_backend(cast(:p as integer))", {db::Value(backend)});
+                return;
+            }
         }
-        watcher->Execute("select pg_terminate_backend(cast(:p as integer))", {db::Value(backend)});
     });
     Seen seen = RunFailing("select public.ctb_teste_espera(600) as x from dual");
+    over = true;
     ender.join();
     admin->ExecuteScript("drop function public.ctb_teste_espera(integer)");
     EXPECT_TRUE(seen.shown);

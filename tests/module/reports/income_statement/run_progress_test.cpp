@@ -254,11 +254,7 @@ protected:
         auto watcher = db::OpenConnection(ctbtest::PostgresAdmin());
         const auto giveUp = Clock::now() + kHangBreaker;
         while (Clock::now() < giveUp) {
-            db::ResultSet r =
-                watcher->Execute("select count(*) from pg_stat_activity where usename::text = :u "
-                                 "and wait_event_type = 'Lock'",
-                                 {db::Value(erpDb->erpUser().name)});
-            if (r.rows[0][0].AsInteger() > 0)
+            if (ctbtest::WaitsForALockNow(*watcher, erpDb->erpUser().name))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -310,12 +306,7 @@ protected:
     bool ErpSessionWaitsForALockNow() {
         if (!lockWatcher)
             lockWatcher = db::OpenConnection(ctbtest::PostgresAdmin());
-        return lockWatcher
-                   ->Execute("select count(*) from pg_stat_activity where usename::text = :u "
-                             "and wait_event_type = 'Lock'",
-                             {db::Value(erpDb->erpUser().name)})
-                   .rows[0][0]
-                   .AsInteger() > 0;
+        return ctbtest::WaitsForALockNow(*lockWatcher, erpDb->erpUser().name);
     }
     std::unique_ptr<db::Connection> lockWatcher;
 
