@@ -117,6 +117,13 @@ struct Material {
     int box;
 };
 
+// How many units of a given cost make about the value a line of an invoice is worth: lines of cheap and
+// of dear goods then weigh alike, so a month's sales and purchases follow the season instead of a few
+// lines of the dearest materials.
+double UnitsWorth(double lineValue, double unitCost, int most) {
+    return std::clamp(std::round(lineValue / unitCost), 1.0, static_cast<double>(most));
+}
+
 struct Movement {
     int warehouse, material, company;
     int day;
@@ -359,7 +366,7 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
             double inflation = 1 + 0.06 * day / 365.0;
             moves.push_back({warehouses[static_cast<std::size_t>(wi)].code, m.code,
                              warehouses[static_cast<std::size_t>(wi)].company, day, entry,
-                             static_cast<double>(entry ? rnd.Int(20, 300) : rnd.Int(1, 60)),
+                             static_cast<double>(entry ? rnd.Int(10, 110) : rnd.Int(5, 60)),
                              Round(m.baseCost * inflation * rnd.Real(0.95, 1.05), 4)});
         }
         std::sort(moves.begin(), moves.end(), [](const Movement& a, const Movement& b) {
@@ -383,6 +390,10 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
         std::int64_t seq = 1;
         for (std::size_t i = 0; i < moves.size();) {
             double quantity = 0;
+            // The balance brought forward is the level the company keeps: no goods are ordered while the
+            // shelf holds twice that, so the stock stays the size of the business rather than growing
+            // with every entry.
+            const double level = moves[i].quantity;
             bool dayMoved = false;
             std::size_t j = i;
             for (; j < moves.size() && moves[j].warehouse == moves[i].warehouse &&
@@ -392,7 +403,9 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
                 const Material& m = materials[static_cast<std::size_t>(mv.material - 1)];
                 if (!mv.entry && mv.quantity > quantity)
                     mv.quantity = quantity; // never issue more than there is
-                if (mv.entry || mv.quantity > 0) {
+                if (mv.entry && mv.day >= 0 && quantity >= 2 * level)
+                    mv.quantity = 0;
+                if (mv.quantity > 0) {
                     quantity += mv.entry ? mv.quantity : -mv.quantity;
                     double peso = Round(mv.quantity * m.weight, 3);
                     mov.Add({seq++, mv.company, mv.warehouse, mv.material, date(mv.day), mv.entry ? "E" : "S",
@@ -583,10 +596,11 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
 
         int invoiceTitles = scale.payableTitles * 7 / 10;
         for (int made = 0; made < invoiceTitles;) {
-            int day = rnd.Int(0, days - 1);
+            bool consumption = rnd.Chance(0.1);
+            // Goods are bought as they are sold, so the stock follows the season rather than piling up.
+            int day = consumption ? rnd.Int(0, days - 1) : salesDay();
             int company = rnd.Chance(0.9) ? 1 : rnd.Chance(0.7) ? 2 : 3;
             int supplier = rnd.Int(1, suppliers);
-            bool consumption = rnd.Chance(0.1);
             double r = rnd.Real(0, 1);
             const char* situacao = r < 0.9 ? "F" : r < 0.95 ? "A" : "C";
             std::int64_t note = neSeq++;
@@ -596,7 +610,8 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
                 const Material& m = materials[static_cast<std::size_t>(
                     rnd.Pick(consumption ? otherMaterials : productMaterials) - 1)];
                 bool box = m.hasBox && rnd.Chance(0.7);
-                double qty = rnd.Int(1, box ? 40 : 300);
+                double qty = UnitsWorth(rnd.Real(2400, 6000), (box ? m.box : 1) * m.weight * m.baseCost,
+                                        box ? 40 : 300);
                 double merch = Cents(qty * (box ? m.box : 1) * m.weight * m.baseCost * rnd.Real(0.95, 1.1));
                 Value ipi = rnd.Chance(0.3) ? Value(Cents(merch * 0.05)) : null;
                 Value st = rnd.Chance(0.15) ? Value(Cents(merch * 0.07)) : null;
@@ -621,7 +636,7 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
                     vn.Add({vnSeq++, note, a.title, date(day), paid});
                     break;
                 }
-            int installments = noteTotal > 2000 ? rnd.Int(2, 3) : 1;
+            int installments = noteTotal > 40000 ? rnd.Int(2, 3) : 1;
             double left = noteTotal;
             for (int k = 0; k < installments; ++k, ++made) {
                 double value = k + 1 == installments ? Cents(left) : Cents(noteTotal / installments);
@@ -826,7 +841,8 @@ DemoSummary GenerateReportingData(db::Connection& c, const DemoScale& scale, std
             double noteTotal = 0;
             for (int k = 0; k < items; ++k) {
                 const Material& m = materials[static_cast<std::size_t>(rnd.Pick(productMaterials) - 1)];
-                double volumes = rnd.Int(1, 30);
+                double volumes =
+                    UnitsWorth(rnd.Real(6000, 14000), m.weight * (m.hasBox ? m.box : 1) * m.baseCost, 400);
                 double qty = Round(volumes * m.weight * (m.hasBox ? m.box : 1), 3);
                 double item = Cents(qty * m.baseCost * rnd.Real(1.25, 1.6));
                 noteTotal += item;
