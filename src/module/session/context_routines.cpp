@@ -79,6 +79,15 @@ constexpr const char* kConnectionLostTexts[] = {
     "SSL connection has been closed unexpectedly",
 };
 
+// The texts of a wait for another session's (or program's) lock that ran out. The lock may be on the
+// ERP's own message table or file, so asking it would wait again and then fail with the raw text.
+constexpr const char* kLockWaitTexts[] = {
+    "database is locked",    // SQLite: the busy wait for another writer ran out
+    "lock timeout",          // PostgreSQL: canceling statement due to lock timeout
+    "locking protocol",      // SQLite: the write-ahead log's read marks stayed held
+    "could not obtain lock", // PostgreSQL: a lock asked for without waiting
+};
+
 } // namespace
 
 std::optional<QString> MensagemSemServidor(const std::string& rawText) {
@@ -88,12 +97,16 @@ std::optional<QString> MensagemSemServidor(const std::string& rawText) {
     for (const char* text : kConnectionLostTexts)
         if (rawText.find(text) != std::string::npos)
             return QString(kConexaoPerdida);
+    for (const char* text : kLockWaitTexts)
+        if (rawText.find(text) != std::string::npos)
+            return QString(kBancoOcupado);
     return std::nullopt;
 }
 
 QString MensagemErro(const std::string& rawText) {
     // A lost connection cannot be asked for its own message, and asking another one that may go the
-    // same way only delays the answer: this fault is told the same way without the server.
+    // same way only delays the answer; a busy database may hold the message table itself: these faults
+    // are told the same way without the server.
     if (std::optional<QString> local = MensagemSemServidor(rawText))
         return *local;
     db::Query q("Data_Base");

@@ -30,6 +30,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "erp_session.h"
@@ -701,6 +702,105 @@ TEST_F(DatabaseFaults, SqliteFolderBecameReadOnly) {
     }
     Reconnect();
     ExpectTheSameFiguresAsBefore("read-only");
+}
+
+// ---- Both engines: whatever the run reads, held past the lock wait ----
+
+// The files of a SQLite ERP database, one per schema.
+constexpr const char* kSchemaFiles[] = {"main",      "orbis",     "orbis_fis", "orbis_mat",
+                                        "orbis_fin", "orbis_ven", "orbis_nfe", "orbis_ger"};
+
+// A database of its own where every schema file keeps the older journal mode, so that another program's
+// write holds the run's reads of any of them.
+class HeldDuringARun : public DatabaseFaults {
+protected:
+    static void SetUpTestSuite() {
+        CreateDatabase();
+        if (erpDb->engine() == db::Engine::SQLite)
+            for (const char* schema : kSchemaFiles)
+                ctbtest::UseRollbackJournal(*erpDb, schema);
+    }
+
+    // The tables of the ERP's schemas on the server; the schema files on SQLite.
+    std::vector<std::string> Holdable() const {
+        std::vector<std::string> all;
+        if (erpDb->engine() == db::Engine::SQLite) {
+            all.assign(std::begin(kSchemaFiles), std::end(kSchemaFiles));
+            return all;
+        }
+        auto admin = db::OpenConnection(erpDb->admin());
+        for (const auto& row : admin
+                                   ->Execute("select table_schema || '.' || table_name from "
+                                             "information_schema.tables where table_schema like 'orbis%' "
+                                             "order by 1",
+                                             {})
+                                   .rows)
+            all.push_back(row[0].AsString());
+        return all;
+    }
+    std::unique_ptr<FileHeld> HoldFile(const std::string& schema) const {
+        return std::make_unique<FileHeld>((FolderOf(erpDb->user()) / (schema + ".db")).string());
+    }
+};
+
+// Every table of the ERP's schemas (every schema file on SQLite) held by another session or program past
+// the lock wait, once the module has its session: wherever the run reads it, the error dialog and the
+// unattended export's message say that the database is busy, and never pass on the engine's text.
+TEST_F(HeldDuringARun, EveryTableTheRunReadsGivesTheBusyMessage) {
+    // Tables a run has no reason to read: the session's and the accounting's own, and stock movements,
+    // which the balances stand for. Holding them leaves the run as it was.
+    const std::set<std::string> unread = {"main",
+                                          "orbis.ajuste_relogio",
+                                          "orbis.mensagem_erro",
+                                          "orbis.orbis_session",
+                                          "orbis.senha_papel",
+                                          "orbis_fis.inconsistencia_contabilizacao",
+                                          "orbis_fis.inconsistencia_pendente",
+                                          "orbis_fis.lancamento_contabil",
+                                          "orbis_fis.lote_contabil",
+                                          "orbis_mat.movimento_estoque"};
+    ctbtest::ScopedSetting shortWait("CTB_LOCK_TIMEOUT", "0.2");
+    Reconnect();
+    const bool pg = erpDb->engine() == db::Engine::PostgreSQL;
+    auto runWhileHeld = [&](const std::vector<std::string>& tables) {
+        std::vector<std::unique_ptr<TableHeld>> heldTables;
+        std::vector<std::unique_ptr<FileHeld>> heldFiles;
+        for (const std::string& table : tables)
+            pg ? heldTables.push_back(std::make_unique<TableHeld>(erpDb->admin(), table))
+               : heldFiles.push_back(HoldFile(table));
+        errors.clear();
+        shown.clear();
+        const bool previewed = !Preview().isEmpty();
+        CTB003_ResultadoPDF result{};
+        const bool exported = RunUnattended(result);
+        return std::pair(previewed, exported);
+    };
+    int read = 0;
+    for (const std::string& table : Holdable()) {
+        SCOPED_TRACE(table);
+        const auto [previewed, exported] = runWhileHeld({table});
+        if (!previewed) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], kBusy) << errors[0];
+        }
+        if (!exported) {
+            EXPECT_EQ(message, kBusy) << technical;
+        }
+        // The company list is read as the window opens, before the run: the export reads it itself.
+        const bool readByTheRun = !exported;
+        EXPECT_EQ(readByTheRun, !unread.count(table));
+        read += readByTheRun;
+    }
+    EXPECT_GT(read, 0);
+    // The ERP's own message table held as well: the answer does not wait for it.
+    const auto [previewed, exported] =
+        runWhileHeld(pg ? std::vector<std::string>{"orbis_mat.familia", "orbis.mensagem_erro"}
+                        : std::vector<std::string>{"orbis_mat", "orbis"});
+    EXPECT_FALSE(previewed);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], kBusy) << errors[0];
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(message, kBusy) << technical;
 }
 
 } // namespace
