@@ -1,12 +1,11 @@
 #include "erp/erp_database.h"
+#include "erp/scram_verifier.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <vector>
 
 #include "platform/db/error.h"
@@ -42,18 +41,11 @@ void RunScripts(db::Connection& connection) {
     }
 }
 
-std::string NewSalt() {
-    std::random_device device;
-    std::ostringstream s;
-    for (int i = 0; i < 4; ++i)
-        s << std::hex << device();
-    return s.str();
-}
-
+// The role's password is kept as the server keeps a login's: a verifier it cannot be read back from.
 void StoreRolePassword(db::Connection& connection, const std::string& password) {
-    std::string salt = NewSalt();
-    connection.Execute("insert into orbis.senha_papel (papel, sal, hash) values ('ORBIS_USER', :sal, :hash)",
-                       {db::Value(salt), db::Value(HashRolePassword(salt, password))});
+    connection.Execute(
+        "insert into orbis.senha_papel (papel, verificador) values ('ORBIS_USER', :verificador)",
+        {db::Value(MakeScramVerifier(password))});
 }
 
 db::ConnectionSettings CreateOnSqlite(const CreateOptions& options) {

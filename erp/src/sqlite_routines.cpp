@@ -1,8 +1,6 @@
 // Server-side routines of the ERP database on SQLite, registered on every connection.
 #include <sqlite3.h>
 
-#include <QCryptographicHash>
-
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "erp/erp_database.h"
+#include "erp/scram_verifier.h"
 #include "platform/db/error.h"
 #include "platform/db/sqlite_extensions.h"
 #include "platform/db/value.h"
@@ -165,21 +164,18 @@ void MensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void SetRoleOrbisUser(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string password = TextArg(argv[0]);
-    std::string salt;
-    std::string hash;
+    std::string verifier;
     try {
         std::string role = "ORBIS_USER";
-        if (!ScalarQuery(ctx, "select sal from orbis.senha_papel where papel = ?1", &role, nullptr, &salt,
-                         nullptr) ||
-            !ScalarQuery(ctx, "select hash from orbis.senha_papel where papel = ?1", &role, nullptr, &hash,
-                         nullptr)) {
+        if (!ScalarQuery(ctx, "select verificador from orbis.senha_papel where papel = ?1", &role, nullptr,
+                         &verifier, nullptr)) {
             sqlite3_result_error(ctx, "role ORBIS_USER does not exist", -1);
             return;
         }
     } catch (const db::Error&) {
         return;
     }
-    if (HashRolePassword(salt, password) != hash) {
+    if (!ScramVerifierMatches(verifier, password)) {
         sqlite3_result_error(ctx, "invalid password; role ORBIS_USER not enabled", -1);
         return;
     }
@@ -273,11 +269,6 @@ void RegisterSessionRoutines(sqlite3* raw, db::SqliteSessionState& state) {
 }
 
 } // namespace
-
-std::string HashRolePassword(const std::string& salt, const std::string& password) {
-    QByteArray data = QByteArray::fromStdString(salt + password);
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
-}
 
 void RegisterSqliteRoutines() {
     db::AddSqliteInitializer("erp",

@@ -57,8 +57,6 @@ std::string PostBatchStatement(db::Engine engine);
 // A real BMP file (24-bit) of the given size, for company logos.
 std::vector<unsigned char> MakeBitmap(int width, int height, unsigned seed);
 
-std::string HashRolePassword(const std::string& salt, const std::string& password);
-
 // Folder of the schema scripts (erp/schema/<engine>).
 std::string SchemaDirectory(db::Engine engine);
 

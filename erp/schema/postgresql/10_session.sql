@@ -47,10 +47,10 @@ create table orbis.usuario_empresa (
     primary key (usuario, codigo_empresa)
 );
 
+-- Password of the ORBIS_USER role: a SCRAM-SHA-256 verifier, as the server keeps a login's password.
 create table orbis.senha_papel (
-    papel varchar(60) primary key,
-    sal   varchar(64) not null,
-    hash  varchar(64) not null
+    papel       varchar(60) primary key,
+    verificador varchar(200) not null
 );
 revoke all on orbis.senha_papel from public;
 
@@ -92,12 +92,62 @@ set search_path = orbis as $$
         'Não foi possível concluir a operação no banco de dados.')
 $$;
 
--- Checks the role password (salted SHA-256) without letting the caller read the stored hash.
+-- HMAC-SHA-256 (RFC 2104) with the key's two padded forms made once, for the loop below.
+create function orbis.hmac_sha256_chaves(p_chave bytea, out p_interna bytea, out p_externa bytea)
+language plpgsql immutable strict as $$
+declare
+    chave bytea := case when length(p_chave) > 64 then sha256(p_chave) else p_chave end;
+begin
+    chave := chave || decode(repeat('00', 64 - length(chave)), 'hex');
+    p_interna := chave;
+    p_externa := chave;
+    for i in 0..63 loop
+        p_interna := set_byte(p_interna, i, get_byte(chave, i) # 54);  -- 0x36
+        p_externa := set_byte(p_externa, i, get_byte(chave, i) # 92);  -- 0x5c
+    end loop;
+end
+$$;
+
+create function orbis.hmac_sha256(p_chave bytea, p_mensagem bytea) returns bytea language sql immutable strict
+as $$
+    select sha256(k.p_externa || sha256(k.p_interna || p_mensagem)) from orbis.hmac_sha256_chaves(p_chave) k
+$$;
+
+-- Whether a password is the one a SCRAM-SHA-256 verifier ("SCRAM-SHA-256$<iterations>:<salt>$<StoredKey>:
+-- <ServerKey>", base64) was made from: the salted password by PBKDF2-HMAC-SHA-256, then its two keys.
+create function orbis.scram_sha256_confere(p_verificador text, p_senha text) returns boolean
+language plpgsql immutable as $$
+declare
+    partes text[] := regexp_match(p_verificador,
+                                  '^SCRAM-SHA-256\$([0-9]{1,7}):([A-Za-z0-9+/=]+)\$([A-Za-z0-9+/=]+):([A-Za-z0-9+/=]+)$');
+    chaves record;
+    u bytea;
+    acumulado bit(256);
+    salgada bytea := decode(repeat('00', 32), 'hex');
+begin
+    if partes is null or partes[1]::integer < 1 then
+        return false;
+    end if;
+    chaves := orbis.hmac_sha256_chaves(convert_to(coalesce(p_senha, ''), 'UTF8'));
+    u := sha256(chaves.p_externa || sha256(chaves.p_interna || decode(partes[2], 'base64') || '\x00000001'::bytea));
+    acumulado := ('x' || encode(u, 'hex'))::bit(256);
+    for i in 2..partes[1]::integer loop
+        u := sha256(chaves.p_externa || sha256(chaves.p_interna || u));
+        acumulado := acumulado # ('x' || encode(u, 'hex'))::bit(256);
+    end loop;
+    for i in 0..31 loop
+        salgada := set_byte(salgada, i, substring(acumulado from i * 8 + 1 for 8)::integer);
+    end loop;
+    return sha256(orbis.hmac_sha256(salgada, convert_to('Client Key', 'UTF8'))) = decode(partes[3], 'base64')
+       and orbis.hmac_sha256(salgada, convert_to('Server Key', 'UTF8')) = decode(partes[4], 'base64');
+end
+$$;
+
+-- Checks the role password against its verifier without letting the caller read the verifier.
 create function orbis.senha_papel_confere(p_papel text, p_senha text) returns boolean language sql stable
 security definer set search_path = orbis as $$
-    select exists (select 1 from orbis.senha_papel
-                   where papel = upper(p_papel)
-                     and hash = encode(sha256(convert_to(sal || coalesce(p_senha, ''), 'UTF8')), 'hex'))
+    select coalesce((select orbis.scram_sha256_confere(verificador, p_senha) from orbis.senha_papel
+                      where papel = upper(p_papel)), false)
 $$;
 
 -- Enables ORBIS_USER for the session when the password is right.

@@ -61,11 +61,11 @@ create table orbis.usuario_empresa (
     primary key (usuario, codigo_empresa)
 );
 
--- Password of the ORBIS_USER role: salted SHA-256, never the password itself.
+-- Password of the ORBIS_USER role: a SCRAM-SHA-256 verifier, as the server keeps a login's password,
+-- never the password itself.
 create table orbis.senha_papel (
-    papel     varchar(60) primary key,
-    sal       varchar(64) not null,
-    hash      varchar(64) not null
+    papel       varchar(60) primary key,
+    verificador varchar(200) not null
 );
 
 -- User messages for raw error texts: the first pattern (by priority) contained in the text wins.
