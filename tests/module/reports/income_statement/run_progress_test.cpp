@@ -762,6 +762,43 @@ TEST_F(RunProgress, WindowManagerCloseDuringARunStopsItThenCloses) {
     }
 }
 
+// The window manager's close request for the preview while a figure's rows wait in the database: the
+// detail's statement stops, no detail opens, no message shows, and the preview closes once the run is
+// over, back to the report window.
+TEST_F(RunProgress, WindowManagerCloseOfThePreviewDuringAFiguresRunStopsItThenCloses) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs on an X11 display (the .x11 variant of this test, under Xvfb)";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    bool asked = false, detailShown = false, previewClosed = false;
+    ctbtest::WhenModal([&](QWidget*) {
+        QPointer<report_windows::TF_Preview> preview = report_windows::F_Preview.data();
+        ASSERT_NE(preview, nullptr);
+        preview->NumEdit1->setFocus(); // produces the report
+        const std::optional<report::TextItem> figure =
+            FigureOnLastPage(*preview->ppViewer1, "DESCONTOS_CONCEDIDOS");
+        ASSERT_TRUE(figure);
+        HoldNow(kReceipts);
+        WhenTheRunWaits(asked, [&, preview] {
+            ExpectTheRunOverWhileHeld();
+            CloseTheDetailWhenItOpens(detailShown);
+            ctbtest::WindowManagerClose(preview);
+        });
+        ctbtest::ClickText(*preview->ppViewer1, *figure);
+        previewClosed = ctbtest::WaitUntil([&] { return !preview || !preview->isVisible(); });
+        if (!previewClosed)
+            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    ctbtest::ForgetPendingModalAnswers();
+    EXPECT_TRUE(StoppedInTime());
+    LetGo();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(detailShown);
+    EXPECT_TRUE(previewClosed);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // Outside a run, a window of the module shown modally (a lookup) holds the host's window back: its close
 // request asks the same question. "Não" leaves the lookup open; "Sim" closes it, then the host's window.
 TEST_F(RunProgress, WindowManagerCloseOfTheHostBehindAModalWindowAsksFirst) {
