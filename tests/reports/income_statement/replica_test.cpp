@@ -5,6 +5,10 @@
 // no replica.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +16,12 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
 #include "income_statement_chain.h"
+#include "module/reports/income_statement/figure_detail_window.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/report_servers.h"
@@ -252,6 +258,68 @@ TEST_F(Replica, AReplicaStoppedDuringARunIsReplacedByThePrimaryWithTheSameFigure
     EXPECT_EQ(Figures(), primary);
     EXPECT_TRUE(AnyContains(Served(), "não atende"));
     Script("standby " + PrimaryFolder() + " " + standby);
+    CaughtUp();
+}
+
+// The rows behind a figure, as the preview opens them: read on the replica when it has caught up, and on
+// the primary when the replica fails while they are read; the same rows and total either way, and the
+// log says which server served.
+TEST_F(Replica, AFiguresDetailIsReadOnTheReplicaAndOnThePrimaryWhenTheReplicaFailsAsItsRowsAreRead) {
+    auto totalOfTheDetail = [&]() -> std::string {
+        try {
+            report_windows::TF_DetalheFigura detail;
+            EXPECT_TRUE(detail.Abrir("DESCONTOS_CONCEDIDOS", March()));
+            return detail.L_Total->text().toStdString();
+        } catch (const std::exception& e) {
+            return std::string("the detail failed: ") + e.what();
+        }
+    };
+    const std::string onPrimary = totalOfTheDetail();
+    ASSERT_NE(onPrimary.find("Total: "), std::string::npos) << onPrimary;
+    ctbtest::ScopedSetting servers("CTB_REPORT_SERVERS", ReplicaServer());
+    Served();
+    EXPECT_EQ(totalOfTheDetail(), onPrimary);
+    EXPECT_TRUE(AnyContains(Served(), "Detalhes: Descontos Concedidos a Clientes: lido na réplica"));
+
+    // A table of the detail locked on the primary: the replica replays the lock and holds the detail's
+    // statement there, which the replica's administrator then ends; the primary's lock goes right after,
+    // so that the primary serves the rows.
+    auto locker = db::OpenConnection(erpDb->admin());
+    locker->ExecuteScript("begin; lock table orbis_fin.recebimento_titulo in access exclusive mode");
+    // The lock's record reaches the replica with the next commit's: one is made at once.
+    db::OpenConnection(erpDb->admin())->Execute("select txid_current()", {});
+    std::atomic<bool> ended{false}, stop{false};
+    std::thread watcher([&] {
+        try {
+            auto standbyAdmin = db::OpenConnection(StandbyAdmin());
+            while (!stop) {
+                const db::ResultSet waiting =
+                    standbyAdmin->Execute("select pid from pg_stat_activity where usename::text = :u and "
+                                          "wait_event_type = 'Lock'",
+                                          {db::Value(erpDb->admin().userName)});
+                if (!waiting.rows.empty()) {
+                    standbyAdmin->Execute("select pg_terminate_backend(cast(:pid as integer))",
+                                          {waiting.rows[0][0]});
+                    ended = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the replica's watcher failed: " << e.what();
+        }
+        locker->ExecuteScript("rollback");
+    });
+    const std::string afterTheFailure = totalOfTheDetail();
+    stop = true;
+    watcher.join();
+    EXPECT_TRUE(ended) << "the detail's statement was never seen waiting on the replica";
+    EXPECT_EQ(afterTheFailure, onPrimary);
+    const std::vector<std::string> served = Served();
+    EXPECT_TRUE(AnyContains(served, "Detalhes: Descontos Concedidos a Clientes: a réplica "))
+        << ::testing::PrintToString(served);
+    EXPECT_TRUE(AnyContains(served, " falhou; lido no servidor principal"))
+        << ::testing::PrintToString(served);
     CaughtUp();
 }
 
