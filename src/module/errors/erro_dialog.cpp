@@ -15,6 +15,7 @@
 #include "module/forms/processar_contabilizacao_inconsistencia.h"
 #include "module/session/context_routines.h"
 #include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/files/replacement_file.h"
@@ -164,49 +165,28 @@ void TF_Erro::ShowMessage(const std::string& raw, bool asItIs) {
 
 namespace {
 
-bool OnPostgres() {
+// The accounting package's steps, as one unit: all of them take effect, or none.
+void RunAsOneUnit(const std::vector<db::Dialects>& steps) {
     db::Database* database = db::Session::Default().FindDatabase("Data_Base");
-    return database && database->Connected() && database->GetConnection().engine() == db::Engine::PostgreSQL;
-}
-
-// The accounting package's blocks. PostgreSQL runs each as one anonymous block; SQLite has none, so its
-// statements run in order inside a savepoint, which makes them one unit there as well.
-void RunBlock(const char* postgres, const std::vector<const char*>& sqlite) {
-    if (OnPostgres()) {
-        db::Query q("Data_Base");
-        q.SetSQL(postgres);
-        q.ExecSQL();
-        return;
-    }
-    db::Query q("Data_Base");
-    q.SetSQL("savepoint pkg_inconsistencia_contabil");
-    q.ExecSQL();
-    try {
-        for (const char* statement : sqlite) {
-            q.SetSQL(statement);
-            q.ExecSQL();
-        }
-    } catch (...) {
-        q.SetSQL("rollback to pkg_inconsistencia_contabil");
-        q.ExecSQL();
-        q.SetSQL("release pkg_inconsistencia_contabil");
-        q.ExecSQL();
-        throw;
-    }
-    q.SetSQL("release pkg_inconsistencia_contabil");
-    q.ExecSQL();
+    if (!database)
+        throw db::Error("Database alias 'Data_Base' not found");
+    db::Connection& connection = database->GetConnection();
+    std::vector<std::string> statements;
+    for (const db::Dialects& step : steps)
+        statements.push_back(connection.InOwnDialect(step));
+    connection.RunAsOneUnit(statements);
 }
 
 void RecordInconsistencies() {
-    RunBlock("DO $$BEGIN  PERFORM ORBIS_FIS.PKG_INCONSISTENCIA_CONTABIL_grava_inconsistencia();END$$",
-             {"select PKG_INCONSISTENCIA_CONTABIL_grava_inconsistencia()"});
+    RunAsOneUnit({{"select ORBIS_FIS.PKG_INCONSISTENCIA_CONTABIL_grava_inconsistencia()",
+                   "select PKG_INCONSISTENCIA_CONTABIL_grava_inconsistencia()"}});
 }
 
 void ResetInconsistencies() {
-    RunBlock("DO $$BEGIN  PERFORM ORBIS_FIS.PKG_INCONSISTENCIA_CONTABIL_zera_inconsistencia();  DELETE FROM "
-             "ORBIS_FIS.INCONSISTENCIA_CONTABILIZACAO;END$$",
-             {"select PKG_INCONSISTENCIA_CONTABIL_zera_inconsistencia()",
-              "DELETE FROM ORBIS_FIS.INCONSISTENCIA_CONTABILIZACAO"});
+    RunAsOneUnit({{"select ORBIS_FIS.PKG_INCONSISTENCIA_CONTABIL_zera_inconsistencia()",
+                   "select PKG_INCONSISTENCIA_CONTABIL_zera_inconsistencia()"},
+                  {"DELETE FROM ORBIS_FIS.INCONSISTENCIA_CONTABILIZACAO",
+                   "DELETE FROM ORBIS_FIS.INCONSISTENCIA_CONTABILIZACAO"}});
 }
 
 } // namespace

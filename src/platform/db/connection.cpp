@@ -42,6 +42,18 @@ std::unique_ptr<Connection> Connection::OpenSiblingOn(const std::string&) const 
     throw Error("This kind of database has no other server to read from");
 }
 
+std::string Connection::ReplayPosition() {
+    throw Error("This kind of database has no replicas");
+}
+
+Connection::ReplicaProgress Connection::ReplicaProgressAt(const std::string&) {
+    throw Error("This kind of database has no replicas");
+}
+
+std::string Connection::ServerNameForLog(const std::string&) const {
+    return "(SERVER NAME de outro tipo de banco de dados)";
+}
+
 bool IsPlainIdentifier(const std::string& name, bool allowSchema) {
     std::size_t dot = name.find('.');
     if (dot == std::string::npos)

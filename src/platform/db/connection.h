@@ -29,6 +29,12 @@ struct ResultSet {
     std::int64_t rowsAffected = 0;
 };
 
+// One statement written in each engine's dialect, where the two differ.
+struct Dialects {
+    std::string server;   // PostgreSQL
+    std::string embedded; // SQLite
+};
+
 // One open connection of an engine. Statements arrive with named parameters (":name") already
 // resolved to positions: `params[i]` is the value of the i-th distinct name in order of first
 // appearance (see sql_tokenizer.h); the connection rewrites them into its own placeholders.
@@ -40,12 +46,47 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     virtual Engine engine() const = 0;
+    // The text of `dialects` that this connection's engine speaks.
+    const std::string& InOwnDialect(const Dialects& dialects) const {
+        return engine() == Engine::PostgreSQL ? dialects.server : dialects.embedded;
+    }
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
     // Opens `sql` for reading forward as rows are asked for (see RowCursor). Inside an open transaction
     // the rows are those the transaction sees, its own changes included; outside one, the statement
     // reads as it would have run there and then. Either way the connection stays free for other
     // statements between two fetches.
-    virtual std::unique_ptr<RowCursor> OpenCursor(const std::string& sql, const std::vector<Value>& params);
+    virtual std::unique_ptr<RowCursor> OpenCursor(const std::string& sql,
+                                                  const std::vector<Value>& params) = 0;
+    // Whether a small result costs less read by its plain statement than through a cursor (see
+    // RowWindow): true where the engine plans a cursor's statement for its first rows only.
+    virtual bool ReadsSmallResultsPlainly() const { return false; }
+
+    // Begins a read-only transaction that sees one committed state for as long as it lasts.
+    virtual void BeginSnapshotRead() = 0;
+    // The same, and a second connection reading that very state where the engine can have one (see
+    // SharedSnapshot). `began` says whether a transaction is now open here; on an error none is.
+    struct SharedRead {
+        bool began = false;
+        std::unique_ptr<Connection> sibling;
+    };
+    virtual SharedRead BeginSharedRead() = 0;
+    // Runs the statements (without parameters) as one unit: all of them take effect, or none. Inside the
+    // caller's transaction, that transaction goes on either way; outside one, the unit commits.
+    virtual void RunAsOneUnit(const std::vector<std::string>& statements) = 0;
+
+    // Replicas: servers that replay this one's log (see report_servers.h). An engine without them has
+    // none; the other members then throw.
+    virtual bool CanHaveReplicas() const { return false; }
+    // The position in the log where the next record goes: every commit before now is behind it.
+    virtual std::string ReplayPosition();
+    // On a replica: whether it is still one (in recovery), and whether it has replayed `position`.
+    struct ReplicaProgress {
+        bool inRecovery = false;
+        bool replayed = false;
+    };
+    virtual ReplicaProgress ReplicaProgressAt(const std::string& position);
+    // A SERVER NAME text as a log may show it: where the server is, never a login.
+    virtual std::string ServerNameForLog(const std::string& server) const;
     // Runs a script of several statements without parameters (schema creation).
     virtual void ExecuteScript(const std::string& sql) = 0;
     // The database user the connection logged in as.

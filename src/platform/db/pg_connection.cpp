@@ -12,15 +12,13 @@
 #include <string_view>
 
 #include "connection.h"
+#include "engine_parts.h"
 #include "error.h"
 #include "pg_connect.h"
 #include "platform/text/plain_number.h"
 #include "sql_tokenizer.h"
 
 namespace db {
-
-std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& settings,
-                                                 const std::atomic<bool>* stop);
 
 namespace {
 
@@ -282,6 +280,25 @@ public:
     }
 
     Engine engine() const override { return Engine::PostgreSQL; }
+
+    std::unique_ptr<RowCursor> OpenCursor(const std::string& sql, const std::vector<Value>& params) override {
+        return OpenPgServerCursor(*this, sql, params);
+    }
+    // The server never runs a cursor's plan in parallel.
+    bool ReadsSmallResultsPlainly() const override { return true; }
+    void BeginSnapshotRead() override { PgBeginSnapshotRead(*this); }
+    SharedRead BeginSharedRead() override { return PgBeginSharedRead(*this); }
+    void RunAsOneUnit(const std::vector<std::string>& statements) override {
+        PgRunAsOneUnit(*this, statements);
+    }
+    bool CanHaveReplicas() const override { return true; }
+    std::string ReplayPosition() override { return PgReplayPosition(*this); }
+    ReplicaProgress ReplicaProgressAt(const std::string& position) override {
+        return PgReplicaProgressAt(*this, position);
+    }
+    std::string ServerNameForLog(const std::string& server) const override {
+        return PgServerNameForLog(server);
+    }
     std::string UserName() const override { return user_; }
 
     void ExecuteScript(const std::string& sql) override {
@@ -518,14 +535,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> OpenConnection(const ConnectionSettings& settings,
-                                           const std::atomic<bool>* stop) {
-    if (settings.server.rfind("sqlite:", 0) == 0)
-        return OpenSqliteConnection(settings, stop);
-    if (settings.server.rfind("postgresql:", 0) == 0)
-        return std::make_unique<PgConnection>(settings, stop);
-    throw Error(
-        "Unknown kind of database server; SERVER NAME must begin with \"sqlite:\" or \"postgresql:\"");
+std::unique_ptr<Connection> OpenPgConnection(const ConnectionSettings& settings,
+                                             const std::atomic<bool>* stop) {
+    return std::make_unique<PgConnection>(settings, stop);
 }
 
 } // namespace db

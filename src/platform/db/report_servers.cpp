@@ -1,7 +1,5 @@
 #include "report_servers.h"
 
-#include <libpq-fe.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +17,6 @@ namespace {
 
 constexpr const char* kServersKey = "CTB_REPORT_SERVERS";
 constexpr const char* kWaitKey = "CTB_REPORT_REPLICA_WAIT";
-constexpr const char* kPostgres = "postgresql:";
 
 std::mutex logMutex;
 std::function<void(const std::string&)> logSink;
@@ -70,24 +67,6 @@ std::chrono::milliseconds ReplicaWait() {
     return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
-// Host, port and database of a SERVER NAME text; whatever else it holds stays out of the log.
-std::string NameOf(const std::string& server) {
-    if (server.rfind(kPostgres, 0) != 0)
-        return "(SERVER NAME que não é \"postgresql:...\")";
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(server.substr(std::string(kPostgres).size()).c_str(), &error);
-    PQfreemem(error);
-    if (!options)
-        return "(SERVER NAME inválido)";
-    std::string name;
-    for (PQconninfoOption* o = options; o->keyword; ++o)
-        for (const char* shown : {"host", "hostaddr", "port", "dbname"})
-            if (o->val && std::string(o->keyword) == shown)
-                name += (name.empty() ? "" : " ") + std::string(shown) + "=" + o->val;
-    PQconninfoFree(options);
-    return name.empty() ? "(servidor padrão)" : name;
-}
-
 // A replica that is down on another machine must not hold the report for the system's TCP timeout.
 std::string WithConnectTimeout(const std::string& server, std::chrono::milliseconds wait) {
     if (server.find("connect_timeout") != std::string::npos)
@@ -119,7 +98,7 @@ void SetReportLog(std::function<void(const std::string&)> sink) {
 Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
     const std::string listed = SettingOf(kServersKey);
     const std::vector<std::string> servers = ReplicaServers(listed);
-    if (primary.engine() != Engine::PostgreSQL)
+    if (!primary.CanHaveReplicas())
         return {};
     if (servers.empty()) {
         // Set, yet naming no server: the reader of the log learns where the run read.
@@ -132,12 +111,9 @@ Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
         ReportLog(what + ": lido no servidor principal, dentro da transação aberta de quem o pediu");
         return {};
     }
-    // Where the primary inserts its next record: every commit before now is behind it, also one whose
-    // log the primary has not yet written out (commits that do not wait for the disk).
     std::string position;
     try {
-        position =
-            primary.Execute("select pg_current_wal_insert_lsn()::text", {}).rows.at(0).at(0).AsString();
+        position = primary.ReplayPosition();
     } catch (const Error& e) {
         ReportLog(what + ": lido no servidor principal, cuja posição no log não pôde ser lida: " + e.what());
         return {};
@@ -145,7 +121,7 @@ Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
 
     std::vector<Candidate> candidates;
     for (const std::string& server : servers) {
-        const std::string name = NameOf(server);
+        const std::string name = primary.ServerNameForLog(server);
         try {
             candidates.push_back({primary.OpenSiblingOn(WithConnectTimeout(server, wait)), name});
         } catch (const Error& e) {
@@ -162,17 +138,14 @@ Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
     while (!candidates.empty()) {
         for (auto it = candidates.begin(); it != candidates.end();) {
             try {
-                const ResultSet state = it->connection->Execute(
-                    "select case when pg_is_in_recovery() then 1 else 0 end, "
-                    "case when pg_last_wal_replay_lsn() >= cast(:position as pg_lsn) then 1 else 0 end",
-                    {Value(position)});
-                if (state.rows.at(0).at(0).AsInteger() == 0) {
+                const Connection::ReplicaProgress progress = it->connection->ReplicaProgressAt(position);
+                if (!progress.inRecovery) {
                     // A server out of recovery may hold anything: it is nobody's replica any more.
                     ReportLog(what + ": " + it->name + " não é uma réplica em recuperação; não é usado");
                     it = candidates.erase(it);
                     continue;
                 }
-                if (state.rows.at(0).at(1).AsInteger() == 1) {
+                if (progress.replayed) {
                     ReportLog(what + ": lido na réplica " + it->name + ", em dia com o servidor principal (" +
                               position + ")");
                     return {std::move(it->connection), it->name};

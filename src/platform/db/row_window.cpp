@@ -21,9 +21,7 @@ RowWindow::RowWindow(Connection& connection, std::string text, std::vector<Value
     : connection_(&connection), ownSnapshot_(snapshot == Snapshot::Own), text_(std::move(text)),
       values_(std::move(values)), mostRowsHeld_(std::max(mostRowsHeld, 2 * kBatch)) {
     if (ownSnapshot_)
-        connection_->ExecuteScript(connection_->engine() == Engine::PostgreSQL
-                                       ? "begin transaction isolation level repeatable read, read only"
-                                       : "begin");
+        connection_->BeginSnapshotRead();
     try {
         Open();
     } catch (...) {
@@ -61,13 +59,13 @@ void RowWindow::Open() {
     ReadUpTo(0);
 }
 
-// The server never runs a cursor's plan in parallel, and most results a window of its own is opened for
-// (a figure's detail) are small: the statement runs plainly first, as far as the window could hold it
-// whole, so that such a result takes the server's time for the plain statement, not the cursor's. Only a
-// larger one is then read through a cursor. The embedded engine steps its statement either way: there
-// reading ahead from the cursor (HoldsWholeResult) costs nothing more.
+// Most results a window of its own is opened for (a figure's detail) are small: where the engine's
+// cursor costs more than the plain statement, the statement runs plainly first, as far as the window
+// could hold it whole, so that such a result takes the time of the plain statement. Only a larger one is
+// then read through a cursor. An engine that steps its statement either way reads ahead from the cursor
+// (HoldsWholeResult) at no further cost.
 bool RowWindow::ReadWholeIfSmall() {
-    if (!ownSnapshot_ || connection_->engine() != Engine::PostgreSQL)
+    if (!ownSnapshot_ || !connection_->ReadsSmallResultsPlainly())
         return false;
     const std::size_t most = std::min(kWholeAtMost, mostRowsHeld_);
     ResultSet whole = connection_->Execute(Over("*", text_) + " limit " + std::to_string(most + 1), values_);

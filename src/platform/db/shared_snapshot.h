@@ -12,13 +12,14 @@ namespace db {
 // snapshot was taken. Held only while the object lives: a snapshot kept open holds back the server's
 // clean-up, so the object goes as soon as the statements are over.
 //
-// On the server engine the connection's read-only repeatable-read transaction exports its snapshot and
-// the sibling imports it. The embedded engine cannot hand a snapshot over: both read transactions begin
-// while a third connection holds the write lock of every schema file, which no commit can pass. When
-// that lock cannot be had at once (a writer holds it), there is no sibling and every statement reads
-// on the connection's one transaction. A schema file kept with a rollback journal instead of a
-// write-ahead log (another program may have put it back) lets no writer commit while anyone reads it:
-// there nothing begins, and each statement reads the state of its own start, as the engine then allows.
+// How each engine shares the state is its connection's (BeginSharedRead). On the server engine the
+// connection's read-only repeatable-read transaction exports its snapshot and the sibling imports it.
+// The embedded engine cannot hand a snapshot over: both read transactions begin while a third connection
+// holds the write lock of every schema file, which no commit can pass. When that lock cannot be had at
+// once (a writer holds it), there is no sibling and every statement reads on the connection's one
+// transaction. A schema file kept with a rollback journal instead of a write-ahead log (another program
+// may have put it back) lets no writer commit while anyone reads it: there nothing begins, and each
+// statement reads the state of its own start, as the engine then allows.
 //
 // Inside a transaction the caller has open, nothing begins and there is no sibling: the statements
 // read what that transaction sees, its own changes included, under the caller's isolation.
@@ -37,10 +38,6 @@ public:
     bool Began() const { return began_; }
 
 private:
-    void BeginOnServer();
-    void BeginEmbedded();
-    void End() noexcept;
-
     Connection& connection_;
     bool began_ = false;
     std::unique_ptr<Connection> sibling_;

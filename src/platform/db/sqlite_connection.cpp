@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "connection.h"
+#include "engine_parts.h"
 #include "error.h"
 #include "sql_tokenizer.h"
 #include "sqlite_cancellable_vfs.h"
@@ -227,6 +228,12 @@ public:
     ~SqliteConnection() override { sqlite3_close_v2(db_); }
 
     Engine engine() const override { return Engine::SQLite; }
+
+    void BeginSnapshotRead() override { SqliteBeginSnapshotRead(*this); }
+    SharedRead BeginSharedRead() override { return SqliteBeginSharedRead(*this); }
+    void RunAsOneUnit(const std::vector<std::string>& statements) override {
+        SqliteRunAsOneUnit(*this, statements);
+    }
     std::string UserName() const override { return state_.userName; }
 
     void ExecuteScript(const std::string& sql) override {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "connection.h"
+#include "engine_parts.h"
 #include "error.h"
 
 namespace db {
@@ -67,8 +67,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowCursor> Connection::OpenCursor(const std::string& sql, const std::vector<Value>& params) {
-    return std::make_unique<ServerCursor>(*this, sql, params);
+std::unique_ptr<RowCursor> OpenPgServerCursor(Connection& connection, const std::string& sql,
+                                              const std::vector<Value>& params) {
+    return std::make_unique<ServerCursor>(connection, sql, params);
 }
 
 } // namespace db
