@@ -167,4 +167,25 @@ Replica OpenCaughtUpReplica(Connection& primary, const std::string& what) {
     return {};
 }
 
+void ReadOnReplicaElsePrimary(Connection& primary, const std::string& what, const std::string& retried,
+                              const std::function<void(std::unique_ptr<Connection>& replica)>& read,
+                              const ReplicaReading& how) {
+    auto await = [&](const std::function<void()>& work) { how.await ? how.await(work) : work(); };
+    Replica replica;
+    await([&] { replica = OpenCaughtUpReplica(primary, what); });
+    if (replica.connection) {
+        try {
+            read(replica.connection);
+            return;
+        } catch (const Error& e) {
+            ReportLog(what + ": a réplica " + replica.name + " " + retried + ": " + e.what());
+        }
+        await([&] { replica.connection.reset(); });
+        if (how.beforeRetry)
+            how.beforeRetry();
+    }
+    std::unique_ptr<Connection> none;
+    read(none);
+}
+
 } // namespace db

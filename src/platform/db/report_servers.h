@@ -29,6 +29,22 @@ struct CTBDB_EXPORT Replica {
 // over, at its first statement (the wait is short and runs no statement that stopping could reach).
 CTBDB_EXPORT Replica OpenCaughtUpReplica(Connection& primary, const std::string& what);
 
+// The one choice of where a report reads: `read` runs with a caught-up replica of `primary` (see above)
+// when there is one, else with none (the caller reads on the primary). Should the replica fail during
+// the read (gone, or a statement cancelled by its own replay), the log says so in `what`'s words and
+// `retried`'s (how the caller goes on), the replica goes, and `read` runs again with none: the caller
+// reads again on the primary, from the start. `read` may keep the replica's connection (moving it out).
+// The waits (for the replicas, and for a failed one to close) run through `await`, as the caller's
+// other waits do; `beforeRetry` runs before the second read.
+struct CTBDB_EXPORT ReplicaReading {
+    std::function<void(const std::function<void()>&)> await;
+    std::function<void()> beforeRetry;
+};
+CTBDB_EXPORT void
+ReadOnReplicaElsePrimary(Connection& primary, const std::string& what, const std::string& retried,
+                         const std::function<void(std::unique_ptr<Connection>& replica)>& read,
+                         const ReplicaReading& how = {});
+
 // A line of the log. Tests hear it through SetReportLog (null: back to standard error).
 CTBDB_EXPORT void ReportLog(const std::string& line);
 CTBDB_EXPORT void SetReportLog(std::function<void(const std::string&)> sink);

@@ -158,7 +158,6 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     // Declared before the progress window, which may still reach it while it goes, and before the rows
     // read through it.
     std::unique_ptr<db::Connection> own;
-    std::string replica;
     std::unique_ptr<db::RowWindow> rows;
     ui::ProgressRun::Settings settings;
     if (owner && owner->isVisible()) {
@@ -170,22 +169,6 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
     const std::string text = Q_Detalhe.Text();
     const std::vector<db::Value> values = Q_Detalhe.ParamValues();
     ctb::income_statement::DetailTotals totals;
-    // A replica of the server that has caught up reads the rows as the report's statements do; else a
-    // second session of the host's login.
-    auto openOwn = [&](bool replicaToo) {
-        if (replicaToo) {
-            db::Replica caughtUp = db::OpenCaughtUpReplica(connection, "Detalhes: " + caption);
-            own = std::move(caughtUp.connection);
-            replica = caughtUp.name;
-        }
-        if (!own) {
-            try {
-                own = connection.OpenSibling();
-            } catch (const db::Error&) {
-                // No second session to be had: the rows are read through the host's connection.
-            }
-        }
-    };
     auto readRows = [&] {
         db::Connection& reader = own ? *own : connection;
         progress.AddConnection(reader);
@@ -198,22 +181,22 @@ void TF_DetalheFigura::OpenRows(const std::string& caption, QWidget* owner) {
             throw;
         }
     };
+    // A replica of the server that has caught up reads the rows as the report's statements do; else a
+    // second session of the host's login, else the host's connection itself.
     progress.Await([&] {
-        openOwn(true);
-        try {
-            readRows();
-        } catch (const db::Error& e) {
-            if (replica.empty())
-                throw;
-            // The replica failed as the rows were read: the host's server reads them instead.
-            db::ReportLog("Detalhes: " + caption + ": a réplica " + replica +
-                          " falhou; lido no servidor principal: " + e.what());
-            progress.ForgetConnections();
-            own.reset();
-            replica.clear();
-            openOwn(false);
-            readRows();
-        }
+        db::ReadOnReplicaElsePrimary(connection, "Detalhes: " + caption, "falhou; lido no servidor principal",
+                                     [&](std::unique_ptr<db::Connection>& replica) {
+                                         progress.ForgetConnections();
+                                         own = std::move(replica);
+                                         if (!own) {
+                                             try {
+                                                 own = connection.OpenSibling();
+                                             } catch (const db::Error&) {
+                                                 // No second session to be had: the host's connection reads.
+                                             }
+                                         }
+                                         readRows();
+                                     });
     });
     progress.ForgetConnections();
     progress.Finish();

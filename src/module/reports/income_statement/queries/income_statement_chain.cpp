@@ -137,19 +137,15 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, Compa
     if (!database)
         throw db::Error("Database alias '" + Qr_Relatorio.DatabaseName() + "' not found");
     db::Connection& host = database->GetConnection();
-    db::Replica replica;
-    driver.Await([&] { replica = db::OpenCaughtUpReplica(host, "Demonstrativo do Resultado do Exercício"); });
-    if (replica.connection) {
-        try {
-            return RunOn(*replica.connection, p, driver, comparison);
-        } catch (const db::Error& e) {
-            db::ReportLog("Demonstrativo do Resultado do Exercício: a réplica " + replica.name +
-                          " falhou durante o relatório; repetido no servidor principal: " + e.what());
-        }
-        driver.Await([&] { replica.connection.reset(); });
-        driver.StepStarting(kStepEstoque);
-    }
-    return RunOn(host, p, driver, comparison);
+    bool printed = false;
+    db::ReadOnReplicaElsePrimary(host, "Demonstrativo do Resultado do Exercício",
+                                 "falhou durante o relatório; repetido no servidor principal",
+                                 [&](std::unique_ptr<db::Connection>& replica) {
+                                     printed = RunOn(replica ? *replica : host, p, driver, comparison);
+                                 },
+                                 {[&](const std::function<void()>& work) { driver.Await(work); },
+                                  [&] { driver.StepStarting(kStepEstoque); }});
+    return printed;
 }
 
 // The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
