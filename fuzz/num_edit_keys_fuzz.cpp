@@ -19,10 +19,10 @@
 #include <QTest>
 #include <QWidget>
 
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 #include "platform/format/format_settings.h"
 
-using report_windows::TNumEdit;
+using ui::TNumEdit;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "module/host/unattended_run.h"
+#include "ctb003/unattended_run.h"
 #include "platform/db/session.h"
 
 namespace host {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/db/session.h"
-#include "unattended_run.h"
+#include "ctb003/unattended_run.h"
 
 namespace report_windows {
 struct RunClocks;

@@ -18,11 +18,11 @@
 
 #include <stdexcept>
 
-#include "num_edit.h"
 #include "platform/format/float_format.h"
 #include "platform/report/report_viewer.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/fit_to_text.h"
+#include "platform/ui/num_edit.h"
 #include "platform/ui/toolbar_pictures.h"
 #include "preview_find_bar.h"
 #include "preview_side_panel.h"
@@ -116,7 +116,7 @@ TF_Preview::TF_Preview(QWidget* owner)
     Panel2->setGeometry(0, 0, 155, 49);
     SpeedButton3 = MakePageButton("SpeedButton3", 7, "Primeira página", PageIcon(false, true));
     SpeedButton4 = MakePageButton("SpeedButton4", 34, "Página anterior", PageIcon(false, false));
-    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1 = new ui::TNumEdit(Panel2);
     NumEdit1->setObjectName("NumEdit1");
     NumEdit1->setGeometry(61, 20, 34, 24);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));

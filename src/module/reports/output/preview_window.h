@@ -16,9 +16,12 @@ class Report;
 class ReportViewer;
 } // namespace report
 
+namespace ui {
+class TNumEdit;
+} // namespace ui
+
 namespace report_windows {
 
-class TNumEdit;
 class PreviewFindBar;
 class PreviewSidePanel;
 
@@ -51,7 +54,7 @@ public:
     QToolButton* SpeedButton4;
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton6;
-    TNumEdit* NumEdit1;
+    ui::TNumEdit* NumEdit1;
     QLabel* Label2;
     QFrame* Panel3;
     QLabel* Label3;

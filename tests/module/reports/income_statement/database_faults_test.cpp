@@ -40,7 +40,7 @@
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
 #include "module/reports/income_statement/income_statement_window.h"
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "module_loader.h"
 #include "platform/db/error.h"

@@ -44,7 +44,7 @@
 #include "module/reports/income_statement/income_statement_window.h"
 #include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/reports/income_statement/queries/main_results.h"
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_side_panel.h"
 #include "module/reports/output/preview_window.h"
 #include "module/reports/output/relatorio_exportar.h"

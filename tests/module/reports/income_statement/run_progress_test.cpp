@@ -34,7 +34,7 @@
 #include "module/lookup/pesquisa_global5.h"
 #include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_window.h"
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_find_bar.h"
 #include "module/reports/output/preview_window.h"
 #include "platform/db/error.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -15,7 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-using report_windows::TNumEdit;
+using ui::TNumEdit;
 
 // A window with the control and a plain edit after it to take the focus away.
 class NumEdit : public ::testing::Test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "modal_helpers.h"
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_find_bar.h"
 #include "module/reports/output/preview_side_panel.h"
 #include "module/reports/output/preview_window.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "modal_helpers.h"
-#include "module/reports/output/num_edit.h"
+#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "module/reports/output/print_form5.h"
 #include "platform/report/report_viewer.h"
@@ -37,10 +37,10 @@ protected:
     void SetUp() override {
         sample.report->beforePrint = [this](report::Report&) { ++productions; };
         ui::SetExceptionHandler([this](QObject*, const std::exception& e) { errors.push_back(e.what()); });
-        report_windows::TNumEdit::SetBeepHook([this] { ++beeps; });
+        ui::TNumEdit::SetBeepHook([this] { ++beeps; });
     }
     void TearDown() override {
-        report_windows::TNumEdit::SetBeepHook(nullptr);
+        ui::TNumEdit::SetBeepHook(nullptr);
         ui::ClearExceptionHandler();
     }
 

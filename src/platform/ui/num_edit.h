@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace report_windows {
+namespace ui {
 
 // Single-line edit for a decimal number. While focused it shows the plain number and lets through only
 // keys that keep the text a well-formed number with at most Decimals() decimal places; unfocused it paints
@@ -86,4 +86,4 @@ private:
     bool selectOnClick_ = false;
 };
 
-} // namespace report_windows
+} // namespace ui

@@ -14,7 +14,7 @@
 #include "platform/format/decimal_digits.h"
 #include "platform/format/float_format.h"
 
-namespace report_windows {
+namespace ui {
 
 namespace {
 
@@ -424,4 +424,4 @@ QChar TNumEdit::FilterKey(QChar c) {
     return c;
 }
 
-} // namespace report_windows
+} // namespace ui
