@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "comparison_rows.h"
+#include "figure_catalogue.h"
 #include "income_statement_chain.h"
 #include "income_statement_layout.h"
 #include "main_results.h"
@@ -77,36 +78,6 @@ void Figure(xlsx::Worksheet& sheet, int row, int column, std::optional<double> v
 // Returns the row of its last line.
 int Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatementQueries& q,
             ctb::income_statement::IncomeStatementQueries* compared) {
-    struct Line {
-        const char* label;
-        const char* sign;
-        const char* field;
-    };
-    const Line lines[] = {
-        {"Receitas de Vendas", "(+)", "RECEITAS_VENDAS"},
-        {"Devoluções", "(-)", "DEVOLUCAO_VENDAS"},
-        {"RECEITA LIQUIDA", "", "RECEITA_LIQUIDA"},
-        {"(+) Estoque Inicial", "(+)", "ESTOQUE_INICIAL"},
-        {"(+) Compras", "(+)", "COMPRAS"},
-        {"(-) Devoluções Compras", "(-)", "DEVOLUCAO_COMPRAS"},
-        {"(-) Estoque Final", "(-)", "ESTOQUE_FINAL"},
-        {"CMV", "(=)", "CMV"},
-        {"LUCRO BRUTO", "", "LUCRO_BRUTO"},
-        {"Descontos Concedidos a Clientes", "(-)", "DESCONTOS_CONCEDIDOS"},
-        {"Juros Cobrados de Clientes", "(+)", "JUROS_COBRADOS"},
-        {"Abatimentos Concedidos", "(-)", "ABATIMENTO_CONCEDIDO"},
-        {"Abatimentos Acordo Comercial", "(-)", "ABATIMENTO_ACORDO"},
-        {"Descontos Obtidos de Fornecedores", "(+)", "DESCONTOS_OBTIDOS"},
-        {"Juros Pagos a Fornecedores", "(-)", "JUROS_PAGOS"},
-        {"Baixas de Títulos (Receber)", "(-)", "BAIXA_CANCELAMENTO"},
-        {"Baixas de Títulos (Pagar)", "(+)", "BAIXA_CANCELAMENTO_PAGAR"},
-        {"Receitas Diversas", "(+)", "RECEITAS_DIVERSAS"},
-        {"Ajustes C/C", "(+)", "AJUSTES_CC"},
-        {"LUCRO BRUTO ATUALIZADO", "", "LUCRO_BRUTO_ATUALIZADO"},
-        {"TOTAL DESPESAS", "", "VALOR_TOTAL"},
-        {"LUCRO LIQUIDO", "", "LUCRO_LIQUIDO"},
-        {"% sobre Faturamento", "", "PERC_SOBRE_FATURAMENTO"},
-    };
     sheet.WriteText(row, 0, "Resumo");
     sheet.WriteText(row, 1, "Sinal");
     sheet.WriteText(row, 2, "Valor");
@@ -122,18 +93,23 @@ int Summary(xlsx::Worksheet& sheet, int row, ctb::income_statement::IncomeStatem
             value = 0.0;
         return value;
     };
-    for (const Line& l : lines) {
+    for (const ctb::income_statement::Figure& f : ctb::income_statement::Figures()) {
+        if (!(f.views & ctb::income_statement::kSummaryBlock))
+            continue;
         ++row;
-        sheet.WriteText(row, 0, l.label);
-        sheet.WriteText(row, 1, l.sign);
-        const std::optional<double> value = figure(q, l.field);
-        Figure(sheet, row, 2, value, kMoney);
-        // A share of revenue is compared nowhere in the PDF: its variation would be one of percentages.
-        if (compared && std::string_view(l.field) != "PERC_SOBRE_FATURAMENTO") {
-            const std::optional<double> then = figure(*compared, l.field);
-            Figure(sheet, row, 3, then, kMoney);
-            Figure(sheet, row, 4, ctb::income_statement::Variation(value, then), kMoney);
-            Figure(sheet, row, 5, ctb::income_statement::VariationPercent(value, then), kMoney);
+        std::string label = f.printed;
+        label.erase(label.find_last_not_of(' ') + 1);
+        sheet.WriteText(row, 0, label);
+        sheet.WriteText(row, 1, f.sign);
+        const std::optional<double> value = figure(q, f.field);
+        Figure(sheet, row, 2, value, f.format);
+        // Compared as the PDF compares it (a share of revenue is not: its variation would be one of
+        // percentages).
+        if (compared && (f.views & ctb::income_statement::kComparison)) {
+            const std::optional<double> then = figure(*compared, f.field);
+            Figure(sheet, row, 3, then, f.format);
+            Figure(sheet, row, 4, ctb::income_statement::Variation(value, then), f.format);
+            Figure(sheet, row, 5, ctb::income_statement::VariationPercent(value, then), f.format);
         }
     }
     sheet.SetColumnWidth(0, 36);

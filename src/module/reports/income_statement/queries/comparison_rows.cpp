@@ -1,5 +1,6 @@
 #include "comparison_rows.h"
 
+#include "figure_catalogue.h"
 #include "main_results.h"
 #include "platform/format/decimal_digits.h"
 
@@ -14,35 +15,6 @@
 namespace ctb::income_statement {
 
 namespace {
-
-struct SummaryFigure {
-    const char* label;
-    const char* field;
-};
-
-// The figures of the summary block, in its order.
-constexpr SummaryFigure kFigures[] = {
-    {"Receitas de Vendas", "RECEITAS_VENDAS"},
-    {"Devoluções", "DEVOLUCAO_VENDAS"},
-    {"Receita Líquida", "RECEITA_LIQUIDA"},
-    {"Estoque Inicial", "ESTOQUE_INICIAL"},
-    {"Compras", "COMPRAS"},
-    {"Devoluções Compras", "DEVOLUCAO_COMPRAS"},
-    {"Estoque Final", "ESTOQUE_FINAL"},
-    {"CMV", "CMV"},
-    {"Lucro Bruto", "LUCRO_BRUTO"},
-    {"Descontos Concedidos a Clientes", "DESCONTOS_CONCEDIDOS"},
-    {"Juros Cobrados de Clientes", "JUROS_COBRADOS"},
-    {"Abatimentos Concedidos", "ABATIMENTO_CONCEDIDO"},
-    {"Abatimentos Acordo Comercial", "ABATIMENTO_ACORDO"},
-    {"Descontos Obtidos de Fornecedores", "DESCONTOS_OBTIDOS"},
-    {"Juros Pagos a Fornecedores", "JUROS_PAGOS"},
-    {"Baixas de Títulos (Receber)", "BAIXA_CANCELAMENTO"},
-    {"Baixas de Títulos (Pagar)", "BAIXA_CANCELAMENTO_PAGAR"},
-    {"Receitas Diversas", "RECEITAS_DIVERSAS"},
-    {"Ajustes C/C", "AJUSTES_CC"},
-    {"Lucro Bruto Atualizado", "LUCRO_BRUTO_ATUALIZADO"},
-};
 
 db::Value ValueOf(std::optional<double> v) {
     return v ? db::Value(*v) : db::Value();
@@ -118,13 +90,10 @@ db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQue
                              std::move(field), std::move(account), std::move(object)});
     };
     const db::Value none;
-    for (const SummaryFigure& figure : kFigures)
-        add("Resultados", figure.label, SummaryFigureOf(current, figure.field),
-            SummaryFigureOf(compared, figure.field), db::Value(std::string(figure.field)), none, none);
-    add("Resultados", "Total das Despesas", SummaryFigureOf(current, "VALOR_TOTAL"),
-        SummaryFigureOf(compared, "VALOR_TOTAL"), db::Value(std::string("VALOR_TOTAL")), none, none);
-    add("Resultados", "Lucro Líquido", SummaryFigureOf(current, "LUCRO_LIQUIDO"),
-        SummaryFigureOf(compared, "LUCRO_LIQUIDO"), db::Value(std::string("LUCRO_LIQUIDO")), none, none);
+    for (const Figure& figure : Figures())
+        if (figure.views & kComparison)
+            add("Resultados", figure.name, SummaryFigureOf(current, figure.field),
+                SummaryFigureOf(compared, figure.field), db::Value(std::string(figure.field)), none, none);
 
     std::map<LineKey, Line> lines;
     AddLines(current.Qr_DespesaContabil, lines, true);

@@ -1,5 +1,6 @@
 #include "figure_details.h"
 
+#include "figure_catalogue.h"
 #include "statements.h"
 
 namespace ctb::income_statement {
@@ -439,37 +440,13 @@ select cast(null as date) as "DATA",
 
 namespace {
 
-// The name of a figure the gross-profit block prints, without its sign.
+// The name of a figure the gross-profit block prints, without its sign. The expense total is named as
+// the detail of the expense list names it, also as the net profit's part (TOTAL_DESPESAS).
 const char* FigureName(const std::string& field) {
-    const std::pair<const char*, const char*> names[] = {
-        {"RECEITAS_VENDAS", "Receitas de Vendas"},
-        {"DEVOLUCAO_VENDAS", "Devoluções"},
-        {"ESTOQUE_INICIAL", "Estoque Inicial"},
-        {"COMPRAS", "Compras"},
-        {"DEVOLUCAO_COMPRAS", "Devoluções Compras"},
-        {"ESTOQUE_FINAL", "Estoque Final"},
-        {"DESCONTOS_CONCEDIDOS", "Descontos Concedidos a Clientes"},
-        {"JUROS_COBRADOS", "Juros Cobrados de Clientes"},
-        {"ABATIMENTO_CONCEDIDO", "Abatimentos Concedidos"},
-        {"ABATIMENTO_ACORDO", "Abatimentos Acordo Comercial"},
-        {"DESCONTOS_OBTIDOS", "Descontos Obtidos de Fornecedores"},
-        {"JUROS_PAGOS", "Juros Pagos a Fornecedores"},
-        {"BAIXA_CANCELAMENTO", "Baixas de Títulos (Receber)"},
-        {"BAIXA_CANCELAMENTO_PAGAR", "Baixas de Títulos (Pagar)"},
-        {"RECEITAS_DIVERSAS", "Receitas Diversas"},
-        {"AJUSTES_CC", "Ajustes C/C"},
-        {"VALOR_TOTAL", "Total das despesas"},
-        {"TOTAL_DESPESAS", "Total das despesas"},
-        {"RECEITA_LIQUIDA", "Receita Líquida"},
-        {"CMV", "CMV"},
-        {"LUCRO_BRUTO", "Lucro Bruto"},
-        {"LUCRO_BRUTO_ATUALIZADO", "Lucro Bruto Atualizado"},
-        {"LUCRO_LIQUIDO", "Lucro Líquido"},
-    };
-    for (const auto& [name, caption] : names)
-        if (field == name)
-            return caption;
-    return "";
+    if (field == "VALOR_TOTAL" || field == "TOTAL_DESPESAS")
+        return "Total das despesas";
+    const Figure* figure = FigureOf(field);
+    return figure ? figure->name : "";
 }
 
 // A figure listed by its own rows.

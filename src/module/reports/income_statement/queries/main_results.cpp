@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "figure_catalogue.h"
+
 namespace ctb::income_statement {
 
 namespace {
@@ -29,19 +31,11 @@ std::optional<double> SummaryFigureOf(IncomeStatementQueries& queries, const cha
 }
 
 std::vector<MainResult> MainResults(IncomeStatementQueries& current, IncomeStatementQueries* compared) {
-    struct Result {
-        const char* label;
-        const char* field;
-    };
-    constexpr Result kResults[] = {
-        {"Receita Líquida", "RECEITA_LIQUIDA"}, {"CMV", "CMV"},
-        {"Lucro Bruto", "LUCRO_BRUTO"},         {"Lucro Bruto Atualizado", "LUCRO_BRUTO_ATUALIZADO"},
-        {"Total das Despesas", "VALOR_TOTAL"},  {"Lucro Líquido", "LUCRO_LIQUIDO"},
-    };
     std::vector<MainResult> results;
-    for (const Result& r : kResults)
-        results.push_back({r.label, r.field, SummaryFigureOf(current, r.field),
-                           compared ? SummaryFigureOf(*compared, r.field) : std::nullopt});
+    for (const Figure& figure : Figures())
+        if (figure.views & kChart)
+            results.push_back({figure.name, figure.field, SummaryFigureOf(current, figure.field),
+                               compared ? SummaryFigureOf(*compared, figure.field) : std::nullopt});
     return results;
 }
 
