@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "erp/erp_database.h"
-#include "figure_detail_sums.h"
-#include "figure_details.h"
-#include "income_statement_chain.h"
+#include "module/reports/income_statement/queries/figure_detail_sums.h"
+#include "module/reports/income_statement/queries/figure_details.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/row_window.h"

@@ -29,8 +29,8 @@
 
 #include "erp/demo_generator.h"
 #include "erp/erp_database.h"
-#include "figure_detail_sums.h"
-#include "income_statement_chain.h"
+#include "module/reports/income_statement/queries/figure_detail_sums.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"

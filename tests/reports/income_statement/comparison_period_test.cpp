@@ -2,8 +2,8 @@
 // on a table of bases.
 #include <gtest/gtest.h>
 
-#include "comparison_period.h"
-#include "comparison_rows.h"
+#include "module/reports/income_statement/queries/comparison_period.h"
+#include "module/reports/income_statement/queries/comparison_rows.h"
 #include "platform/db/value.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "comparison_period.h"
 #include "erp/demo_generator.h"
-#include "figure_detail_sums.h"
 #include "fixture.h"
-#include "income_statement_chain.h"
+#include "module/reports/income_statement/queries/comparison_period.h"
+#include "module/reports/income_statement/queries/figure_detail_sums.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/format/float_format.h"

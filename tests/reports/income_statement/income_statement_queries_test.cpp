@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "income_statement_chain.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"

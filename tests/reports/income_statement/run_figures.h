@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "income_statement_chain.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
 
 namespace ctbtest {
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "module/lookup/sql_markers.h"
+#include "module/reports/income_statement/queries/figure_detail_sums.h"
+#include "module/reports/income_statement/queries/figure_details.h"
 #include "module/reports/output/print_form5.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -26,8 +28,6 @@
 #include "platform/ui/query_table_model.h"
 #include "platform/ui/toolbar_button.h"
 #include "platform/xlsx/sheet_stream.h"
-#include "queries/figure_detail_sums.h"
-#include "queries/figure_details.h"
 
 namespace report_windows {
 

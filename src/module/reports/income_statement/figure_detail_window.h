@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "module/forms/consult_form5.h"
+#include "module/reports/income_statement/queries/figure_detail_sums.h"
+#include "module/reports/income_statement/queries/figure_details.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "platform/db/query.h"
-#include "queries/figure_detail_sums.h"
-#include "queries/figure_details.h"
-#include "queries/income_statement_chain.h"
 
 class QLabel;
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "module/reports/income_statement/queries/main_results.h"
 #include "platform/db/query.h"
 #include "platform/report/query_pipeline.h"
 #include "platform/report/report.h"
-#include "queries/main_results.h"
 
 namespace report {
 class BarChart;

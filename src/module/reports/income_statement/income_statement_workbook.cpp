@@ -3,11 +3,11 @@
 #include <optional>
 #include <string_view>
 
-#include "comparison_rows.h"
-#include "figure_catalogue.h"
-#include "income_statement_chain.h"
 #include "income_statement_layout.h"
-#include "main_results.h"
+#include "module/reports/income_statement/queries/comparison_rows.h"
+#include "module/reports/income_statement/queries/figure_catalogue.h"
+#include "module/reports/income_statement/queries/income_statement_chain.h"
+#include "module/reports/income_statement/queries/main_results.h"
 #include "platform/format/date_time_format.h"
 #include "platform/report/label.h"
 

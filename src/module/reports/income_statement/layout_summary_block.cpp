@@ -1,7 +1,7 @@
 // The summary block: revenue, cost of goods, the profit figures and the expense total.
 #include "layout_parts.h"
-#include "queries/figure_catalogue.h"
-#include "queries/figure_details.h"
+#include "module/reports/income_statement/queries/figure_catalogue.h"
+#include "module/reports/income_statement/queries/figure_details.h"
 
 namespace report_windows {
 
