@@ -1,5 +1,6 @@
 #include "income_statement_window.h"
 
+#include "figure_detail_request.h"
 #include "figure_detail_window.h"
 
 #include <QCheckBox>
@@ -396,119 +397,17 @@ bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString
 
 void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
                                                               const report::DrillPoint& point) {
+    const std::optional<FigureDetailRequest> request =
+        FigureDetailRequestAt(point, {*queries_, layout_->Qr_Comparativo, shownRun_, shownComparedRun_});
+    if (!request)
+        return;
     ui::ModalChild<TF_DetalheFigura> detail(preview);
-    const std::string field = point.field.toStdString();
-    if (point.element == "ppDBTextATUALComparativo" || point.element == "ppDBTextCOMPARACAOComparativo") {
-        if (!OpenComparedFigure(*detail.get(), point))
-            return;
-    } else if (point.element == "ppDBTextValor") {
-        // A line of the expense list: its account and cost object, read from the row that printed it.
-        db::Query& lines = queries_->Qr_DespesaContabil;
-        if (!lines.Active() || point.firstRow < 0 || point.firstRow >= lines.RecordCount())
-            return;
-        lines.MoveTo(static_cast<std::size_t>(point.firstRow));
-        const db::Field object = lines.FieldByName("CODIGO_OBJETO_CUSTO");
-        const std::string caption = lines.FieldByName("CONTA_CONTABIL").AsString() + " - " +
-                                    lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString();
-        detail->SetPrintedFigure(PrintedValue(lines.FieldByName(field)));
-        detail->Abrir(ctb::income_statement::ExpenseLineDetail(caption), shownRun_,
-                      {{"CONTA", lines.FieldByName("CODIGO_EMPENHO").AsFloat()},
-                       {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
-    } else if (auto stock = ctb::income_statement::StockLineDetail(field, {});
-               stock && point.element == "ppDBText" + point.field) {
-        // A value of the stock list: the rows of its family and group behind that column.
-        db::Query& lines = queries_->Qr_Relatorio;
-        if (!lines.Active() || point.firstRow < 0 || point.firstRow >= lines.RecordCount())
-            return;
-        lines.MoveTo(static_cast<std::size_t>(point.firstRow));
-        const db::Field family = lines.FieldByName("CODIGO_FAMILIA");
-        const db::Field group = lines.FieldByName("CODIGO_GRUPO");
-        const std::string caption = lines.FieldByName("NOME_GRUPO").AsString();
-        detail->SetPrintedFigure(PrintedValue(lines.FieldByName(field)));
-        detail->Abrir(*ctb::income_statement::StockLineDetail(field, caption), shownRun_,
-                      {{"FAMILIA", family.IsNull() ? -1.0 : family.AsFloat()},
-                       {"GRUPO", group.IsNull() ? -1.0 : group.AsFloat()}});
-    } else if (stock && point.element == "ppDBCalc" + point.field) {
-        // A total of the stock list: the same rows over every group.
-        detail->SetPrintedFigure(PrintedSum(queries_->Qr_Relatorio, point));
-        detail->Abrir(*ctb::income_statement::StockLineDetail(field, "TOTAL", true), shownRun_);
-    } else if (point.element == "ppDBCalcValorObjetoCusto" || point.element == "ppDBCalcValor") {
-        // A total of the expense list: the rows of every line it sums (a cost object's, or all).
-        db::Query& lines = queries_->Qr_DespesaContabil;
-        if (!lines.Active() || lines.IsEmpty())
-            return;
-        detail->SetPrintedFigure(PrintedSum(lines, point));
-        if (point.element == "ppDBCalcValor") {
-            detail->Abrir(ctb::income_statement::ExpenseTotalDetail("Total das despesas", true), shownRun_);
-        } else {
-            if (point.lastRow < 0 || point.lastRow >= lines.RecordCount())
-                return;
-            lines.MoveTo(static_cast<std::size_t>(point.lastRow));
-            const db::Field object = lines.FieldByName("CODIGO_OBJETO_CUSTO");
-            detail->Abrir(ctb::income_statement::ExpenseTotalDetail(
-                              "Total de " + lines.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), false),
-                          shownRun_, {{"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
-        }
-    } else {
-        if (const std::optional<double> printed = PrintedSummaryFigure(field))
-            detail->SetPrintedFigure(*printed);
-        if (!detail->Abrir(field, shownRun_))
-            return;
-    }
+    if (request->printed)
+        detail->SetPrintedFigure(*request->printed);
+    detail->Abrir(request->detail, request->run, request->own);
     // The module may go away while the detail is open, with this window, the preview and the detail:
     // nothing here is touched after it.
     detail->exec();
-}
-
-bool TF_RDemonstrativoResultadoExercicio::OpenComparedFigure(TF_DetalheFigura& detail,
-                                                             const report::DrillPoint& point) {
-    db::Query& rows = layout_->Qr_Comparativo;
-    if (!shownComparedRun_ || !rows.Active() || point.firstRow < 0 || point.firstRow >= rows.RecordCount())
-        return false;
-    rows.MoveTo(static_cast<std::size_t>(point.firstRow));
-    const bool current = point.element == "ppDBTextATUALComparativo";
-    const ctb::income_statement::RunParameters& run = current ? shownRun_ : *shownComparedRun_;
-    detail.SetPrintedFigure(PrintedValue(rows.FieldByName(point.field.toStdString())));
-    const db::Field summaryField = rows.FieldByName("CAMPO");
-    if (!summaryField.IsNull())
-        return detail.Abrir(summaryField.AsString(), run);
-    const db::Field object = rows.FieldByName("CODIGO_OBJETO_CUSTO");
-    detail.Abrir(ctb::income_statement::ExpenseLineDetail(rows.FieldByName("DESCRICAO").AsString()), run,
-                 {{"CONTA", rows.FieldByName("CODIGO_EMPENHO").AsFloat()},
-                  {"OBJETO", object.IsNull() ? -1.0 : object.AsFloat()}});
-    return true;
-}
-
-// A blank figure prints nothing, which a detail of no rows totals as zero.
-double TF_RDemonstrativoResultadoExercicio::PrintedValue(const db::Field& field) {
-    return field.IsNull() ? 0.0 : field.AsFloat();
-}
-
-// What a total of the report summed: its field over the rows it printed.
-double TF_RDemonstrativoResultadoExercicio::PrintedSum(db::Query& lines, const report::DrillPoint& point) {
-    double sum = 0;
-    if (!lines.Active() || point.firstRow < 0)
-        return sum;
-    const std::string field = point.field.toStdString();
-    for (int row = point.firstRow; row <= point.lastRow && row < lines.RecordCount(); ++row) {
-        lines.MoveTo(static_cast<std::size_t>(row));
-        sum += PrintedValue(lines.FieldByName(field));
-    }
-    return sum;
-}
-
-// The summary block prints fields of the gross-profit and net-profit rows and the expense list's total.
-std::optional<double> TF_RDemonstrativoResultadoExercicio::PrintedSummaryFigure(const std::string& field) {
-    for (db::Query* block :
-         {&queries_->Qr_LucroBrutoAtualizado, &queries_->Qr_LucroLiquido, &queries_->Qr_DespesaContabil}) {
-        if (!block->Active() || !block->FindField(field))
-            continue;
-        if (block->IsEmpty())
-            return 0.0;
-        block->First();
-        return PrintedValue(block->FieldByName(field));
-    }
-    return std::nullopt;
 }
 
 void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {

@@ -120,10 +120,6 @@ public:
     static const char* const kNoDataMessage;
 
 private:
-    // The value a figure printed, for the detail to compare its total with.
-    static double PrintedValue(const db::Field& field);
-    static double PrintedSum(db::Query& lines, const report::DrillPoint& point);
-    std::optional<double> PrintedSummaryFigure(const std::string& field);
     void CompanyChosen(int row);
     // The companies the user may see, from the database, into the selector.
     void LoadCompanies();
@@ -150,8 +146,6 @@ private:
     ctb::income_statement::RunParameters shownRun_;
     // The comparison period of the run shown, when it compares.
     std::optional<ctb::income_statement::RunParameters> shownComparedRun_;
-    // A figure of the comparison block: the rows behind it, in its own period. False when it has none.
-    bool OpenComparedFigure(TF_DetalheFigura& detail, const report::DrillPoint& point);
     int pagesWritten_ = 0;
 };
 
