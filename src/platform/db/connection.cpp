@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine_parts.h"
 #include "error.h"
 #include "platform/config/settings.h"
 #include "platform/text/plain_number.h"
@@ -40,6 +41,14 @@ std::chrono::milliseconds LockTimeout() {
 
 std::unique_ptr<Connection> Connection::OpenSiblingOn(const std::string&) const {
     throw Error("This kind of database has no other server to read from");
+}
+
+void RollBack(Connection& connection) noexcept {
+    try {
+        connection.ExecuteScript("rollback");
+    } catch (const Error&) {
+        // The connection is gone, and its transaction with it.
+    }
 }
 
 std::string Connection::ReplayPosition() {

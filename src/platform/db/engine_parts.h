@@ -18,6 +18,9 @@ std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& setti
 std::unique_ptr<Connection> OpenPgConnection(const ConnectionSettings& settings,
                                              const std::atomic<bool>* stop);
 
+// Ends the connection's transaction, if the connection is still there to end it (connection.cpp).
+void RollBack(Connection& connection) noexcept;
+
 // pg_transactions.cpp
 void PgBeginSnapshotRead(Connection& connection);
 Connection::SharedRead PgBeginSharedRead(Connection& connection);

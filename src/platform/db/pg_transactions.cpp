@@ -17,14 +17,6 @@ bool IsSnapshotName(const std::string& name) {
     });
 }
 
-void RollBack(Connection& connection) noexcept {
-    try {
-        connection.ExecuteScript("rollback");
-    } catch (const Error&) {
-        // The connection is gone, and its transaction with it.
-    }
-}
-
 } // namespace
 
 void PgBeginSnapshotRead(Connection& connection) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine_parts.h"
 #include "error.h"
 
 namespace db {
@@ -45,11 +46,7 @@ RowWindow::~RowWindow() {
 }
 
 void RowWindow::EndSnapshot() noexcept {
-    try {
-        connection_->ExecuteScript("rollback");
-    } catch (const Error&) {
-        // The connection is gone, and its transaction with it.
-    }
+    RollBack(*connection_);
 }
 
 void RowWindow::Open() {

@@ -1,6 +1,6 @@
 #include "shared_snapshot.h"
 
-#include "error.h"
+#include "engine_parts.h"
 
 namespace db {
 
@@ -14,13 +14,8 @@ SharedSnapshot::SharedSnapshot(Connection& connection) : connection_(connection)
 
 SharedSnapshot::~SharedSnapshot() {
     sibling_.reset();
-    if (!began_)
-        return;
-    try {
-        connection_.ExecuteScript("rollback");
-    } catch (const Error&) {
-        // The connection is gone, and its transaction with it.
-    }
+    if (began_)
+        RollBack(connection_);
 }
 
 } // namespace db

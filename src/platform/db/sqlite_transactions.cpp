@@ -37,14 +37,6 @@ void ReadEveryFile(Connection& connection) {
         connection.Execute("select 1 from \"" + schema + "\".sqlite_master limit 1", {});
 }
 
-void RollBack(Connection& connection) noexcept {
-    try {
-        connection.ExecuteScript("rollback");
-    } catch (const Error&) {
-        // The connection is gone, and its transaction with it.
-    }
-}
-
 } // namespace
 
 void SqliteBeginSnapshotRead(Connection& connection) {

@@ -8,7 +8,6 @@
 #include <QLabel>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +291,7 @@ TEST_F(Replica, AFiguresDetailIsReadOnTheReplicaAndOnThePrimaryWhenTheReplicaFai
     std::thread watcher([&] {
         try {
             auto standbyAdmin = db::OpenConnection(StandbyAdmin());
+            // Looks again, one round trip to the replica each, until the detail's statement waits there.
             while (!stop) {
                 const db::ResultSet waiting =
                     standbyAdmin->Execute("select pid from pg_stat_activity where usename::text = :u and "
@@ -303,7 +303,6 @@ TEST_F(Replica, AFiguresDetailIsReadOnTheReplicaAndOnThePrimaryWhenTheReplicaFai
                     ended = true;
                     break;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the replica's watcher failed: " << e.what();
