@@ -20,6 +20,7 @@
 #include "module/lookup/pesquisa_global5.h"
 #include "module/lookup/pesquisa_global5_report.h"
 #include "module/reports/income_statement/income_statement_window.h"
+#include "module/reports/income_statement/unattended_income_statement.h"
 #include "module/session/context_routines.h"
 #include "module/session/data_module_library.h"
 #include "module_application.h"
@@ -241,15 +242,11 @@ const char* const kStoppedMessage = "A geração do relatório foi interrompida.
 
 namespace {
 
-using report_windows::TF_RDemonstrativoResultadoExercicio;
-
-// An unattended export: the module's checks, a hidden report window made for it, the request as a
-// person would fill in the window, then `body`; every error comes back as a return code and texts.
-int RunUnattendedExport(
-    const CTB003_PedidoPDF& pedido, const char* missingFileMessage, std::string& message,
-    std::string& technical,
-    const std::function<int(TF_RDemonstrativoResultadoExercicio&,
-                            TF_RDemonstrativoResultadoExercicio::UnattendedRequest&)>& body) {
+// An unattended export: the module's checks, the request as a person would fill in the report window,
+// then `body`; every error comes back as a return code and texts.
+int RunUnattendedExport(const CTB003_PedidoPDF& pedido, const char* missingFileMessage, std::string& message,
+                        std::string& technical,
+                        const std::function<int(report_windows::UnattendedRequest&)>& body) {
     technical.clear();
     if (!session::DataModule_Library) {
         message = "O módulo não está carregado.";
@@ -260,17 +257,15 @@ int RunUnattendedExport(
         return CTB003_ERRO;
     }
     try {
-        auto window = std::make_unique<TF_RDemonstrativoResultadoExercicio>(
-            ModuleApplication::Instance().ApplicationWindow());
-        TF_RDemonstrativoResultadoExercicio::UnattendedRequest request;
+        report_windows::UnattendedRequest request;
         request.codigoEmpresa = pedido.codigoEmpresa;
         request.dataInicial = DateOfDays(pedido.dataInicial);
         request.dataFinal = DateOfDays(pedido.dataFinal);
         request.listarObjetoCusto = pedido.listarObjetoCusto == 1;
-        request.pdfFile = QString::fromUtf8(pedido.arquivoPdf);
-        const int code = body(*window, request);
+        request.file = QString::fromUtf8(pedido.arquivoPdf);
+        const int code = body(request);
         if (code == CTB003_SEM_DADOS)
-            message = TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
+            message = report_windows::TF_RDemonstrativoResultadoExercicio::kNoDataMessage;
         return code;
     } catch (const ui::RunStopped& e) {
         technical = e.what();
@@ -280,7 +275,7 @@ int RunUnattendedExport(
         technical = e.what();
         message = UserMessageFor(e);
     } catch (const std::exception& e) {
-        // The window's own refusals are already written for the user.
+        // The run's own refusals are already written for the user.
         technical = e.what();
         message = e.what();
     } catch (...) {
@@ -289,39 +284,51 @@ int RunUnattendedExport(
     return CTB003_ERRO;
 }
 
+ctb::income_statement::Comparison ComparisonOf(int comparar) {
+    switch (comparar) {
+    case CTB003_COMPARAR_PERIODO_ANTERIOR:
+        return ctb::income_statement::Comparison::PreviousPeriod;
+    case CTB003_COMPARAR_ANO_ANTERIOR:
+        return ctb::income_statement::Comparison::SameLastYear;
+    default:
+        return ctb::income_statement::Comparison::None;
+    }
+}
+
 } // namespace
 
 int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
                             std::string& message, std::string& technical, const StepListener& listener,
                             int comparar, bool chart) {
-    return RunUnattendedExport(pedido, "Informe o arquivo PDF a gerar.", message, technical,
-                               [&](TF_RDemonstrativoResultadoExercicio& window,
-                                   TF_RDemonstrativoResultadoExercicio::UnattendedRequest& request) {
-                                   request.comparar = comparar;
-                                   request.incluirGrafico = chart;
-                                   if (listener)
-                                       request.progress = [&listener](const QString& step) {
-                                           return listener(step.toUtf8().constData());
-                                       };
-                                   if (!window.RunUnattended(request))
-                                       return CTB003_SEM_DADOS;
-                                   if (resultado) {
-                                       report_windows::IncomeStatementFigures f = window.Figures();
-                                       *resultado = {f.receitaLiquida,       f.cmv,
-                                                     f.lucroBruto,           f.lucroBrutoAtualizado,
-                                                     f.totalDespesas,        f.lucroLiquido,
-                                                     f.percSobreFaturamento, window.PagesWritten()};
-                                   }
-                                   return CTB003_OK;
-                               });
+    return RunUnattendedExport(
+        pedido, "Informe o arquivo PDF a gerar.", message, technical,
+        [&](report_windows::UnattendedRequest& request) {
+            request.comparison = ComparisonOf(comparar);
+            request.incluirGrafico = chart;
+            if (listener)
+                request.progress = [&listener](const QString& step) {
+                    return listener(step.toUtf8().constData());
+                };
+            const std::optional<report_windows::UnattendedResult> written =
+                report_windows::WriteIncomeStatement(request);
+            if (!written)
+                return CTB003_SEM_DADOS;
+            if (resultado) {
+                // The host's result names the headline figures one by one.
+                const report_windows::IncomeStatementFigures& f = written->figures;
+                *resultado = {f.Of("RECEITA_LIQUIDA"),        f.Of("CMV"),         f.Of("LUCRO_BRUTO"),
+                              f.Of("LUCRO_BRUTO_ATUALIZADO"), f.Of("VALOR_TOTAL"), f.Of("LUCRO_LIQUIDO"),
+                              f.Of("PERC_SOBRE_FATURAMENTO"), written->pages};
+            }
+            return CTB003_OK;
+        });
 }
 
 int WriteFigureDetail(const CTB003_PedidoPDF& pedido, const std::string& figure, std::string& message,
                       std::string& technical) {
     return RunUnattendedExport(pedido, "Informe o arquivo da planilha a gerar.", message, technical,
-                               [&](TF_RDemonstrativoResultadoExercicio& window,
-                                   TF_RDemonstrativoResultadoExercicio::UnattendedRequest& request) {
-                                   window.WriteFigureDetail(request, figure);
+                               [&](report_windows::UnattendedRequest& request) {
+                                   report_windows::WriteFigureDetail(request, figure);
                                    return CTB003_OK;
                                });
 }

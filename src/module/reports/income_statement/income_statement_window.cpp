@@ -1,7 +1,7 @@
 #include "income_statement_window.h"
 
-#include "figure_detail_request.h"
 #include "figure_detail_window.h"
+#include "progress_driver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,26 +9,12 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <stdexcept>
 #include <utility>
 
 #include "income_statement_layout.h"
-#include "income_statement_workbook.h"
-#include "module/reports/income_statement/queries/comparison_rows.h"
-#include "module/reports/income_statement/queries/main_results.h"
 #include "module/session/context_routines.h"
 #include "platform/db/value.h"
-#include "platform/report/band.h"
-#include "platform/report/check_box.h"
-#include "platform/report/db_calc.h"
-#include "platform/report/db_text.h"
-#include "platform/report/image.h"
-#include "platform/report/label.h"
-#include "platform/report/line.h"
-#include "platform/report/page_list.h"
-#include "platform/report/pdf_device.h"
 #include "platform/report/printer_device.h"
-#include "platform/text/plain_number.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/lookup_combo_box.h"
 #include "platform/ui/message_dialogs.h"
@@ -56,28 +42,6 @@ db::DateTime ToDateTime(const QDate& date) {
     return db::EncodeDateTime(date.year(), date.month(), date.day());
 }
 
-// The chain's statements waited for by a progress run.
-class ProgressDriver final : public ctb::income_statement::RunDriver {
-public:
-    explicit ProgressDriver(ui::ProgressRun& run) : run_(run) {}
-    void StepStarting(const char* step) override { run_.SetStep(QString::fromUtf8(step)); }
-    void Await(const std::function<void()>& work) override { run_.Await(work); }
-    void StatementsRunOn(db::Connection& connection) override { run_.AddConnection(connection); }
-    void StatementsDone() noexcept override { run_.ForgetConnections(); }
-
-private:
-    ui::ProgressRun& run_;
-};
-
-// A period in the short date format, as the window and the page header show it.
-QString PeriodText(const ctb::income_statement::Period& period) {
-    auto date = [](db::DateTime t) {
-        const db::DateTimeParts d = db::DecodeDateTime(t);
-        return QDate(d.year, d.month, d.day).toString("dd/MM/yyyy");
-    };
-    return date(period.first) + " a " + date(period.last);
-}
-
 } // namespace
 
 RunClocks RunClocks::System() {
@@ -89,9 +53,7 @@ bool ClocksTooFarApart(double server, double local) {
 }
 
 TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget* owner, RunClocks clocks)
-    : TF_Print_Form5(owner), clocks_(std::move(clocks)),
-      queries_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()),
-      compared_(std::make_unique<ctb::income_statement::IncomeStatementQueries>()) {
+    : TF_Print_Form5(owner), clocks_(std::move(clocks)), run_(std::make_unique<IncomeStatementRun>()) {
     setObjectName("F_RDemonstrativoResultadoExercicio");
     setWindowTitle("Demonstrativo do Resultado do Exercício");
     // The window's own caption has no translations: it stays as it is in every language.
@@ -147,15 +109,6 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     // One handler runs the report for both buttons; the sender tells them apart.
     EventoImprimeFilho = [this](QObject* sender) { B_VisualizaClick(sender); };
     connect(cbxEmpresa, &ui::LookupComboBox::RowChosen, this, [this](int row) { CompanyChosen(row); });
-
-    layout_ =
-        std::make_unique<IncomeStatementLayout>(queries_->Qr_LucroBrutoAtualizado, queries_->Qr_LucroLiquido,
-                                                queries_->Qr_Relatorio, queries_->Qr_DespesaContabil);
-    // Held by the same database as the report's queries, which closes it with them.
-    layout_->Qr_Comparativo.SetDatabaseName(queries_->Qr_Relatorio.DatabaseName());
-    layout_->ppReport.beforePrint = [this](report::Report&) { ppReportBeforePrint(); };
-    layout_->ppGroupFooterBand1->beforePrint = [this](report::Band&) { ppGroupFooterBand1BeforePrint(); };
-    layout_->ppGroupFooterBand3->beforePrint = [this](report::Band&) { ppGroupFooterBand3BeforePrint(); };
 }
 
 TF_RDemonstrativoResultadoExercicio::~TF_RDemonstrativoResultadoExercicio() {
@@ -187,52 +140,32 @@ void TF_RDemonstrativoResultadoExercicio::Executar(bool modal) {
     exec();
 }
 
+ctb::income_statement::IncomeStatementQueries& TF_RDemonstrativoResultadoExercicio::Queries() {
+    return run_->Queries();
+}
+
+IncomeStatementLayout& TF_RDemonstrativoResultadoExercicio::Layout() {
+    return run_->Layout();
+}
+
 void TF_RDemonstrativoResultadoExercicio::FormShow() {
     TF_Print_Form5::FormShow();
     LoadCompanies();
     // The session's company, also when the user may not see it: then the selector shows no text.
     cbxEmpresa->SetKeyValue(session::EmpresaAtual().toDouble());
     if (int row = cbxEmpresa->RowOfKey(); row >= 0)
-        queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+        run_->Companies().MoveTo(static_cast<std::size_t>(row));
 }
 
 void TF_RDemonstrativoResultadoExercicio::LoadCompanies() {
-    queries_->OpenEmpresa();
+    run_->OpenCompanies();
     QList<QPair<QVariant, QString>> rows;
-    db::Query& q = queries_->Q_Empresa;
+    db::Query& q = run_->Companies();
     for (q.First(); !q.Eof(); q.Next())
         rows.append({q.FieldByName("CODIGO_EMPRESA").AsFloat(),
                      QString::fromStdString(q.FieldByName("RAZAO_SOCIAL").AsString())});
     q.First();
     cbxEmpresa->SetRows(rows);
-}
-
-void TF_RDemonstrativoResultadoExercicio::FillUnattended(const UnattendedRequest& request) {
-    FormShow();
-    cbxEmpresa->SetKeyValue(request.codigoEmpresa);
-    auto date = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
-    Edt_DataInicial->SetDate(date(request.dataInicial));
-    Edt_DataFinal->SetDate(date(request.dataFinal));
-    ChkBxQuebrarObjetoCusto->setChecked(request.listarObjetoCusto);
-    CbxCompararCom->setCurrentIndex(request.comparar);
-    ChkBxIncluirGrafico->setChecked(request.incluirGrafico);
-}
-
-void TF_RDemonstrativoResultadoExercicio::WriteFigureDetail(const UnattendedRequest& request,
-                                                            const std::string& figure) {
-    FillUnattended(request);
-    const ctb::income_statement::RunParameters p = CheckedParameters(true);
-    ui::ModalChild<TF_DetalheFigura> detail(this);
-    if (!detail->Abrir(figure, p))
-        throw std::runtime_error("A figura " + figure + " não tem detalhamento.");
-    detail->SaveWorkbook(request.pdfFile.toStdString());
-}
-
-bool TF_RDemonstrativoResultadoExercicio::RunUnattended(const UnattendedRequest& request) {
-    FillUnattended(request);
-    // A workbook path asks for the statement as a workbook instead of a PDF file.
-    const bool workbook = request.pdfFile.endsWith(".xlsx", Qt::CaseInsensitive);
-    return RunReport(workbook ? Output::Workbook : Output::PdfFile, request.pdfFile, true, request.progress);
 }
 
 ctb::income_statement::Comparison TF_RDemonstrativoResultadoExercicio::ChosenComparison() const {
@@ -256,12 +189,13 @@ std::optional<ctb::income_statement::Period> TF_RDemonstrativoResultadoExercicio
 
 void TF_RDemonstrativoResultadoExercicio::ShowComparedPeriod() {
     const std::optional<ctb::income_statement::Period> period = ComparedPeriod();
-    Label_PeriodoComparacao->setText(period ? PeriodText(*period) : QString());
+    Label_PeriodoComparacao->setText(period ? PeriodText(period->first, period->last) : QString());
 }
 
 void TF_RDemonstrativoResultadoExercicio::CompanyChosen(int row) {
-    if (queries_->Q_Empresa.Active() && row >= 0 && row < queries_->Q_Empresa.RecordCount())
-        queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+    db::Query& list = run_->Companies();
+    if (list.Active() && row >= 0 && row < list.RecordCount())
+        list.MoveTo(static_cast<std::size_t>(row));
 }
 
 void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* sender) {
@@ -269,10 +203,10 @@ void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* sender) {
     RunReport(sender == B_Imprime ? Output::Printer : Output::Screen);
 }
 
-ctb::income_statement::RunParameters TF_RDemonstrativoResultadoExercicio::CheckedParameters(bool unattended) {
+IncomeStatementRequest TF_RDemonstrativoResultadoExercicio::CheckedRequest() {
     // A host that connected again (after a lost connection) closed the list with the old connection; the
     // user's choice stays and the list comes back from the new one.
-    if (!queries_->Q_Empresa.Active()) {
+    if (!run_->Companies().Active()) {
         const QVariant chosen = cbxEmpresa->KeyValue();
         LoadCompanies();
         cbxEmpresa->SetKeyValue(chosen);
@@ -280,125 +214,63 @@ ctb::income_statement::RunParameters TF_RDemonstrativoResultadoExercicio::Checke
     QVariant key = cbxEmpresa->KeyValue();
     if (!key.isValid() || key.isNull())
         throw std::runtime_error("Nenhuma empresa selecionada: selecione a empresa do relatório.");
-    // The list holds the companies the user may see. Any other key (the session's company when the user
-    // may not see it, a company asked for by an unattended run) would print figures the user may not
-    // see, under the name of the company the list happens to stand on.
-    const int row = cbxEmpresa->RowOfKey();
-    if (row < 0 || row >= queries_->Q_Empresa.RecordCount())
-        throw std::runtime_error(QString("A empresa %1 não existe ou o usuário não tem permissão para vê-la.")
-                                     .arg(QString::fromStdString(plain_number::Positional(key.toDouble())))
-                                     .toStdString());
-    // The header names the company whose figures are printed.
-    queries_->Q_Empresa.MoveTo(static_cast<std::size_t>(row));
+    run_->ChooseCompany(key.toDouble());
     std::optional<QDate> first = Edt_DataInicial->Date();
     std::optional<QDate> last = Edt_DataFinal->Date();
     if (!first || !last) {
-        const char* message = "Informe a data inicial e a data final do período. Por favor, verifique!";
-        if (unattended)
-            throw std::runtime_error(message);
-        ui::MessageDlg(message, ui::MessageType::Warning, QMessageBox::Ok);
+        ui::MessageDlg("Informe a data inicial e a data final do período. Por favor, verifique!",
+                       ui::MessageType::Warning, QMessageBox::Ok);
         ui::Abort();
     }
-    // A caller without the window cannot see that such a period prints nothing: it is told why.
-    if (unattended && *first > *last)
-        throw std::runtime_error("A data inicial é posterior à data final do período. Por favor, verifique!");
-    ctb::income_statement::RunParameters p;
-    p.codigoEmpresa = key.toDouble();
-    p.dataInicial = ToDateTime(*first);
-    p.dataFinal = ToDateTime(*last);
-    p.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
-    return p;
+    IncomeStatementRequest request;
+    request.parameters.codigoEmpresa = key.toDouble();
+    request.parameters.dataInicial = ToDateTime(*first);
+    request.parameters.dataFinal = ToDateTime(*last);
+    request.parameters.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
+    request.comparison = ChosenComparison();
+    request.chart = ChkBxIncluirGrafico->isChecked();
+    return request;
 }
 
-bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& pdfFile, bool unattended,
-                                                    const ProgressListener& listener) {
-    queries_->Qr_Relatorio.Close();
-    const ctb::income_statement::RunParameters p = CheckedParameters(unattended);
+bool TF_RDemonstrativoResultadoExercicio::RunReport(Output output, const QString& file) {
+    run_->Queries().Qr_Relatorio.Close();
+    const IncomeStatementRequest request = CheckedRequest();
     ui::ProgressRun::Settings settings;
-    if (unattended) {
-        settings.listener = listener;
-    } else {
-        settings.owner = this;
-        settings.title = windowTitle();
-    }
-    // The comparison period's figures come from the same statements, in the same snapshot.
-    std::optional<ctb::income_statement::ComparedRun> compared;
-    if (const std::optional<ctb::income_statement::Period> period = ComparedPeriod()) {
-        ctb::income_statement::RunParameters other = p;
-        other.dataInicial = period->first;
-        other.dataFinal = period->last;
-        compared.emplace(ctb::income_statement::ComparedRun{*compared_, other});
-    }
+    settings.owner = this;
+    settings.title = windowTitle();
     ui::ProgressRun progress(std::move(settings));
     ProgressDriver driver(progress);
-    if (!queries_->Run(p, &driver, compared ? &*compared : nullptr)) {
-        if (unattended)
-            return false;
+    if (!run_->Read(request, driver)) {
         progress.Finish();
         ui::MessageDlg(kNoDataMessage, ui::MessageType::Information, QMessageBox::Ok);
         ui::Abort();
     }
-    // The report is produced on this thread (it measures text with the window system's fonts): the
-    // progress window can only name the step before it goes, and an unattended caller may still stop.
-    progress.SetStep(QString::fromUtf8(ctb::income_statement::kStepMontando));
-
-    layout_->ShowCostObjects(ChkBxQuebrarObjetoCusto->isChecked());
-    layout_->ppGroupHeaderBand2->SetVisible(true);
-    if (compared) {
-        layout_->Qr_Comparativo.Close();
-        layout_->Qr_Comparativo.OpenWith(ctb::income_statement::ComparisonRows(*queries_, *compared_));
-        comparedPeriodText_ = PeriodText({compared->parameters.dataInicial, compared->parameters.dataFinal});
-        layout_->ShowComparison(PeriodText({p.dataInicial, p.dataFinal}), comparedPeriodText_);
-    } else {
-        comparedPeriodText_.clear();
-        layout_->HideComparison();
-    }
-    const bool chart = ChkBxIncluirGrafico->isChecked();
-    if (chart)
-        layout_->ShowChart(
-            ctb::income_statement::MainResults(*queries_, compared ? compared_.get() : nullptr),
-            PeriodText({p.dataInicial, p.dataFinal}), comparedPeriodText_);
-    else
-        layout_->HideChart();
-
-    report::Report& ppReport = layout_->ppReport;
+    report::Report& pages = run_->Pages();
     switch (output) {
     case Output::Printer:
         progress.Finish(); // the print dialog is the user's next window
         // An export may have left the report on its PDF device without the dialog.
-        ppReport.Settings().showPrintDialog = true;
-        ppReport.Settings().allowPrintToFile = true;
-        report::PrintWithDialog(ppReport, this);
+        pages.Settings().showPrintDialog = true;
+        pages.Settings().allowPrintToFile = true;
+        report::PrintWithDialog(pages, this);
         break;
     case Output::Screen:
         progress.Finish();
-        shownRun_ = p;
-        shownComparedRun_.reset();
-        if (compared)
-            shownComparedRun_ = compared->parameters;
-        Preview(this, ppReport);
+        Preview(this, pages);
         break;
     case Output::PdfFile:
-        pagesWritten_ = report::WritePdfFile(ppReport, pdfFile);
+        run_->WritePdf(file);
         break;
-    case Output::Workbook: {
-        // The report is produced first: its header texts and print-time rules are the workbook's too.
-        report::PageList pages;
-        ppReport.Print(pages);
-        pagesWritten_ = pages.Count();
-        IncomeStatementWorkbook(*queries_, *layout_, ChkBxQuebrarObjetoCusto->isChecked(),
-                                QDateTime::currentDateTime(), compared ? compared_.get() : nullptr, chart)
-            .Save(pdfFile.toStdString());
+    case Output::Workbook:
+        run_->WriteWorkbook(file, QDateTime::currentDateTime());
         break;
-    }
     }
     return true;
 }
 
 void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
                                                               const report::DrillPoint& point) {
-    const std::optional<FigureDetailRequest> request =
-        FigureDetailRequestAt(point, {*queries_, layout_->Qr_Comparativo, shownRun_, shownComparedRun_});
+    const std::optional<FigureDetailRequest> request = run_->DetailRequestAt(point);
     if (!request)
         return;
     ui::ModalChild<TF_DetalheFigura> detail(preview);
@@ -408,73 +280,6 @@ void TF_RDemonstrativoResultadoExercicio::PreviewFigureOpened(QWidget* preview,
     // The module may go away while the detail is open, with this window, the preview and the detail:
     // nothing here is touched after it.
     detail->exec();
-}
-
-void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {
-    IncomeStatementLayout& l = *layout_;
-    // The logo is fetched once in the window's life, at the first production.
-    if (l.ppImage1->Visible() && l.ppImage1->Tag() == 0) {
-        l.ppImage1->SetTag(1);
-        try {
-            if (std::optional<QImage> logo = session::LogotipoEmpresa())
-                l.ppImage1->SetImage(*logo);
-        } catch (...) {
-        }
-    }
-    db::Query& empresa = queries_->Q_Empresa;
-    if (empresa.Active() && !empresa.IsEmpty())
-        l.ppEmpresa->SetCaption(QString::fromStdString(empresa.FieldByName("RAZAO_SOCIAL").AsString()));
-    else
-        l.ppEmpresa->SetCaption(cbxEmpresa->currentText());
-    // A run that compares names the comparison period too, in the room left of the check box.
-    l.ppDataBase->SetCaption(
-        Edt_DataInicial->DisplayText() + " a " + Edt_DataFinal->DisplayText() +
-        (comparedPeriodText_.isEmpty() ? QString() : "    Comparado com: " + comparedPeriodText_));
-    l.ppDataBase->SetWidth(comparedPeriodText_.isEmpty() ? IncomeStatementLayout::kDataBaseWidth
-                                                         : IncomeStatementLayout::kDataBaseWidthComparing);
-    l.ppNomeUsuario->SetCaption(session::UsuarioBanco());
-    CountCostObjectLines();
-}
-
-void TF_RDemonstrativoResultadoExercicio::CountCostObjectLines() {
-    linesPerCostObject_.clear();
-    db::Query& q = queries_->Qr_DespesaContabil;
-    if (!q.Active())
-        return;
-    for (q.First(); !q.Eof(); q.Next())
-        ++linesPerCostObject_[QString::fromStdString(q.FieldByName("CODIGO_OBJETO_CUSTO").AsString())];
-    q.First();
-}
-
-// A cost object's subtotal repeats its line when it has only one: it prints only for two lines or
-// more, and the footer then keeps just a small gap.
-void TF_RDemonstrativoResultadoExercicio::ppGroupFooterBand3BeforePrint() {
-    IncomeStatementLayout& l = *layout_;
-    QString code = l.ppBDEPipeline_DespesaContabil.FieldAsString("CODIGO_OBJETO_CUSTO");
-    l.ShowCostObjectSubtotal(linesPerCostObject_.value(code, 0) > 1);
-}
-
-// The gap between the last cost object and the closing total.
-void TF_RDemonstrativoResultadoExercicio::ppGroupFooterBand1BeforePrint() {
-    layout_->SetClosingGap();
-}
-
-IncomeStatementFigures TF_RDemonstrativoResultadoExercicio::Figures() {
-    auto value = [](db::Query& q, const char* field) {
-        if (!q.Active() || q.IsEmpty())
-            return 0.0;
-        q.First();
-        return q.FieldByName(field).AsFloat();
-    };
-    IncomeStatementFigures f;
-    f.receitaLiquida = value(queries_->Qr_LucroBrutoAtualizado, "RECEITA_LIQUIDA");
-    f.cmv = value(queries_->Qr_LucroBrutoAtualizado, "CMV");
-    f.lucroBruto = value(queries_->Qr_LucroBrutoAtualizado, "LUCRO_BRUTO");
-    f.lucroBrutoAtualizado = value(queries_->Qr_LucroBrutoAtualizado, "LUCRO_BRUTO_ATUALIZADO");
-    f.totalDespesas = value(queries_->Qr_DespesaContabil, "VALOR_TOTAL");
-    f.lucroLiquido = value(queries_->Qr_LucroLiquido, "LUCRO_LIQUIDO");
-    f.percSobreFaturamento = value(queries_->Qr_LucroLiquido, "PERC_SOBRE_FATURAMENTO");
-    return f;
 }
 
 } // namespace report_windows

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "income_statement_layout.h"
+
 #include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/reports/income_statement/queries/figure_catalogue.h"
 #include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "module/reports/income_statement/queries/main_results.h"
 #include "platform/format/date_time_format.h"
-#include "platform/report/label.h"
 
 namespace report_windows {
 
@@ -53,15 +53,15 @@ std::string Text(db::Query& q, std::size_t row, const char* field) {
 }
 
 // A sheet with the report's header in its first rows; returns the row after it.
-int Header(xlsx::Worksheet& sheet, const std::string& title, const IncomeStatementLayout& layout,
+int Header(xlsx::Worksheet& sheet, const std::string& title, const RunHeader& header,
            const QDateTime& emitted) {
     sheet.WriteText(0, 0, "Demonstrativo do Resultado do Exercício - " + title);
     sheet.WriteText(1, 0, "Empresa:");
-    sheet.WriteText(1, 1, layout.ppEmpresa->Caption().toStdString());
+    sheet.WriteText(1, 1, header.empresa.toStdString());
     sheet.WriteText(2, 0, "Período:");
-    sheet.WriteText(2, 1, layout.ppDataBase->Caption().toStdString());
+    sheet.WriteText(2, 1, header.PeriodLine().toStdString());
     sheet.WriteText(3, 0, "Usuário:");
-    sheet.WriteText(3, 1, layout.ppNomeUsuario->Caption().toStdString());
+    sheet.WriteText(3, 1, header.usuario.toStdString());
     sheet.WriteText(4, 0, "Emissão:");
     sheet.WriteDateTime(4, 1, format::DateTimeFromQDateTime(emitted));
     return 6;
@@ -304,26 +304,25 @@ std::string SpreadsheetNumberFormat(const std::string& displayFormat) {
 }
 
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
-                                       const IncomeStatementLayout& layout, bool byCostObject,
-                                       const QDateTime& emitted,
+                                       const RunHeader& header, bool byCostObject, const QDateTime& emitted,
                                        ctb::income_statement::IncomeStatementQueries* compared, bool chart) {
     xlsx::Workbook book;
     xlsx::Worksheet& summary = book.Sheet(0);
     summary.SetName("Resumo");
-    const int last = Summary(summary, Header(summary, "Resumo", layout, emitted), queries, compared);
+    const int last = Summary(summary, Header(summary, "Resumo", header, emitted), queries, compared);
     if (chart)
         book.AddChartSheet(ChartOfMainResults(summary, last + 2, queries, compared));
     xlsx::Worksheet& stock = book.AddSheet();
     stock.SetName("Estoque por família e grupo");
-    Stock(stock, Header(stock, "Demonstrativo por família e grupo", layout, emitted), queries.Qr_Relatorio);
+    Stock(stock, Header(stock, "Demonstrativo por família e grupo", header, emitted), queries.Qr_Relatorio);
     xlsx::Worksheet& expenses = book.AddSheet();
     expenses.SetName("Despesas");
-    Expenses(expenses, Header(expenses, "Demonstrativo de despesas", layout, emitted),
+    Expenses(expenses, Header(expenses, "Demonstrativo de despesas", header, emitted),
              queries.Qr_DespesaContabil, byCostObject);
     if (compared) {
         xlsx::Worksheet& lines = book.AddSheet();
         lines.SetName("Comparativo de despesas");
-        ComparedExpenses(lines, Header(lines, "Comparativo de despesas", layout, emitted), queries,
+        ComparedExpenses(lines, Header(lines, "Comparativo de despesas", header, emitted), queries,
                          *compared);
     }
     return book;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "platform/xlsx/workbook.h"
+#include "run_header.h"
 
 namespace ctb::income_statement {
 class IncomeStatementQueries;
@@ -10,19 +11,16 @@ class IncomeStatementQueries;
 
 namespace report_windows {
 
-class IncomeStatementLayout;
-
 // The income statement of a finished run as a workbook: the summary block, the stock list by family and
 // group with its totals, and the expense list (with its cost objects and their subtotals when the run
 // lists them), each figure the number the report prints, in the report's display format. Each sheet opens
-// with the report's header: company, period, database user and emission time. A run that compares
+// with the run's header (company, period, database user) and the emission time. A run that compares
 // (`compared`, the comparison period's queries) adds the comparison period's figure, the variation and
 // its share beside each figure of the summary, and a sheet of the expense lines of either period.
 // `chart` adds the main results below the summary and a chart sheet of them, "Gráfico", after the
 // other sheets.
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
-                                       const IncomeStatementLayout& layout, bool byCostObject,
-                                       const QDateTime& emitted,
+                                       const RunHeader& header, bool byCostObject, const QDateTime& emitted,
                                        ctb::income_statement::IncomeStatementQueries* compared = nullptr,
                                        bool chart = false);
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/db/value.h"
+
+namespace report_windows {
+
+// What every output of a run prints above its figures: whose, for which period, held against which one,
+// and for whom.
+struct RunHeader {
+    QString empresa;          // the company's name
+    QString periodo;          // "dd/MM/yyyy a dd/MM/yyyy"
+    QString periodoComparado; // the comparison period, empty when the run does not compare
+    QString usuario;          // the database user the run read as
+
+    // The period line of the page header, with the comparison period beside the period when there is one.
+    QString PeriodLine() const {
+        return periodo + (periodoComparado.isEmpty() ? QString() : "    Comparado com: " + periodoComparado);
+    }
+};
+
+// A period in the short date format, as the window and the page header show it: "dd/MM/yyyy a dd/MM/yyyy".
+QString PeriodText(db::DateTime first, db::DateTime last);
+
+} // namespace report_windows
