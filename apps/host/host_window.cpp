@@ -101,7 +101,7 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
             return;
         }
         const double company = company_->currentIndex() >= 0 ? company_->currentData().toDouble() : 1;
-        RunOnModule(QString::fromStdString(erp::PostBatchStatement(session_->connection().engine())),
+        RunOnModule(QString::fromStdString(session_->connection().InOwnDialect(erp::PostBatchStatement())),
                     {{"empresa", company}, {"lote", 1.0}});
     });
     status_ = new QLabel(settingsProblem, this);

@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
         if (explain)
             for (is::Statement s : {is::Statement::Qr_Relatorio, is::Statement::Qr_DespesaContabil,
                                     is::Statement::Qr_LucroBrutoAtualizado, is::Statement::Qr_LucroLiquido})
-                Explain(connection, is::StatementName(s), is::StatementSql(s, connection.engine()), p,
+                Explain(connection, is::StatementName(s), connection.InOwnDialect(is::StatementSql(s)), p,
                         analyze);
 
         if (runs <= 0) { // the plans alone

@@ -3,11 +3,10 @@
 
 namespace erp {
 
-std::string PostBatchStatement(db::Engine engine) {
+db::Dialects PostBatchStatement() {
     // A procedure on the server (it commits what it keeps before it fails); a function on SQLite.
-    return engine == db::Engine::PostgreSQL
-               ? "call orbis_fis.pkg_contabilizacao_contabiliza_lote(:empresa, :lote)"
-               : "select pkg_contabilizacao_contabiliza_lote(:empresa, :lote) from dual";
+    return {"call orbis_fis.pkg_contabilizacao_contabiliza_lote(:empresa, :lote)",
+            "select pkg_contabilizacao_contabiliza_lote(:empresa, :lote) from dual"};
 }
 
 void LoadAccountingDemo(db::Connection& admin) {

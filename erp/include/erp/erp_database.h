@@ -52,7 +52,7 @@ void LoadAccountingDemo(db::Connection& admin);
 // The statement a host runs to post batch :lote of company :empresa through the accounting package. A
 // batch with inconsistencies fails with "CTB_ONLINE" in the error's text and the package keeps them for
 // the session (PostgreSQL commits them first, so the connection must not be inside a transaction).
-std::string PostBatchStatement(db::Engine engine);
+db::Dialects PostBatchStatement();
 
 // A real BMP file (24-bit) of the given size, for company logos.
 std::vector<unsigned char> MakeBitmap(int width, int height, unsigned seed);

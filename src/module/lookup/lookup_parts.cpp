@@ -196,11 +196,11 @@ WaitCursor::~WaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
-db::Engine EngineOf(const db::Query& query) {
+db::SqlDialect DialectOf(const db::Query& query) {
     db::Database* database = db::Session::Default().FindDatabase(query.DatabaseName());
     if (!database)
         throw db::Error("Database alias '" + query.DatabaseName() + "' not found");
-    return database->GetConnection().engine();
+    return database->GetConnection().Dialect();
 }
 
 void OpenOrdered(QWidget* owner, db::Query& query, std::vector<std::string> lines) {

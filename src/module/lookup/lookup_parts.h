@@ -94,8 +94,8 @@ struct WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// The engine behind a query's alias: statement texts differ where the engines do.
-db::Engine EngineOf(const db::Query& query);
+// The dialect of the engine behind a query's alias: statement texts differ where the engines do.
+db::SqlDialect DialectOf(const db::Query& query);
 
 // Opens `query` again on `lines` (another ordering of its statement, say), the parameters' values kept,
 // with the progress window and "Cancelar" of `owner`: the server may take a while to order a large

@@ -88,7 +88,7 @@ QVariant TF_PesquisaGlobal5::Open(const std::string& sql, int resultField, int d
     Query.Close();
     Query.ClearSQL();
     filterValue_.reset();
-    Query.SetSQL(WrappedStatement(sql, orderField, EngineOf(Query)));
+    Query.SetSQL(WrappedStatement(sql, orderField, DialectOf(Query)));
     Query.Open();
     if (style == pgWordSearch) {
         SearchButton()->setVisible(true);
@@ -184,7 +184,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
         WaitCursor wait;
         const CaseOption option = searchLine_.Option();
         const Filter filter =
-            SearchFilter(EngineOf(Query), ComboBox1->currentText().toStdString(),
+            SearchFilter(DialectOf(Query), ComboBox1->currentText().toStdString(),
                          ComboBox2->currentText().toStdString(), Word_Search->text().toStdString(), option);
         std::vector<std::string> lines = Query.SQL();
         ReplaceFilter(lines, filter.line);

@@ -292,7 +292,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     MontaConsulta();
     {
         WaitCursor wait;
-        const Filter filter = SearchFilter(EngineOf(Query), ComboBox1->currentText().toStdString(),
+        const Filter filter = SearchFilter(DialectOf(Query), ComboBox1->currentText().toStdString(),
                                            ComboBox2->currentText().toStdString(),
                                            Word_Search->text().toStdString(), searchLine_.Option());
         std::vector<std::string> lines = Query.SQL();

@@ -4,8 +4,6 @@
 
 namespace lookup {
 
-namespace {} // namespace
-
 std::string ApplyCase(const std::string& text, CaseOption option) {
     std::string out = text;
     for (char& c : out) {
@@ -30,12 +28,11 @@ Comparison Predicado(const std::string& operador, const std::string& valor) {
     return {operador + " " + parameter, v.empty() ? db::Value() : db::Value(v), false};
 }
 
-Filter SearchFilter(db::Engine engine, const std::string& column, const std::string& operador,
+Filter SearchFilter(const db::SqlDialect& dialect, const std::string& column, const std::string& operador,
                     const std::string& typed, CaseOption option) {
     const Comparison comparison = Predicado(operador, ApplyCase(typed, option));
     std::string expression = QuotedName(column);
-    const bool asText =
-        engine == db::Engine::PostgreSQL && (option != CaseOption::AsTyped || comparison.like);
+    const bool asText = dialect.castsForTextComparisons && (option != CaseOption::AsTyped || comparison.like);
     if (asText)
         expression = "CAST(" + expression + " AS TEXT)";
     if (option == CaseOption::Upper)

@@ -41,9 +41,9 @@ struct Filter {
 };
 
 // The filter line for `column` (a name of the result's own columns), the operator and the typed text.
-// On PostgreSQL the column is read as text where a text function or LIKE needs one, which the ERP's own
+// Where the dialect needs it, the column is read as text for a text function or LIKE, which the ERP's own
 // server does implicitly.
-Filter SearchFilter(db::Engine engine, const std::string& column, const std::string& operador,
+Filter SearchFilter(const db::SqlDialect& dialect, const std::string& column, const std::string& operador,
                     const std::string& typed, CaseOption option);
 
 } // namespace lookup

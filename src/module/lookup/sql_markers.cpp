@@ -22,10 +22,9 @@ std::string QuotedName(const std::string& name) {
 }
 
 std::vector<std::string> WrappedStatement(const std::string& callerSql, const std::string& orderField,
-                                          db::Engine engine) {
+                                          const db::SqlDialect& dialect) {
     std::vector<std::string> lines{"SELECT * FROM (", callerSql,
-                                   engine == db::Engine::PostgreSQL ? ") pesquisa" : ")", kWhereMarker,
-                                   kOrderMarker};
+                                   dialect.namesInlineViews ? ") pesquisa" : ")", kWhereMarker, kOrderMarker};
     const std::string order = Trimmed(orderField);
     if (!order.empty())
         lines.push_back("ORDER BY " + QuotedName(order));

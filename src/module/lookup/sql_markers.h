@@ -16,10 +16,10 @@ inline const std::string kWhereMarker = "/* Clausula WHERE */";
 inline const std::string kOrderMarker = "/* Clausula ORDER BY */";
 
 // "SELECT * FROM (", the caller's statement as one line, ")", the two markers and, when `orderField`
-// (trimmed) is not empty, its ORDER BY line. PostgreSQL wants a name for the inline view: there the third
-// line is ") pesquisa".
+// (trimmed) is not empty, its ORDER BY line. A dialect that wants a name for the inline view has ") pesquisa"
+// as the third line.
 std::vector<std::string> WrappedStatement(const std::string& callerSql, const std::string& orderField,
-                                          db::Engine engine = db::Engine::SQLite);
+                                          const db::SqlDialect& dialect = {});
 
 // Index of the last line that contains `marker`, 0 when none does.
 std::size_t LastLineWith(const std::vector<std::string>& lines, const std::string& marker);

@@ -35,6 +35,17 @@ struct Dialects {
     std::string embedded; // SQLite
 };
 
+// What SQL written above this layer allows for in the dialect an engine speaks, where the two differ.
+struct SqlDialect {
+    // An inline view (a SELECT in a FROM clause) must be named.
+    bool namesInlineViews = false;
+    // A number or a date compared as text (LIKE, Upper, Lower) must be cast to text first.
+    bool castsForTextComparisons = false;
+};
+inline SqlDialect SqlDialectOf(Engine engine) {
+    return engine == Engine::PostgreSQL ? SqlDialect{true, true} : SqlDialect{};
+}
+
 // One open connection of an engine. Statements arrive with named parameters (":name") already
 // resolved to positions: `params[i]` is the value of the i-th distinct name in order of first
 // appearance (see sql_tokenizer.h); the connection rewrites them into its own placeholders.
@@ -50,6 +61,7 @@ public:
     const std::string& InOwnDialect(const Dialects& dialects) const {
         return engine() == Engine::PostgreSQL ? dialects.server : dialects.embedded;
     }
+    SqlDialect Dialect() const { return SqlDialectOf(engine()); }
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
     // Opens `sql` for reading forward as rows are asked for (see RowCursor). Inside an open transaction
     // the rows are those the transaction sees, its own changes included; outside one, the statement

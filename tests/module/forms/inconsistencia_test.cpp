@@ -126,8 +126,10 @@ protected:
 
     // Posts a batch the way a host does, under the module's error handling.
     bool Post(int lote) {
-        return F_Erro->RunStatementFromHost(QString::fromStdString(erp::PostBatchStatement(erpDb->engine())),
-                                            {{"empresa", 1.0}, {"lote", static_cast<double>(lote)}});
+        const db::Dialects post = erp::PostBatchStatement();
+        return F_Erro->RunStatementFromHost(
+            QString::fromStdString(erpDb->engine() == db::Engine::PostgreSQL ? post.server : post.embedded),
+            {{"empresa", 1.0}, {"lote", static_cast<double>(lote)}});
     }
     static std::int64_t Count(const std::string& sql) {
         db::Query q("Data_Base");

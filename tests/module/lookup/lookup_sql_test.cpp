@@ -75,7 +75,7 @@ TEST(SqlMarkers, FiltersAndOrdersReplaceTheirOwnPartOnly) {
         EXPECT_EQ(lines, c.expected);
     }
     // PostgreSQL names the inline view; nothing else changes.
-    EXPECT_EQ(WrappedStatement("select 1", "", db::Engine::PostgreSQL),
+    EXPECT_EQ(WrappedStatement("select 1", "", db::SqlDialectOf(db::Engine::PostgreSQL)),
               Lines({"SELECT * FROM (", "select 1", ") pesquisa", kWhereMarker, kOrderMarker}));
 }
 
@@ -116,7 +116,7 @@ TEST(SearchFilter, OperatorsCaseOptionsAndBoundValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op + " " + c.typed);
-        const Filter f = SearchFilter(c.engine, c.column, c.op, c.typed, c.option);
+        const Filter f = SearchFilter(db::SqlDialectOf(c.engine), c.column, c.op, c.typed, c.option);
         EXPECT_EQ(f.line, c.line);
         EXPECT_EQ(f.value.IsNull(), c.value.IsNull());
         EXPECT_EQ(f.value.AsString(), c.value.AsString());

@@ -111,7 +111,7 @@ bool TF_DetalheFigura::Abrir(const std::string& field, const ctb::income_stateme
 void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
                              const ctb::income_statement::RunParameters& run,
                              const std::vector<std::pair<std::string, double>>& own) {
-    const db::Engine engine = DetailConnection().engine();
+    const db::SqlDialect dialect = DetailConnection().Dialect();
     setWindowTitle(QString::fromStdString("Detalhes: " + detail.caption));
     titles_ = detail.titles;
     quantities_ = detail.quantities;
@@ -120,7 +120,7 @@ void TF_DetalheFigura::Abrir(const ctb::income_statement::FigureDetail& detail,
     Q_Detalhe.Close();
     // Wrapped with the markers, so that a title click can order the rows; until then in the detail's
     // own order (date and document, for most).
-    std::vector<std::string> lines = lookup::WrappedStatement(detail.sql, "", engine);
+    std::vector<std::string> lines = lookup::WrappedStatement(detail.sql, "", dialect);
     std::string order;
     for (const std::string& column : detail.order)
         order += (order.empty() ? "ORDER BY " : ", ") + lookup::QuotedName(column);

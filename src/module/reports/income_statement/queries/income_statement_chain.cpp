@@ -33,7 +33,7 @@ db::Connection& IncomeStatementQueries::Prepare(db::Query& query, Statement stat
     if (!database)
         throw db::Error("Database alias '" + query.DatabaseName() + "' not found");
     db::Connection& connection = database->GetConnection();
-    std::string text = StatementSql(statement, connection.engine());
+    std::string text = connection.InOwnDialect(StatementSql(statement));
     if (query.Text() != text)
         query.SetSQL(text);
     return connection;

@@ -31,8 +31,8 @@ select codigo_empresa as "CODIGO_EMPRESA",
 
 } // namespace
 
-std::string QEmpresaSql(db::Engine engine) {
-    return engine == db::Engine::PostgreSQL ? kPostgreSql : kSqlite;
+db::Dialects QEmpresaSql() {
+    return {kPostgreSql, kSqlite};
 }
 
 } // namespace ctb::income_statement::detail

@@ -128,7 +128,7 @@ constexpr const char* kSqlTail = R"SQL(       ) despesas
 
 } // namespace
 
-std::string QrDespesaContabilSql(db::Engine) {
+std::string QrDespesaContabilSql() {
     return std::string(kSqlHead) + kMovimentoBancario + kPagamentosSelect + kPagamentosDespesas +
            kAdiantamentosSelect + kCompensacaoAdiantamentos + kSqlTail;
 }

@@ -381,7 +381,7 @@ constexpr const char* kSqlClose = R"SQL(       ) x
 
 } // namespace
 
-std::string QrLucroBrutoAtualizadoSql(db::Engine) {
+std::string QrLucroBrutoAtualizadoSql() {
     return std::string(kSqlHead) + kDevolucaoVendas + kDevolucaoComprasSelect + kDevolucaoCompras +
            kBaixaCancelamentoSelect + kBaixaCancelamento + kAbatimentoConcedidoSelect + kAbatimentos +
            kAbatimentoConcedidoInstrucao + kAbatimentoAcordoSelect + kAbatimentos +

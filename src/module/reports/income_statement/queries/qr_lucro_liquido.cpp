@@ -29,7 +29,7 @@ select v.lucro_bruto as "LUCRO_BRUTO",
 
 } // namespace
 
-std::string QrLucroLiquidoSql(db::Engine) {
+std::string QrLucroLiquidoSql() {
     return kSql;
 }
 

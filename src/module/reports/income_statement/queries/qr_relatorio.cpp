@@ -253,7 +253,7 @@ constexpr const char* kSqlBodyAfterVendas =
 
 } // namespace
 
-std::string QrRelatorioSql(db::Engine) {
+std::string QrRelatorioSql() {
     return std::string(kSqlHead) + kEstoqueItem + kSqlBody + kComprasSource + kSqlBodyAfterCompras +
            kVendasSource + kSqlBodyAfterVendas;
 }

@@ -18,18 +18,26 @@ const char* StatementName(Statement statement) {
     return "";
 }
 
-std::string StatementSql(Statement statement, db::Engine engine) {
+namespace {
+
+db::Dialects InBoth(const std::string& text) {
+    return {text, text};
+}
+
+} // namespace
+
+db::Dialects StatementSql(Statement statement) {
     switch (statement) {
     case Statement::Q_Empresa:
-        return detail::QEmpresaSql(engine);
+        return detail::QEmpresaSql();
     case Statement::Qr_Relatorio:
-        return detail::QrRelatorioSql(engine);
+        return InBoth(detail::QrRelatorioSql());
     case Statement::Qr_DespesaContabil:
-        return detail::QrDespesaContabilSql(engine);
+        return InBoth(detail::QrDespesaContabilSql());
     case Statement::Qr_LucroBrutoAtualizado:
-        return detail::QrLucroBrutoAtualizadoSql(engine);
+        return InBoth(detail::QrLucroBrutoAtualizadoSql());
     case Statement::Qr_LucroLiquido:
-        return detail::QrLucroLiquidoSql(engine);
+        return InBoth(detail::QrLucroLiquidoSql());
     }
     return {};
 }

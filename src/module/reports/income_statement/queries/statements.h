@@ -18,14 +18,15 @@ enum class Statement {
 };
 
 const char* StatementName(Statement statement);
-std::string StatementSql(Statement statement, db::Engine engine);
+// Its text in each engine's dialect; the same text in both but where they differ.
+db::Dialects StatementSql(Statement statement);
 
 namespace detail {
-std::string QEmpresaSql(db::Engine engine);
-std::string QrRelatorioSql(db::Engine engine);
-std::string QrDespesaContabilSql(db::Engine engine);
-std::string QrLucroBrutoAtualizadoSql(db::Engine engine);
-std::string QrLucroLiquidoSql(db::Engine engine);
+db::Dialects QEmpresaSql();
+std::string QrRelatorioSql();
+std::string QrDespesaContabilSql();
+std::string QrLucroBrutoAtualizadoSql();
+std::string QrLucroLiquidoSql();
 // The from and where clauses of the gross-profit block's branch of receipts (discounts granted and
 // interest charged), shared with the detail of those figures.
 std::string LiquidacoesReceberSource();
