@@ -118,14 +118,14 @@ bool IncomeStatementRun::Read(const IncomeStatementRequest& request, ii::RunDriv
     header_ = {chosenName_, PeriodText(p.dataInicial, p.dataFinal),
                compared ? PeriodText(compared->parameters.dataInicial, compared->parameters.dataFinal)
                         : QString(),
-               session::UsuarioBanco()};
+               session::UsuarioBanco(), p.listarObjetoCusto};
     LayOut(comparedParameters_);
     return true;
 }
 
 void IncomeStatementRun::LayOut(const std::optional<ii::RunParameters>& compared) {
     IncomeStatementLayout& l = *layout_;
-    l.ShowCostObjects(parameters_.listarObjetoCusto);
+    l.ShowCostObjects(header_.listarObjetoCusto);
     l.ppGroupHeaderBand2->SetVisible(true);
     if (compared) {
         l.Qr_Comparativo.Close();
@@ -153,8 +153,8 @@ int IncomeStatementRun::WriteWorkbook(const QString& path, const QDateTime& emit
     // Hosts read the page count for either file.
     report::PageList pages;
     layout_->ppReport.Print(pages);
-    IncomeStatementWorkbook(*queries_, header_, parameters_.listarObjetoCusto, emitted,
-                            comparedParameters_ ? compared_.get() : nullptr, request_.chart)
+    IncomeStatementWorkbook(*queries_, header_, emitted, comparedParameters_ ? compared_.get() : nullptr,
+                            request_.chart)
         .Save(path.toStdString());
     return pages.Count();
 }

@@ -304,7 +304,7 @@ std::string SpreadsheetNumberFormat(const std::string& displayFormat) {
 }
 
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
-                                       const RunHeader& header, bool byCostObject, const QDateTime& emitted,
+                                       const RunHeader& header, const QDateTime& emitted,
                                        ctb::income_statement::IncomeStatementQueries* compared, bool chart) {
     xlsx::Workbook book;
     xlsx::Worksheet& summary = book.Sheet(0);
@@ -318,7 +318,7 @@ xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQue
     xlsx::Worksheet& expenses = book.AddSheet();
     expenses.SetName("Despesas");
     Expenses(expenses, Header(expenses, "Demonstrativo de despesas", header, emitted),
-             queries.Qr_DespesaContabil, byCostObject);
+             queries.Qr_DespesaContabil, header.listarObjetoCusto);
     if (compared) {
         xlsx::Worksheet& lines = book.AddSheet();
         lines.SetName("Comparativo de despesas");

@@ -20,7 +20,7 @@ namespace report_windows {
 // `chart` adds the main results below the summary and a chart sheet of them, "Gráfico", after the
 // other sheets.
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
-                                       const RunHeader& header, bool byCostObject, const QDateTime& emitted,
+                                       const RunHeader& header, const QDateTime& emitted,
                                        ctb::income_statement::IncomeStatementQueries* compared = nullptr,
                                        bool chart = false);
 

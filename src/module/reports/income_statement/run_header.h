@@ -7,12 +7,13 @@
 namespace report_windows {
 
 // What every output of a run prints above its figures: whose, for which period, held against which one,
-// and for whom.
+// for whom, and with which breakdown.
 struct RunHeader {
-    QString empresa;          // the company's name
-    QString periodo;          // "dd/MM/yyyy a dd/MM/yyyy"
-    QString periodoComparado; // the comparison period, empty when the run does not compare
-    QString usuario;          // the database user the run read as
+    QString empresa;                // the company's name
+    QString periodo;                // "dd/MM/yyyy a dd/MM/yyyy"
+    QString periodoComparado;       // the comparison period, empty when the run does not compare
+    QString usuario;                // the database user the run read as
+    bool listarObjetoCusto = false; // expenses broken down by cost object, as the header's check box shows
 
     // The period line of the page header, with the comparison period beside the period when there is one.
     QString PeriodLine() const {
