@@ -21,6 +21,10 @@ namespace report_windows {
 
 namespace ii = ctb::income_statement;
 
+db::DateTime DateOf(const QDate& date) {
+    return db::EncodeDateTime(date.year(), date.month(), date.day());
+}
+
 QString PeriodText(db::DateTime first, db::DateTime last) {
     auto date = [](db::DateTime t) {
         const db::DateTimeParts d = db::DecodeDateTime(t);
@@ -111,7 +115,6 @@ bool IncomeStatementRun::Read(const IncomeStatementRequest& request, ii::RunDriv
     // a progress window can only name the step before it goes, and an unattended caller may still stop.
     driver.StepStarting(ii::kStepMontando);
     request_ = request;
-    parameters_ = p;
     comparedParameters_.reset();
     if (compared)
         comparedParameters_ = compared->parameters;
@@ -168,8 +171,8 @@ IncomeStatementFigures IncomeStatementRun::Figures() {
 }
 
 std::optional<FigureDetailRequest> IncomeStatementRun::DetailRequestAt(const report::DrillPoint& point) {
-    return FigureDetailRequestAt(point,
-                                 {*queries_, layout_->Qr_Comparativo, parameters_, comparedParameters_});
+    return FigureDetailRequestAt(
+        point, {*queries_, layout_->Qr_Comparativo, request_.parameters, comparedParameters_});
 }
 
 void IncomeStatementRun::BeforePrint() {

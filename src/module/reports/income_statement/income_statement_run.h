@@ -70,7 +70,7 @@ public:
 
     // What the last run read gives.
     const RunHeader& Header() const { return header_; }
-    const ctb::income_statement::RunParameters& Parameters() const { return parameters_; }
+    const ctb::income_statement::RunParameters& Parameters() const { return request_.parameters; }
     report::Report& Pages();
     // Both return the number of pages of the report.
     int WritePdf(const QString& path);
@@ -95,8 +95,8 @@ private:
     std::optional<double> chosenCompany_;
     QString chosenName_;
     RunHeader header_;
+    // The request of the last run read.
     IncomeStatementRequest request_;
-    ctb::income_statement::RunParameters parameters_;
     std::optional<ctb::income_statement::RunParameters> comparedParameters_;
     QHash<QString, int> linesPerCostObject_;
     bool logoFetched_ = false;

@@ -38,10 +38,6 @@ double SystemNow() {
     return db::EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()).days;
 }
 
-db::DateTime ToDateTime(const QDate& date) {
-    return db::EncodeDateTime(date.year(), date.month(), date.day());
-}
-
 } // namespace
 
 RunClocks RunClocks::System() {
@@ -184,7 +180,7 @@ std::optional<ctb::income_statement::Period> TF_RDemonstrativoResultadoExercicio
     const std::optional<QDate> first = Edt_DataInicial->Date(), last = Edt_DataFinal->Date();
     if (comparison == ctb::income_statement::Comparison::None || !first || !last)
         return std::nullopt;
-    return ctb::income_statement::ComparisonPeriodOf({ToDateTime(*first), ToDateTime(*last)}, comparison);
+    return ctb::income_statement::ComparisonPeriodOf({DateOf(*first), DateOf(*last)}, comparison);
 }
 
 void TF_RDemonstrativoResultadoExercicio::ShowComparedPeriod() {
@@ -224,8 +220,8 @@ IncomeStatementRequest TF_RDemonstrativoResultadoExercicio::CheckedRequest() {
     }
     IncomeStatementRequest request;
     request.parameters.codigoEmpresa = key.toDouble();
-    request.parameters.dataInicial = ToDateTime(*first);
-    request.parameters.dataFinal = ToDateTime(*last);
+    request.parameters.dataInicial = DateOf(*first);
+    request.parameters.dataFinal = DateOf(*last);
     request.parameters.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
     request.comparison = ChosenComparison();
     request.chart = ChkBxIncluirGrafico->isChecked();

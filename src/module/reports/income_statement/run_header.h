@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include "platform/db/value.h"
@@ -20,6 +21,9 @@ struct RunHeader {
         return periodo + (periodoComparado.isEmpty() ? QString() : "    Comparado com: " + periodoComparado);
     }
 };
+
+// A calendar date as the statements take it: the day at midnight.
+db::DateTime DateOf(const QDate& date);
 
 // A period in the short date format, as the window and the page header show it: "dd/MM/yyyy a dd/MM/yyyy".
 QString PeriodText(db::DateTime first, db::DateTime last);

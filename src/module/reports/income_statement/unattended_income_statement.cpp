@@ -14,10 +14,6 @@ namespace report_windows {
 
 namespace {
 
-db::DateTime ToDateTime(const QDate& date) {
-    return db::EncodeDateTime(date.year(), date.month(), date.day());
-}
-
 // The request as a run's, after the checks: a caller without the window cannot see that a period out of
 // order prints nothing, so it is told why.
 IncomeStatementRequest CheckedRequest(IncomeStatementRun& run, const UnattendedRequest& request) {
@@ -28,8 +24,8 @@ IncomeStatementRequest CheckedRequest(IncomeStatementRun& run, const UnattendedR
         throw std::runtime_error("A data inicial é posterior à data final do período. Por favor, verifique!");
     IncomeStatementRequest checked;
     checked.parameters.codigoEmpresa = request.codigoEmpresa;
-    checked.parameters.dataInicial = ToDateTime(request.dataInicial);
-    checked.parameters.dataFinal = ToDateTime(request.dataFinal);
+    checked.parameters.dataInicial = DateOf(request.dataInicial);
+    checked.parameters.dataFinal = DateOf(request.dataFinal);
     checked.parameters.listarObjetoCusto = request.listarObjetoCusto;
     checked.comparison = request.comparison;
     checked.chart = request.incluirGrafico;
