@@ -39,6 +39,38 @@ std::chrono::milliseconds LockTimeout() {
     return std::chrono::milliseconds(std::max<long long>(1, std::llround(*seconds * 1000)));
 }
 
+std::vector<std::unique_ptr<Connection>> Connection::OpenSiblings(std::size_t count) const {
+    std::vector<std::unique_ptr<Connection>> siblings;
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            siblings.push_back(OpenSibling());
+        } catch (const Error&) {
+            // The server takes no more sessions: the caller makes do with those it has.
+            break;
+        }
+    }
+    return siblings;
+}
+
+std::vector<std::unique_ptr<Connection>>
+OpenInParallel(std::size_t count, const std::function<std::unique_ptr<Connection>()>& open) {
+    std::vector<std::unique_ptr<Connection>> opened(count);
+    std::vector<std::thread> openers;
+    openers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        openers.emplace_back([&, i] {
+            try {
+                opened[i] = open();
+            } catch (const Error&) {
+                // Refused (too many sessions, say): one fewer.
+            }
+        });
+    for (std::thread& opener : openers)
+        opener.join();
+    std::erase(opened, nullptr);
+    return opened;
+}
+
 std::unique_ptr<Connection> Connection::OpenSiblingOn(const std::string&) const {
     throw Error("This kind of database has no other server to read from");
 }

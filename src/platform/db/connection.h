@@ -75,13 +75,14 @@ public:
 
     // Begins a read-only transaction that sees one committed state for as long as it lasts.
     virtual void BeginSnapshotRead() = 0;
-    // The same, and a second connection reading that very state where the engine can have one (see
-    // SharedSnapshot). `began` says whether a transaction is now open here; on an error none is.
+    // The same, and up to `siblings` further connections reading that very state where the engine can
+    // have them (see SharedSnapshot); fewer when the server refuses more sessions. `began` says whether a
+    // transaction is now open here; on an error none is.
     struct SharedRead {
         bool began = false;
-        std::unique_ptr<Connection> sibling;
+        std::vector<std::unique_ptr<Connection>> siblings;
     };
-    virtual SharedRead BeginSharedRead() = 0;
+    virtual SharedRead BeginSharedRead(std::size_t siblings = 1) = 0;
     // Runs the statements (without parameters) as one unit: all of them take effect, or none. Inside the
     // caller's transaction, that transaction goes on either way; outside one, the unit commits.
     virtual void RunAsOneUnit(const std::vector<std::string>& statements) = 0;
@@ -119,6 +120,9 @@ public:
     // everything they need through parameters belong there. It sees what others see: nothing of this
     // connection's open transaction.
     virtual std::unique_ptr<Connection> OpenSibling() const = 0;
+    // Up to `count` of them, opened at the same time; fewer when the server refuses more sessions (none
+    // is an error). Meant for one thread: it uses this connection to learn its role.
+    virtual std::vector<std::unique_ptr<Connection>> OpenSiblings(std::size_t count) const;
     // The same on another server of the same database (`server` in the SERVER NAME form): a replica
     // of this one. The embedded engine has none, and throws.
     virtual std::unique_ptr<Connection> OpenSiblingOn(const std::string& server) const;

@@ -4,6 +4,7 @@
 // the members of its connection. Internal to the database layer.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,17 +19,22 @@ std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& setti
 std::unique_ptr<Connection> OpenPgConnection(const ConnectionSettings& settings,
                                              const std::atomic<bool>* stop);
 
+// Opens `count` connections at once, each by `open` on a thread of its own (the time of a login is
+// mostly waiting for the server); those refused with db::Error are left out (connection.cpp).
+std::vector<std::unique_ptr<Connection>>
+OpenInParallel(std::size_t count, const std::function<std::unique_ptr<Connection>()>& open);
+
 // Ends the connection's transaction, if the connection is still there to end it (connection.cpp).
 void RollBack(Connection& connection) noexcept;
 
 // pg_transactions.cpp
 void PgBeginSnapshotRead(Connection& connection);
-Connection::SharedRead PgBeginSharedRead(Connection& connection);
+Connection::SharedRead PgBeginSharedRead(Connection& connection, std::size_t siblings);
 void PgRunAsOneUnit(Connection& connection, const std::vector<std::string>& statements);
 
 // sqlite_transactions.cpp
 void SqliteBeginSnapshotRead(Connection& connection);
-Connection::SharedRead SqliteBeginSharedRead(Connection& connection);
+Connection::SharedRead SqliteBeginSharedRead(Connection& connection, std::size_t siblings);
 void SqliteRunAsOneUnit(Connection& connection, const std::vector<std::string>& statements);
 
 // pg_server_cursor.cpp

@@ -287,7 +287,7 @@ public:
     // The server never runs a cursor's plan in parallel.
     bool ReadsSmallResultsPlainly() const override { return true; }
     void BeginSnapshotRead() override { PgBeginSnapshotRead(*this); }
-    SharedRead BeginSharedRead() override { return PgBeginSharedRead(*this); }
+    SharedRead BeginSharedRead(std::size_t siblings) override { return PgBeginSharedRead(*this, siblings); }
     void RunAsOneUnit(const std::vector<std::string>& statements) override {
         PgRunAsOneUnit(*this, statements);
     }
@@ -450,6 +450,12 @@ public:
     // member of it, or this session could not have set it).
     std::unique_ptr<Connection> OpenSibling() const override { return OpenWithThisRole(settings_); }
 
+    // The role is read once, on this connection; the logins then wait for the server side by side.
+    std::vector<std::unique_ptr<Connection>> OpenSiblings(std::size_t count) const override {
+        const std::optional<std::string> role = RoleSet();
+        return OpenInParallel(count, [&] { return OpenAs(settings_, role); });
+    }
+
     // A replica holds the same roles and passwords as its primary: the same login and role there.
     std::unique_ptr<Connection> OpenSiblingOn(const std::string& server) const override {
         if (server.rfind("postgresql:", 0) != 0)
@@ -487,18 +493,25 @@ public:
 
 private:
     std::unique_ptr<Connection> OpenWithThisRole(const ConnectionSettings& settings) const {
-        std::string currentRole;
-        bool roleSet = false;
-        {
-            InUse use(*this);
-            ResultPtr r(PQexec(conn_, "select current_user::text, session_user::text"));
-            Check(r.get());
-            currentRole = PQgetvalue(r.get(), 0, 0);
-            roleSet = currentRole != PQgetvalue(r.get(), 0, 1);
-        }
+        return OpenAs(settings, RoleSet());
+    }
+
+    // The role this session has set, if it set one.
+    std::optional<std::string> RoleSet() const {
+        InUse use(*this);
+        ResultPtr r(PQexec(conn_, "select current_user::text, session_user::text"));
+        Check(r.get());
+        const std::string currentRole = PQgetvalue(r.get(), 0, 0);
+        if (currentRole == PQgetvalue(r.get(), 0, 1))
+            return std::nullopt;
+        return currentRole;
+    }
+
+    static std::unique_ptr<Connection> OpenAs(const ConnectionSettings& settings,
+                                              const std::optional<std::string>& role) {
         auto sibling = std::make_unique<PgConnection>(settings);
-        if (roleSet)
-            sibling->Execute("select set_config('role', :role, false)", {Value(currentRole)});
+        if (role)
+            sibling->Execute("select set_config('role', :role, false)", {Value(*role)});
         return sibling;
     }
 

@@ -23,8 +23,8 @@ void PgBeginSnapshotRead(Connection& connection) {
     connection.ExecuteScript("begin transaction isolation level repeatable read, read only");
 }
 
-// The connection's read-only repeatable-read transaction exports its snapshot and the sibling imports it.
-Connection::SharedRead PgBeginSharedRead(Connection& connection) {
+// The connection's read-only repeatable-read transaction exports its snapshot and each sibling imports it.
+Connection::SharedRead PgBeginSharedRead(Connection& connection, std::size_t siblings) {
     Connection::SharedRead read;
     PgBeginSnapshotRead(connection);
     read.began = true;
@@ -35,16 +35,23 @@ Connection::SharedRead PgBeginSharedRead(Connection& connection) {
         RollBack(connection);
         throw;
     }
-    if (!IsSnapshotName(name))
+    if (!IsSnapshotName(name) || siblings == 0)
         return read;
+    std::vector<std::unique_ptr<Connection>> opened;
     try {
-        read.sibling = connection.OpenSibling();
-        read.sibling->ExecuteScript("begin transaction isolation level repeatable read, read only;\n"
-                                    "set transaction snapshot '" +
-                                    name + "'");
+        opened = connection.OpenSiblings(siblings);
     } catch (const Error&) {
         // No second session to be had (too many, say): the run reads on the one connection.
-        read.sibling.reset();
+    }
+    for (std::unique_ptr<Connection>& sibling : opened) {
+        try {
+            sibling->ExecuteScript("begin transaction isolation level repeatable read, read only;\n"
+                                   "set transaction snapshot '" +
+                                   name + "'");
+            read.siblings.push_back(std::move(sibling));
+        } catch (const Error&) {
+            // This one goes; the others read the same state.
+        }
     }
     return read;
 }

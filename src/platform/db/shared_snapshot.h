@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "connection.h"
 #include "export.h"
 
 namespace db {
 
-// One committed state for the statements of a run, on a connection and on a sibling of it that may run
+// One committed state for the statements of a run, on a connection and on siblings of it that may run
 // some of them at the same time: each reads in a transaction that sees nothing committed after the
 // snapshot was taken. Held only while the object lives: a snapshot kept open holds back the server's
 // clean-up, so the object goes as soon as the statements are over.
@@ -25,22 +27,25 @@ namespace db {
 // read what that transaction sees, its own changes included, under the caller's isolation.
 class CTBDB_EXPORT SharedSnapshot {
 public:
-    explicit SharedSnapshot(Connection& connection);
-    // Ends the connection's read transaction (the sibling's ends when it closes).
+    // With up to `siblings` siblings (fewer when the server refuses more sessions).
+    explicit SharedSnapshot(Connection& connection, std::size_t siblings = 1);
+    // Ends the connection's read transaction (each sibling's ends when it closes).
     ~SharedSnapshot();
     SharedSnapshot(const SharedSnapshot&) = delete;
     SharedSnapshot& operator=(const SharedSnapshot&) = delete;
 
-    // The sibling reading the same state, for the caller to run statements on and to close; null when
-    // none could be had, and once taken.
-    std::unique_ptr<Connection> TakeSibling() { return std::move(sibling_); }
+    // A sibling reading the same state, for the caller to run statements on and to close; null when
+    // none could be had, and once all are taken.
+    std::unique_ptr<Connection> TakeSibling();
+    // Every sibling not yet taken.
+    std::vector<std::unique_ptr<Connection>> TakeSiblings() { return std::move(siblings_); }
     // False inside the caller's transaction, and where the embedded engine's files allow no snapshot.
     bool Began() const { return began_; }
 
 private:
     Connection& connection_;
     bool began_ = false;
-    std::unique_ptr<Connection> sibling_;
+    std::vector<std::unique_ptr<Connection>> siblings_;
 };
 
 } // namespace db

@@ -230,7 +230,9 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     void BeginSnapshotRead() override { SqliteBeginSnapshotRead(*this); }
-    SharedRead BeginSharedRead() override { return SqliteBeginSharedRead(*this); }
+    SharedRead BeginSharedRead(std::size_t siblings) override {
+        return SqliteBeginSharedRead(*this, siblings);
+    }
     void RunAsOneUnit(const std::vector<std::string>& statements) override {
         SqliteRunAsOneUnit(*this, statements);
     }
@@ -328,6 +330,11 @@ public:
         if (auto role = state_.variables.find(kSqliteRoleVariable); role != state_.variables.end())
             sibling->state_.variables[role->first] = role->second;
         return sibling;
+    }
+
+    // Opening touches nothing of this connection but its settings and role, so the siblings open at once.
+    std::vector<std::unique_ptr<Connection>> OpenSiblings(std::size_t count) const override {
+        return OpenInParallel(count, [this] { return OpenSibling(); });
     }
 
     void Cancel() override {

@@ -43,20 +43,25 @@ void SqliteBeginSnapshotRead(Connection& connection) {
     connection.ExecuteScript("begin");
 }
 
-// A snapshot cannot be handed over: both read transactions begin while a third connection holds the write
-// lock of every schema file, which no commit can pass.
-Connection::SharedRead SqliteBeginSharedRead(Connection& connection) {
+// A snapshot cannot be handed over: the read transactions all begin while a further connection holds the
+// write lock of every schema file, which no commit can pass. The siblings open before that lock is taken,
+// so that writers wait only for the transactions to begin.
+Connection::SharedRead SqliteBeginSharedRead(Connection& connection, std::size_t siblings) {
     Connection::SharedRead read;
     if (!EveryFileLogsAhead(connection))
         return read;
+    std::vector<std::unique_ptr<Connection>> opened;
     std::unique_ptr<Connection> gate;
-    try {
-        gate = connection.OpenSibling();
-        // A writer holding the lock keeps it for the length of its commit; a longer hold is not waited
-        // for, the run then reads on its one connection.
-        gate->ExecuteScript("pragma busy_timeout = 250; begin immediate");
-    } catch (const Error&) {
-        gate.reset();
+    if (siblings > 0) {
+        try {
+            opened = connection.OpenSiblings(siblings);
+            gate = connection.OpenSibling();
+            // A writer holding the lock keeps it for the length of its commit; a longer hold is not
+            // waited for, the run then reads on its one connection.
+            gate->ExecuteScript("pragma busy_timeout = 250; begin immediate");
+        } catch (const Error&) {
+            gate.reset();
+        }
     }
     SqliteBeginSnapshotRead(connection);
     read.began = true;
@@ -68,12 +73,14 @@ Connection::SharedRead SqliteBeginSharedRead(Connection& connection) {
     }
     if (!gate)
         return read;
-    try {
-        read.sibling = connection.OpenSibling();
-        read.sibling->ExecuteScript("begin");
-        ReadEveryFile(*read.sibling);
-    } catch (const Error&) {
-        read.sibling.reset();
+    for (std::unique_ptr<Connection>& sibling : opened) {
+        try {
+            sibling->ExecuteScript("begin");
+            ReadEveryFile(*sibling);
+            read.siblings.push_back(std::move(sibling));
+        } catch (const Error&) {
+            // This one goes; the others read the same state.
+        }
     }
     try {
         gate->ExecuteScript("rollback");

@@ -21,9 +21,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,7 +42,6 @@
 #include "module/host/module_application.h"
 #include "module/host/module_lifecycle.h"
 #include "module/reports/income_statement/income_statement_window.h"
-#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_window.h"
 #include "module_loader.h"
 #include "platform/db/error.h"
@@ -49,6 +50,7 @@
 #include "platform/report/report_viewer.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
+#include "platform/ui/num_edit.h"
 #include "platform/ui/progress_run.h"
 #include "preview_run.h"
 #include "test_database.h"
@@ -369,15 +371,26 @@ protected:
 
 std::unique_ptr<ctbtest::TestDatabase> DatabaseFaults::erpDb;
 
-// A table only that statement of the chain reads, and the beginning of that statement's text (the server
-// keeps only the first kilobyte of it).
+// A table only that figure group of the chain reads, and the beginnings of the texts of the statements
+// that read it (the server keeps only the first kilobyte of a text): the stock list's stock and purchase
+// arms, the expense list, the gross-profit block's branches of customers.
 struct Step {
     const char* table;
-    const char* statementWord;
+    std::vector<const char*> statementWords;
 };
-const Step kSteps[] = {{"orbis_mat.familia", "One row per stocked item"},
-                       {"orbis_ger.objeto_custo", "select despesas.codigo_empenho"},
-                       {"orbis_fin.cliente", "select sum(x.receitas_vendas)"}};
+const Step kSteps[] = {
+    {"orbis_mat.familia", {"/* One row per stocked item", "/* COMPRAS:"}},
+    {"orbis_ger.objeto_custo", {"select despesas.codigo_empenho"}},
+    {"orbis_fin.cliente",
+     {"/* DEVOLUCAO VENDAS:", "/* BAIXA TIPO CANCELAMENTO:", "/* ABATIMENTOS",
+      "/* LIQUIDACOES - RECEBER:", "/* OUTRAS RECEITAS:", "/* LIQUIDACOES - ADTO CLIENTES"}}};
+
+bool BeginsWithOneOf(const std::string& statement, const std::vector<const char*>& words) {
+    const std::size_t first = statement.find_first_not_of(" \n");
+    return std::any_of(words.begin(), words.end(), [&](const char* word) {
+        return first != std::string::npos && statement.compare(first, std::strlen(word), word) == 0;
+    });
+}
 
 // The administrator kills the session while the statement runs: it is held on a lock the administrator
 // takes first, so that the kill surely lands inside that statement.
@@ -395,7 +408,7 @@ TEST_F(DatabaseFaults, PostgresSessionTerminatedWhileEachStatementRuns) {
                 else
                     ExpectTheWindowRunFails(fault, "terminating connection", kConnectionLost);
                 EXPECT_TRUE(killer.Acted()) << fault;
-                EXPECT_NE(killer.Statement().find(step.statementWord), std::string::npos)
+                EXPECT_TRUE(BeginsWithOneOf(killer.Statement(), step.statementWords))
                     << fault << ": " << killer.Statement();
             }
             Reconnect();

@@ -34,7 +34,6 @@
 #include "module/lookup/pesquisa_global5.h"
 #include "module/reports/income_statement/figure_detail_window.h"
 #include "module/reports/income_statement/income_statement_window.h"
-#include "platform/ui/num_edit.h"
 #include "module/reports/output/preview_find_bar.h"
 #include "module/reports/output/preview_window.h"
 #include "platform/db/error.h"
@@ -43,6 +42,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/exception_routing.h"
 #include "platform/ui/lookup_combo_box.h"
+#include "platform/ui/num_edit.h"
 #include "platform/ui/progress_run.h"
 #include "platform_input.h"
 #include "preview_run.h"
@@ -61,17 +61,22 @@ constexpr std::chrono::milliseconds kHangBreaker{60000};
 
 // A step of the run and what to hold so that its statement waits. The earlier statements read the files
 // of the later ones on SQLite, so those are held only once the query before has opened.
+// A file held by another program keeps the embedded engine's run on its one connection, a statement at a
+// time, so a file that earlier statements read too is held once they are over. The server's run reads its
+// statements at once, so there a table is held once the query before it has opened only where something
+// before the statements reads it too (the clock check reads the net profit's table).
 struct Step {
     const char* name;
     const char* table;  // PostgreSQL: read by this statement only
     const char* schema; // SQLite: a schema file this statement reads
     const char* heldOnceOpen;
+    bool serverHeldOnceOpen;
 };
 const Step kSteps[] = {
-    {"Estoque, compras e vendas", "orbis_mat.familia", "orbis_mat", nullptr},
-    {"Despesas", "orbis_ger.objeto_custo", "orbis_ger", nullptr},
-    {"Lucro bruto", "orbis_fin.cliente", "orbis_fin", "Qr_DespesaContabil"},
-    {"Lucro líquido", "orbis.dual", "orbis", "Qr_LucroBrutoAtualizado"},
+    {"Estoque, compras e vendas", "orbis_mat.familia", "orbis_mat", nullptr, false},
+    {"Despesas", "orbis_ger.objeto_custo", "orbis_ger", nullptr, false},
+    {"Lucro bruto", "orbis_fin.cliente", "orbis_fin", "Qr_DespesaContabil", false},
+    {"Lucro líquido", "orbis.dual", "orbis", "Qr_LucroBrutoAtualizado", true},
 };
 
 // Counts the progress windows that were shown, however briefly.
@@ -210,8 +215,11 @@ protected:
     QString pdf() const { return dir.filePath("ctb003.pdf"); }
 
     // Holds the step's statement now, or as soon as the query before it in this window has opened.
+    bool HeldOnceOpen(const Step& step) const {
+        return step.heldOnceOpen && (!OnPostgres() || step.serverHeldOnceOpen);
+    }
     void Hold(const Step& step) {
-        if (!step.heldOnceOpen) {
+        if (!HeldOnceOpen(step)) {
             HoldNow(step);
             return;
         }
@@ -404,7 +412,7 @@ TEST_F(RunProgress, UnattendedCallerStopsDuringEachStep) {
         const bool statement = i < std::size(kSteps);
         QFile::remove(pdf());
         // The unattended run has a window of its own: a later statement is held as its step is heard.
-        const bool holdWhenHeard = statement && kSteps[i].heldOnceOpen;
+        const bool holdWhenHeard = statement && HeldOnceOpen(kSteps[i]);
         if (statement && !holdWhenHeard)
             HoldNow(kSteps[i]);
         std::vector<std::string> heard;
@@ -452,7 +460,7 @@ TEST_F(RunProgress, UnattendedCallerStopsDuringEachStep) {
 // statement and leaves the reader in the preview, on the same page, with no detail window and no message.
 TEST_F(RunProgress, CancellingAFigureThatWaitsLeavesThePreviewOnItsPage) {
     const Step receipts{"Buscando as linhas de Descontos Concedidos a Clientes",
-                        "orbis_fin.recebimento_titulo", "orbis_fin", nullptr};
+                        "orbis_fin.recebimento_titulo", "orbis_fin", nullptr, false};
     QString shownStep;
     bool blockedInTheServer = false, cancelled = false, detailShown = false, previewStayed = false;
     int pageBefore = 0, pageAfter = 0;
@@ -514,7 +522,7 @@ TEST_F(RunProgress, RunOverBeforeTheDelayShowsNoProgressWindow) {
 namespace {
 
 const Step kReceipts{"Buscando as linhas de Descontos Concedidos a Clientes", "orbis_fin.recebimento_titulo",
-                     "orbis_fin", nullptr};
+                     "orbis_fin", nullptr, false};
 
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "income_statement_chain.h"
 
+#include "concurrent_reading.h"
+
+#include "platform/db/concurrent_reads.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
-#include "platform/db/fetch_ahead.h"
 #include "platform/db/report_servers.h"
 #include "platform/db/session.h"
-#include "platform/db/shared_snapshot.h"
 
 namespace ctb::income_statement {
 
@@ -148,88 +149,98 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, Compa
     return printed;
 }
 
-// The expense list needs nothing from the stock movement, so it is fetched ahead on a second connection
-// while the stock movement runs on the first: on an engine that runs a statement on one core, that is
-// the other core's share of the run. The results and the errors come out as if the queries had opened
-// one after the other: a fault of the stock movement is the one reported, and when the stock movement
-// has no row the expense list is dropped unseen (and its query keeps the previous run's rows).
+namespace {
+
+// How many statements read a period's purchases, the longest of its statements, for a run on
+// `connections` connections: as many parts as leave a connection for each of the other long ones.
+std::size_t PurchaseParts(std::size_t connections) {
+    return connections >= 12 ? 4 : connections >= 6 ? 2 : 1;
+}
+
+} // namespace
+
+// Every statement of the run needs nothing from the others but the stock list's totals, which the
+// gross-profit block only carries into its figures: they are all read at once, on connections of one
+// snapshot (see db::ConcurrentReads), and the stock list's arms and the block's branches are combined
+// here as their statements would combine them. The steps are announced as the figures they name come in,
+// and the outcome is that of opening the queries one after the other: a fault of the stock list is the
+// one reported, and when it has no row the rest is dropped unseen (its queries keep the previous run's
+// rows).
 bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParameters& p, RunDriver& driver,
                                    ComparedRun* comparison) {
-    // Bound on a query of its own, so that the window's query is not touched before its turn.
-    db::Query expenses(Qr_DespesaContabil.DatabaseName());
-    Prepare(expenses, Statement::Qr_DespesaContabil);
-    BindDespesaContabil(expenses, p);
-    const std::string expensesText = expenses.Text();
-    const std::vector<db::Value> expensesValues = expenses.ParamValues();
+    const std::size_t connections = db::ConcurrentReads::DefaultConnections();
+    ConcurrentReading reading(Qr_Relatorio.DatabaseName(), PurchaseParts(connections));
+    const std::size_t period = reading.AddPeriod(p);
+    const std::size_t comparedPeriod = comparison ? reading.AddPeriod(comparison->parameters) : 0;
     Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
     BindPeriod(Qr_Relatorio, p);
-    const std::string stockText = Qr_Relatorio.Text();
-    const std::vector<db::Value> stockValues = Qr_Relatorio.ParamValues();
     driver.StatementsRunOn(connection);
-    // Every statement of the run reads the same committed state, the one on the second connection too:
-    // a posting committed meanwhile shows in none of the figures, or, in the next run, in all of them.
-    // Declared before what reads through it, so that it ends after them.
-    std::unique_ptr<db::SharedSnapshot> snapshot;
-    std::unique_ptr<db::FetchAhead> expensesAhead;
+    // Every statement of the run reads the same committed state: a posting committed meanwhile shows in
+    // none of the figures, or, in the next run, in all of them. Declared before the driver's list of
+    // connections, so that the driver forgets them before they close.
+    std::unique_ptr<db::ConcurrentReads> reads;
     ForgetConnections forget{driver};
-    db::ResultSet stock;
-    // Opening the second connection talks to the server too, so it waits with the first statement.
+    // Opening the further connections talks to the server too, so it waits with the first statements.
     driver.Await([&] {
-        snapshot = std::make_unique<db::SharedSnapshot>(connection);
-        expensesAhead =
-            std::make_unique<db::FetchAhead>(snapshot->TakeSibling(), expensesText, expensesValues);
-        if (db::Connection* sibling = expensesAhead->Sibling())
-            driver.StatementsRunOn(*sibling);
-        stock = connection.Execute(stockText, stockValues);
+        reads = std::make_unique<db::ConcurrentReads>(connection, reading.Statements(), connections,
+                                                      [&](db::Connection& c) {
+                                                          if (&c != &connection)
+                                                              driver.StatementsRunOn(c);
+                                                      });
+        reading.WaitRelatorio(*reads, period);
     });
-    Qr_Relatorio.OpenWith(std::move(stock));
-    if (Qr_Relatorio.IsEmpty())
+    // After the last statement that reads the company's data: the net profit is computed from what was
+    // read, and a snapshot kept open holds back the server's clean-up and keeps the locks of what it
+    // read. It ends before the rows of the last statement reach their query, whose readers may touch
+    // the database. The driver forgets the further connections first, so that a cancel cannot reach
+    // them as they close.
+    auto endReads = [&] {
+        driver.StatementsDone();
+        driver.StatementsRunOn(connection);
+        driver.Await([&] { reads.reset(); });
+    };
+    Qr_Relatorio.OpenWith(reading.Relatorio(*reads, period));
+    if (Qr_Relatorio.IsEmpty()) {
+        endReads();
         return false;
+    }
 
     driver.StepStarting(kStepDespesas);
     Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
     BindDespesaContabil(Qr_DespesaContabil, p);
-    if (expensesAhead && expensesAhead->Ahead()) {
-        driver.Await([&] { expensesAhead->Wait(); });
-        expensesAhead->OpenInto(Qr_DespesaContabil);
-    } else {
-        OpenThrough(driver, connection, Qr_DespesaContabil);
-    }
+    driver.Await([&] { reading.WaitDespesaContabil(*reads, period); });
+    Qr_DespesaContabil.OpenWith(reading.DespesaContabil(*reads, period));
 
     driver.StepStarting(kStepLucroBruto);
     Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
     BindLucroBrutoAtualizado(p);
-    // After the last statement that reads the company's data: the net profit is computed from what was
-    // read, and a snapshot kept open holds back the server's clean-up and keeps the locks of what it
-    // read. It ends before the rows of the last statement reach their query, whose readers may touch
-    // the database. The driver forgets the second connection first, so that a cancel cannot reach it
-    // as it closes.
-    auto endSnapshot = [&] {
-        driver.StatementsDone();
-        driver.StatementsRunOn(connection);
-        driver.Await([&] {
-            expensesAhead.reset();
-            snapshot.reset();
-        });
-    };
+    driver.Await([&] { reading.WaitLucroBrutoAtualizado(*reads, period); });
     {
-        const std::string text = Qr_LucroBrutoAtualizado.Text();
-        const std::vector<db::Value> values = Qr_LucroBrutoAtualizado.ParamValues();
-        db::ResultSet rows;
-        driver.Await([&] { rows = connection.Execute(text, values); });
+        db::ResultSet rows = reading.LucroBrutoAtualizado(*reads, period, Qr_Relatorio);
         if (!comparison)
-            endSnapshot();
+            endReads();
         Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
     }
     if (comparison) {
         driver.StepStarting(kStepComparacao);
-        comparison->queries.OpenComparedThrough(driver, connection, comparison->parameters);
         IncomeStatementQueries& compared = comparison->queries;
-        const std::string text = compared.Qr_LucroBrutoAtualizado.Text();
-        const std::vector<db::Value> values = compared.Qr_LucroBrutoAtualizado.ParamValues();
-        db::ResultSet rows;
-        driver.Await([&] { rows = connection.Execute(text, values); });
-        endSnapshot();
+        const RunParameters& cp = comparison->parameters;
+        driver.Await([&] {
+            reading.WaitRelatorio(*reads, comparedPeriod);
+            reading.WaitDespesaContabil(*reads, comparedPeriod);
+            reading.WaitLucroBrutoAtualizado(*reads, comparedPeriod);
+        });
+        // Each opened whatever the one before it gave: a period without movement compares as zeros.
+        compared.Prepare(compared.Qr_Relatorio, Statement::Qr_Relatorio);
+        BindPeriod(compared.Qr_Relatorio, cp);
+        compared.Qr_Relatorio.OpenWith(reading.Relatorio(*reads, comparedPeriod));
+        compared.Prepare(compared.Qr_DespesaContabil, Statement::Qr_DespesaContabil);
+        BindDespesaContabil(compared.Qr_DespesaContabil, cp);
+        compared.Qr_DespesaContabil.OpenWith(reading.DespesaContabil(*reads, comparedPeriod));
+        compared.Prepare(compared.Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
+        compared.BindLucroBrutoAtualizado(cp);
+        db::ResultSet rows = reading.LucroBrutoAtualizado(*reads, comparedPeriod, compared.Qr_Relatorio);
+        endReads();
         compared.Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
     }
 
@@ -244,19 +255,6 @@ bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParamete
         OpenThrough(driver, connection, compared.Qr_LucroLiquido);
     }
     return true;
-}
-
-void IncomeStatementQueries::OpenComparedThrough(RunDriver& driver, db::Connection& connection,
-                                                 const RunParameters& p) {
-    Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
-    BindPeriod(Qr_Relatorio, p);
-    OpenThrough(driver, connection, Qr_Relatorio);
-    Prepare(Qr_DespesaContabil, Statement::Qr_DespesaContabil);
-    BindDespesaContabil(Qr_DespesaContabil, p);
-    OpenThrough(driver, connection, Qr_DespesaContabil);
-    // Bound from the stock movement just opened (zeros without a row); executed by the caller, last.
-    Prepare(Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
-    BindLucroBrutoAtualizado(p);
 }
 
 } // namespace ctb::income_statement

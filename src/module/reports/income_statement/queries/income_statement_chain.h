@@ -72,8 +72,8 @@ public:
 
     // The whole run: Qr_Relatorio, and when it has a row, Qr_DespesaContabil, Qr_LucroBrutoAtualizado
     // and Qr_LucroLiquido. Returns false when Qr_Relatorio has no row; the later queries then keep the
-    // state of the previous run. A database error leaves at the query that raised it. The expense list
-    // is fetched ahead (on a second connection of the same login) while Qr_Relatorio runs. Without a
+    // state of the previous run. A database error leaves at the query that raised it. The statements
+    // are read at the same time on connections of one snapshot (see RunOn). Without a
     // driver everything happens on the calling thread. With one, the statements execute inside its
     // Await and each step is announced; the queries are prepared, opened and read on the calling thread.
     bool Run(const RunParameters& parameters, RunDriver* driver = nullptr, ComparedRun* comparison = nullptr);
@@ -98,9 +98,6 @@ private:
     // The statements of a run, on `connection`.
     bool RunOn(db::Connection& connection, const RunParameters& parameters, RunDriver& driver,
                ComparedRun* comparison);
-    // The comparison period's statements but the last, on `connection` in the run's snapshot, each
-    // opened whatever the one before it gave (a period without movement compares as zeros).
-    void OpenComparedThrough(RunDriver& driver, db::Connection& connection, const RunParameters& parameters);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
     void BindLucroBrutoAtualizado(const RunParameters& parameters);

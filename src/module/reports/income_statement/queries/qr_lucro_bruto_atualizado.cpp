@@ -1,3 +1,7 @@
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "statements.h"
 
 namespace ctb::income_statement::detail {
@@ -87,9 +91,13 @@ select sum(x.receitas_vendas) as "RECEITAS_VENDAS",
                cast(null as numeric) as receitas_diversas,
                cast(null as numeric) as ajustes_cc
           from dual
+)SQL";
 
+constexpr const char* kUnionAll = R"SQL(
         union all
+)SQL";
 
+constexpr const char* kDevolucaoVendasSelect = R"SQL(
         /* DEVOLUCAO VENDAS: customer returns entered in the period */
         select null, sum(ne.valor_total), null, null, null, null, null, null, null, null, null, null, null,
                null, null, null
@@ -105,8 +113,6 @@ constexpr const char* kDevolucaoVendas = R"SQL(          from orbis_ven.boletim_
 )SQL";
 
 constexpr const char* kDevolucaoComprasSelect = R"SQL(
-        union all
-
         /* DEVOLUCAO COMPRAS: goods sent back to suppliers, every company */
         select null, null, null, null, sum(ns.valor_total), null, null, null, null, null, null, null, null,
                null, null, null
@@ -121,8 +127,6 @@ constexpr const char* kDevolucaoCompras = R"SQL(          from orbis_mat.nota_de
 )SQL";
 
 constexpr const char* kBaixaCancelamentoSelect = R"SQL(
-        union all
-
         /* BAIXA TIPO CANCELAMENTO: receivables written off other than by an ordinary settlement */
         select null, null, null, null, null, null, null, null, null, null, sum(r.valor_bruto), null, null,
                null, null, null
@@ -151,8 +155,6 @@ constexpr const char* kBaixaCancelamento = R"SQL(          from orbis_fin.recebi
 )SQL";
 
 constexpr const char* kAbatimentoConcedidoSelect = R"SQL(
-        union all
-
         /* ABATIMENTOS: rebates granted by collection instruction, every company; instruction 36 is the
            commercial agreement below and 12 is not a rebate */
         select null, null, null, null, null, null, null, null, sum(to_number(i.complemento)), null, null,
@@ -182,8 +184,6 @@ constexpr const char* kAbatimentoConcedidoInstrucao = R"SQL(           and i.cod
 )SQL";
 
 constexpr const char* kAbatimentoAcordoSelect = R"SQL(
-        union all
-
         /* ABATIMENTOS - ACORDO COMERCIAL: rebates of instruction 36, every company */
         select null, null, null, null, null, null, null, null, null, sum(to_number(i.complemento)), null,
                null, null, null, null, null
@@ -193,8 +193,6 @@ constexpr const char* kAbatimentoAcordoInstrucao = R"SQL(           and i.codigo
 )SQL";
 
 constexpr const char* kLiquidacoesReceberSelect = R"SQL(
-        union all
-
         /* LIQUIDACOES - RECEBER: discounts granted and interest charged on receipts; receipts settled
            through an unidentified credit are counted below */
         select null, null, null, null, null, null, sum(r.desconto1 + r.desconto2), sum(r.acrescimo1 + r.acrescimo2),
@@ -227,8 +225,6 @@ constexpr const char* kLiquidacoesReceber = R"SQL(          from orbis_fin.receb
 )SQL";
 
 constexpr const char* kReceitasDiversasSelect = R"SQL(
-        union all
-
         /* OUTRAS RECEITAS: sundry revenue titles issued in the period */
         select null, null, null, null, null, null, null, null, null, null, null, null, null, null,
                sum(t.valor), null
@@ -249,8 +245,6 @@ constexpr const char* kReceitasDiversas = R"SQL(          from orbis_fin.titulo_
 )SQL";
 
 constexpr const char* kLiquidacoesFornecedoresSelect = R"SQL(
-        union all
-
         /* LIQUIDACOES FORNECEDORES: discounts obtained on the part of each payment booked to goods for
            stock (account 57); interest paid is taken whole */
         select null, null, null, null, null, null, null, null, null, null, null, null,
@@ -273,8 +267,6 @@ constexpr const char* kLiquidacoesFornecedores = R"SQL(          from orbis_fin.
 )SQL";
 
 constexpr const char* kLiquidacoesAdiantamentosSelect = R"SQL(
-        union all
-
         /* LIQUIDACOES - ADTO CLIENTES E CREDITOS INDEFINIDOS: receipts settled through an unidentified
            credit; interest net of discounts */
         select null, null, null, null, null, null, null,
@@ -307,8 +299,6 @@ constexpr const char* kLiquidacoesAdiantamentos = R"SQL(          from orbis_fin
 )SQL";
 
 constexpr const char* kBaixaCancelamentoPagarSelect = R"SQL(
-        union all
-
         /* BAIXA CANCELAMENTO - FORNECEDORES (exceto conversoes e devolucoes): payables of goods for stock
            written off other than by an ordinary settlement, leaving out purchase-return rebates */
         select null, null, null, null, null, null, null, null, null, null, null,
@@ -332,8 +322,6 @@ constexpr const char* kBaixaCancelamentoPagar = R"SQL(          from orbis_fin.t
 )SQL";
 
 constexpr const char* kAbatimentosFornecedoresSelect = R"SQL(
-        union all
-
         /* ABATIMENTOS - FORNECEDORES: rebates obtained by payable occurrence 5 */
         select null, null, null, null, null, null, null, null, null, null, null, null,
                sum(round(dividir(to_number(h.complemento) * ctp.valor, t.valor), 2)), null, null, null
@@ -356,8 +344,6 @@ constexpr const char* kAbatimentosFornecedores = R"SQL(          from orbis_fin.
 )SQL";
 
 constexpr const char* kAjustesCcSelect = R"SQL(
-        union all
-
         /* CREDITOS INDEFINIDOS - DIFERENCA: what a bank movement carried beyond (or short of) the
            customer advance or unidentified credit it became */
         select null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
@@ -376,20 +362,48 @@ constexpr const char* kAjustesCc = R"SQL(          from orbis_fin.movimento_banc
                         where h.codigo_historico_bancario = m.codigo_historico)
 )SQL";
 
+constexpr const char* kAjustesCcTotalSelect = R"SQL(
+        /* CREDITOS INDEFINIDOS - DIFERENCA, summed */
+        select null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+               sum(m.valor - ci.valor)
+)SQL";
+
 constexpr const char* kSqlClose = R"SQL(       ) x
 )SQL";
+
+// Each branch but the first, whose values the caller carries: its select list and its from and where
+// clauses, in the order of the block's union.
+std::vector<std::pair<const char*, std::string>> Branches() {
+    return {{kDevolucaoVendasSelect, kDevolucaoVendas},
+            {kDevolucaoComprasSelect, kDevolucaoCompras},
+            {kBaixaCancelamentoSelect, kBaixaCancelamento},
+            {kAbatimentoConcedidoSelect, std::string(kAbatimentos) + kAbatimentoConcedidoInstrucao},
+            {kAbatimentoAcordoSelect, std::string(kAbatimentos) + kAbatimentoAcordoInstrucao},
+            {kLiquidacoesReceberSelect, kLiquidacoesReceber},
+            {kReceitasDiversasSelect, kReceitasDiversas},
+            {kLiquidacoesFornecedoresSelect, kLiquidacoesFornecedores},
+            {kLiquidacoesAdiantamentosSelect, kLiquidacoesAdiantamentos},
+            {kBaixaCancelamentoPagarSelect, kBaixaCancelamentoPagar},
+            {kAbatimentosFornecedoresSelect, kAbatimentosFornecedores},
+            {kAjustesCcSelect, kAjustesCc}};
+}
 
 } // namespace
 
 std::string QrLucroBrutoAtualizadoSql() {
-    return std::string(kSqlHead) + kDevolucaoVendas + kDevolucaoComprasSelect + kDevolucaoCompras +
-           kBaixaCancelamentoSelect + kBaixaCancelamento + kAbatimentoConcedidoSelect + kAbatimentos +
-           kAbatimentoConcedidoInstrucao + kAbatimentoAcordoSelect + kAbatimentos +
-           kAbatimentoAcordoInstrucao + kLiquidacoesReceberSelect + kLiquidacoesReceber +
-           kReceitasDiversasSelect + kReceitasDiversas + kLiquidacoesFornecedoresSelect +
-           kLiquidacoesFornecedores + kLiquidacoesAdiantamentosSelect + kLiquidacoesAdiantamentos +
-           kBaixaCancelamentoPagarSelect + kBaixaCancelamentoPagar + kAbatimentosFornecedoresSelect +
-           kAbatimentosFornecedores + kAjustesCcSelect + kAjustesCc + kSqlClose;
+    std::string sql = kSqlHead;
+    for (const auto& [select, source] : Branches())
+        sql += kUnionAll + (select + source);
+    return sql + kSqlClose;
+}
+
+std::vector<std::string> QrLucroBrutoAtualizadoBranches() {
+    std::vector<std::string> branches;
+    for (const auto& [select, source] : Branches())
+        // The current-account differences are one row a movement in the block, which its outer sum adds
+        // up; alone the branch sums them itself, so that the server's exact sum stays the figure.
+        branches.push_back((select == kAjustesCcSelect ? kAjustesCcTotalSelect : select) + source);
+    return branches;
 }
 
 std::string DevolucaoVendasSource() {

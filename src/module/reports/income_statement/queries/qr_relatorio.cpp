@@ -120,7 +120,11 @@ constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMI
                sum(movimentacao.peso_estoque_final) as peso_estoque_final,
                sum(movimentacao.valor_estoque_final) as valor_estoque_final
           from (
-                /* ESTOQUES: opening stock at the day before the first date, closing stock at the last
+)SQL";
+
+// ESTOQUES: the stock list's opening and closing stock, read from the stocked items.
+constexpr const char* kEstoquesArm =
+    R"SQL(                /* ESTOQUES: opening stock at the day before the first date, closing stock at the last
                    date, over the sale warehouses 4 and 8 of the company */
                 select * from (
                   select ei.codigo_familia,
@@ -144,10 +148,15 @@ constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMI
                  where estoques.quantidade_estoque_inicial <> 0 or estoques.peso_estoque_inicial <> 0
                     or estoques.valor_estoque_inicial <> 0 or estoques.quantidade_estoque_final <> 0
                     or estoques.peso_estoque_final <> 0 or estoques.valor_estoque_final <> 0
+)SQL";
 
+constexpr const char* kUnionAll = R"SQL(
                 union all
 
-                /* COMPRAS: closed incoming invoices of company 1 (purchases are bought centrally), the
+)SQL";
+
+constexpr const char* kComprasArmHead =
+    R"SQL(                /* COMPRAS: closed incoming invoices of company 1 (purchases are bought centrally), the
                    item's landed value apportioned by the invoice's payable titles and by the part of each
                    title booked to account 57 (goods for stock). Account 57 stays fixed here until the
                    chart of accounts marks the financial group of liabilities as 'P'.
@@ -182,7 +191,12 @@ constexpr const char* kSqlBody = R"SQL(select mov.codigo_familia as "CODIGO_FAMI
                                sum(ctp.valor * dividir(t.valor, t.valor)) as parte
 )SQL";
 
-constexpr const char* kSqlBodyAfterCompras = R"SQL(                           and exists (select 1
+// A part of the purchases, for reading them in several statements at once.
+constexpr const char* kComprasPart =
+    R"SQL(                           and n.sequencial_nota_entrada % :partes = :parte
+)SQL";
+
+constexpr const char* kComprasArmTail = R"SQL(                           and exists (select 1
                                          from orbis_mat.item_entrada ix
                                          join orbis_mat.material mx on mx.codigo_material = ix.codigo_material
                                          join orbis_mat.familia fx on fx.codigo_familia = mx.codigo_familia
@@ -204,10 +218,10 @@ constexpr const char* kSqlBodyAfterCompras = R"SQL(                           an
                                     + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                                     + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
                                    * p.parte, p.valor_total)) <> 0
+)SQL";
 
-                union all
-
-                /* VENDAS: invoiced receivable titles of the company, apportioned over the items of their
+constexpr const char* kVendasArmHead =
+    R"SQL(                /* VENDAS: invoiced receivable titles of the company, apportioned over the items of their
                    issued invoice; a title without invoice, item or group goes to "TITULOS AVULSOS".
                    Every title of an invoice meets the same items, so the titles are summed and counted
                    once per invoice and the sums applied to each item: the same sums as joining every
@@ -232,7 +246,7 @@ constexpr const char* kSqlBodyAfterCompras = R"SQL(                           an
                                sum(t.valor) as valor
 )SQL";
 
-constexpr const char* kSqlBodyAfterVendas =
+constexpr const char* kVendasArmTail =
     R"SQL(                         group by ns.sequencial_nota_saida, ns.id_nota_fiscal, ns.valor_total) v
                   left join orbis_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = v.id_nota_fiscal
                   left join orbis_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
@@ -245,7 +259,9 @@ constexpr const char* kSqlBodyAfterVendas =
                     or sum(case when v.sequencial_nota_saida is null then v.valor
                                 else dividir(v.valor * inf.total_item, v.valor_total)
                            end) <> 0
-               ) movimentacao
+)SQL";
+
+constexpr const char* kSqlTail = R"SQL(               ) movimentacao
          group by movimentacao.codigo_familia, movimentacao.codigo_grupo, movimentacao.nome_grupo
        ) mov
  order by mov.codigo_familia nulls last, mov.codigo_grupo nulls last
@@ -254,8 +270,21 @@ constexpr const char* kSqlBodyAfterVendas =
 } // namespace
 
 std::string QrRelatorioSql() {
-    return std::string(kSqlHead) + kEstoqueItem + kSqlBody + kComprasSource + kSqlBodyAfterCompras +
-           kVendasSource + kSqlBodyAfterVendas;
+    return std::string(kSqlHead) + kEstoqueItem + kSqlBody + kEstoquesArm + kUnionAll + kComprasArmHead +
+           kComprasSource + kComprasArmTail + kUnionAll + kVendasArmHead + kVendasSource + kVendasArmTail +
+           kSqlTail;
+}
+
+std::string QrRelatorioEstoquesSql() {
+    return std::string(kSqlHead) + kEstoqueItem + kEstoquesArm;
+}
+
+std::string QrRelatorioComprasSql() {
+    return std::string(kComprasArmHead) + kComprasSource + kComprasPart + kComprasArmTail;
+}
+
+std::string QrRelatorioVendasSql() {
+    return std::string(kVendasArmHead) + kVendasSource + kVendasArmTail;
 }
 
 std::string EstoqueItemSource() {

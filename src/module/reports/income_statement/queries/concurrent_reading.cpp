@@ -1,0 +1,352 @@
+#include "concurrent_reading.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "platform/db/error.h"
+#include "statements.h"
+
+namespace ctb::income_statement {
+
+namespace {
+
+// The stock list's columns: family, group and group name, then the twelve measures, then the four totals
+// the list repeats on every row (of sales, purchases, opening and closing stock: measures 8, 5, 2, 11).
+constexpr std::size_t kKeys = 3;
+constexpr std::size_t kMeasures = 12;
+const char* const kRelatorioColumns[] = {"CODIGO_FAMILIA",
+                                         "CODIGO_GRUPO",
+                                         "NOME_GRUPO",
+                                         "QUANTIDADE_ESTOQUE_INICIAL",
+                                         "PESO_ESTOQUE_INICIAL",
+                                         "VALOR_ESTOQUE_INICIAL",
+                                         "COMPRA_QUANTIDADE",
+                                         "COMPRA_PESO",
+                                         "COMPRA_VALOR",
+                                         "VENDA_QUANTIDADE",
+                                         "VENDA_PESO",
+                                         "VENDA_VALOR",
+                                         "QUANTIDADE_ESTOQUE_FINAL",
+                                         "PESO_ESTOQUE_FINAL",
+                                         "VALOR_ESTOQUE_FINAL"};
+const char* const kRelatorioTotals[] = {"RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL"};
+constexpr std::size_t kTotalOf[] = {8, 5, 2, 11};
+// The purchases' quantity, weight and value among the measures.
+constexpr std::array<std::size_t, 3> kPurchaseMeasures = {3, 4, 5};
+
+// A sum as the engines' sum() makes it: the values in order, nulls left out, null when all are null.
+class Sum {
+public:
+    void Add(const db::Value& v) {
+        if (v.IsNull())
+            return;
+        total_ = total_.value_or(0.0) + v.AsFloat();
+    }
+    void Add(double v) { total_ = total_.value_or(0.0) + v; }
+    db::Value Value() const { return total_ ? db::Value(*total_) : db::Value(); }
+    double OrZero() const { return total_.value_or(0.0); }
+
+private:
+    std::optional<double> total_;
+};
+
+// Grouping keys ordered as a group by orders them: nulls first, then numbers, then texts.
+struct Key {
+    std::vector<db::Value> values;
+    bool operator<(const Key& other) const {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const db::Value& a = values[i];
+            const db::Value& b = other.values[i];
+            if (a.IsNull() != b.IsNull())
+                return a.IsNull();
+            if (a.IsNull())
+                continue;
+            const bool aText = a.Type() == db::FieldType::String, bText = b.Type() == db::FieldType::String;
+            if (aText != bText)
+                return !aText;
+            if (aText) {
+                if (a.AsString() != b.AsString())
+                    return a.AsString() < b.AsString();
+            } else if (a.AsFloat() != b.AsFloat()) {
+                return a.AsFloat() < b.AsFloat();
+            }
+        }
+        return false;
+    }
+};
+
+db::FieldType KeyType(const std::vector<db::ResultSet>& arms, std::size_t column) {
+    for (const db::ResultSet& arm : arms)
+        if (column < arm.columns.size() && arm.columns[column].type != db::FieldType::Unknown)
+            return arm.columns[column].type;
+    return db::FieldType::Unknown;
+}
+
+// "nulls last" on a key column.
+bool NullsLastBefore(const db::Value& a, const db::Value& b) {
+    if (a.IsNull() || b.IsNull())
+        return !a.IsNull() && b.IsNull();
+    return a.AsFloat() < b.AsFloat();
+}
+
+// The block's sixteen measures, as its union lists them, and which of them the first branch carries.
+constexpr std::size_t kBlockMeasures = 16;
+enum Measure : std::size_t {
+    ReceitasVendas,
+    DevolucaoVendas,
+    EstoqueInicial,
+    Compras,
+    DevolucaoCompras,
+    EstoqueFinal,
+    DescontosConcedidos,
+    JurosCobrados,
+    AbatimentoConcedido,
+    AbatimentoAcordo,
+    BaixaCancelamento,
+    BaixaCancelamentoPagar,
+    DescontosObtidos,
+    JurosPagos,
+    ReceitasDiversas,
+    AjustesCc
+};
+
+} // namespace
+
+ConcurrentReading::ConcurrentReading(std::string databaseAlias, std::size_t purchaseParts)
+    : alias_(std::move(databaseAlias)), purchaseParts_(std::max<std::size_t>(purchaseParts, 1)) {}
+
+db::StatementText ConcurrentReading::Bound(const std::string& sql, const RunParameters& p, std::size_t rank,
+                                           int parts, int part) const {
+    db::Query query(alias_);
+    query.SetSQL(sql);
+    if (db::Param* param = query.FindParam("CODIGO_EMPRESA"))
+        param->SetAsFloat(p.codigoEmpresa);
+    if (db::Param* param = query.FindParam("DATA_INICIAL"))
+        param->SetAsDateTime(p.dataInicial);
+    if (db::Param* param = query.FindParam("DATA_FINAL"))
+        param->SetAsDateTime(p.dataFinal);
+    if (db::Param* param = query.FindParam("listar_objeto_custo"))
+        param->SetAsInteger(p.listarObjetoCusto ? 1 : 0);
+    if (db::Param* param = query.FindParam("partes"))
+        param->SetAsInteger(parts);
+    if (db::Param* param = query.FindParam("parte"))
+        param->SetAsInteger(part);
+    return {query.Text(), query.ParamValues(), rank};
+}
+
+std::size_t ConcurrentReading::AddPeriod(const RunParameters& p) {
+    Period period;
+    // The ranks of the period's stock list, expense list and gross-profit block: the order in which the
+    // queries open, one period after the other.
+    const std::size_t stockRank = 3 * periods_.size(), expensesRank = stockRank + 1,
+                      blockRank = stockRank + 2;
+    // The purchases first: the longest of the arms.
+    const int parts = static_cast<int>(purchaseParts_);
+    std::vector<std::size_t> purchases;
+    for (int part = 0; part < parts; ++part) {
+        purchases.push_back(stockArms_.size());
+        stockArms_.push_back(Bound(detail::QrRelatorioComprasSql(), p, stockRank, parts, part));
+    }
+    const std::size_t sales = stockArms_.size();
+    stockArms_.push_back(Bound(detail::QrRelatorioVendasSql(), p, stockRank));
+    const std::size_t stock = stockArms_.size();
+    stockArms_.push_back(Bound(detail::QrRelatorioEstoquesSql(), p, stockRank));
+    period.relatorio.push_back(stock);
+    period.relatorio.insert(period.relatorio.end(), purchases.begin(), purchases.end());
+    period.relatorio.push_back(sales);
+
+    period.despesaContabil = others_.size();
+    others_.push_back(Bound(detail::QrDespesaContabilSql(), p, expensesRank));
+    for (const std::string& branch : detail::QrLucroBrutoAtualizadoBranches()) {
+        period.lucroBruto.push_back(others_.size());
+        others_.push_back(Bound(branch, p, blockRank));
+    }
+    periods_.push_back(std::move(period));
+    return periods_.size() - 1;
+}
+
+std::vector<db::StatementText> ConcurrentReading::Statements() const {
+    std::vector<db::StatementText> all = stockArms_;
+    all.insert(all.end(), others_.begin(), others_.end());
+    return all;
+}
+
+void ConcurrentReading::WaitRelatorio(db::ConcurrentReads& reads, std::size_t period) const {
+    for (std::size_t i : periods_.at(period).relatorio)
+        reads.Wait(i);
+}
+
+void ConcurrentReading::WaitDespesaContabil(db::ConcurrentReads& reads, std::size_t period) const {
+    reads.Wait(Later(periods_.at(period).despesaContabil));
+}
+
+void ConcurrentReading::WaitLucroBrutoAtualizado(db::ConcurrentReads& reads, std::size_t period) const {
+    for (std::size_t i : periods_.at(period).lucroBruto)
+        reads.Wait(Later(i));
+}
+
+db::ResultSet ConcurrentReading::Relatorio(db::ConcurrentReads& reads, std::size_t period) const {
+    const std::vector<std::size_t>& arms = periods_.at(period).relatorio;
+    std::vector<db::ResultSet> purchases;
+    for (std::size_t i = 1; i + 1 < arms.size(); ++i)
+        purchases.push_back(reads.Take(arms[i]));
+    return CombineRelatorio(
+        {reads.Take(arms.front()), MergePurchaseParts(std::move(purchases)), reads.Take(arms.back())});
+}
+
+db::ResultSet ConcurrentReading::DespesaContabil(db::ConcurrentReads& reads, std::size_t period) const {
+    return reads.Take(Later(periods_.at(period).despesaContabil));
+}
+
+db::ResultSet ConcurrentReading::LucroBrutoAtualizado(db::ConcurrentReads& reads, std::size_t period,
+                                                      db::Query& relatorio) const {
+    std::vector<db::ResultSet> branches;
+    for (std::size_t i : periods_.at(period).lucroBruto)
+        branches.push_back(reads.Take(Later(i)));
+    // A value carried from the stock list: the field of its current row, null (or no row) as 0.
+    auto carried = [&](const char* field) {
+        if (!relatorio.Active() || relatorio.IsEmpty())
+            return 0.0;
+        return relatorio.FieldByName(field).AsFloat();
+    };
+    return CombineLucroBrutoAtualizado(carried("RECEITAS_VENDAS"), carried("ESTOQUE_INICIAL"),
+                                       carried("COMPRAS"), carried("ESTOQUE_FINAL"), branches);
+}
+
+// The purchases arm as one statement would give it: each group's sums over the parts, and only the
+// groups with a purchase figure other than zero, as the arm's having clause keeps them.
+db::ResultSet ConcurrentReading::MergePurchaseParts(std::vector<db::ResultSet> parts) {
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    std::map<Key, std::vector<Sum>> groups;
+    for (const db::ResultSet& part : parts)
+        for (const std::vector<db::Value>& row : part.rows) {
+            if (row.size() != kKeys + kMeasures)
+                throw db::Error("A stock list arm gave " + std::to_string(row.size()) + " columns");
+            std::vector<Sum>& sums =
+                groups.try_emplace(Key{{row.begin(), row.begin() + kKeys}}, kMeasures).first->second;
+            for (std::size_t m = 0; m < kMeasures; ++m)
+                sums[m].Add(row[kKeys + m]);
+        }
+    db::ResultSet merged;
+    if (!parts.empty())
+        merged.columns = parts.front().columns;
+    for (const auto& [key, sums] : groups) {
+        const bool bought =
+            std::any_of(kPurchaseMeasures.begin(), kPurchaseMeasures.end(), [&](std::size_t m) {
+                const db::Value v = sums[m].Value();
+                return !v.IsNull() && v.AsFloat() != 0;
+            });
+        if (!bought)
+            continue;
+        std::vector<db::Value> row = key.values;
+        for (const Sum& sum : sums)
+            row.push_back(sum.Value());
+        merged.rows.push_back(std::move(row));
+    }
+    return merged;
+}
+
+// The list's outer query: the arms' rows grouped by family, group and name (in the group by's order) with
+// each measure summed, the totals over every group, then the rows in the list's order.
+db::ResultSet ConcurrentReading::CombineRelatorio(std::vector<db::ResultSet> arms) {
+    std::map<Key, std::vector<Sum>> groups;
+    for (const db::ResultSet& arm : arms)
+        for (const std::vector<db::Value>& row : arm.rows) {
+            if (row.size() != kKeys + kMeasures)
+                throw db::Error("A stock list arm gave " + std::to_string(row.size()) + " columns");
+            std::vector<Sum>& sums =
+                groups.try_emplace(Key{{row.begin(), row.begin() + kKeys}}, kMeasures).first->second;
+            for (std::size_t m = 0; m < kMeasures; ++m)
+                sums[m].Add(row[kKeys + m]);
+        }
+    std::vector<Sum> totals(std::size(kRelatorioTotals));
+    for (const auto& [key, sums] : groups)
+        for (std::size_t t = 0; t < totals.size(); ++t)
+            totals[t].Add(sums[kTotalOf[t]].Value());
+
+    db::ResultSet result;
+    for (std::size_t c = 0; c < std::size(kRelatorioColumns); ++c)
+        result.columns.push_back({kRelatorioColumns[c], c < kKeys ? KeyType(arms, c) : db::FieldType::Float});
+    if (result.columns[2].type == db::FieldType::Unknown)
+        result.columns[2].type = db::FieldType::String;
+    for (const char* total : kRelatorioTotals)
+        result.columns.push_back({total, db::FieldType::Float});
+    for (const auto& [key, sums] : groups) {
+        std::vector<db::Value> row = key.values;
+        for (const Sum& sum : sums)
+            row.push_back(sum.Value());
+        for (const Sum& total : totals)
+            row.push_back(total.Value());
+        result.rows.push_back(std::move(row));
+    }
+    std::stable_sort(result.rows.begin(), result.rows.end(),
+                     [](const std::vector<db::Value>& a, const std::vector<db::Value>& b) {
+                         if (NullsLastBefore(a[0], b[0]) || NullsLastBefore(b[0], a[0]))
+                             return NullsLastBefore(a[0], b[0]);
+                         return NullsLastBefore(a[1], b[1]);
+                     });
+    return result;
+}
+
+// The block's outer query: each measure summed over the carried row and the branches' rows, then the
+// computed figures from those sums, each in the statement's own order of operations.
+db::ResultSet ConcurrentReading::CombineLucroBrutoAtualizado(double receitasVendas, double estoqueInicial,
+                                                             double compras, double estoqueFinal,
+                                                             const std::vector<db::ResultSet>& branches) {
+    std::vector<Sum> m(kBlockMeasures);
+    m[ReceitasVendas].Add(receitasVendas);
+    m[EstoqueInicial].Add(estoqueInicial);
+    m[Compras].Add(compras);
+    m[EstoqueFinal].Add(estoqueFinal);
+    for (const db::ResultSet& branch : branches)
+        for (const std::vector<db::Value>& row : branch.rows) {
+            if (row.size() != kBlockMeasures)
+                throw db::Error("A gross-profit branch gave " + std::to_string(row.size()) + " columns");
+            for (std::size_t i = 0; i < kBlockMeasures; ++i)
+                m[i].Add(row[i]);
+        }
+    auto z = [&](Measure i) { return m[i].OrZero(); };
+    const double receitaLiquida = z(ReceitasVendas) - z(DevolucaoVendas);
+    const double cmv = z(EstoqueInicial) + z(Compras) - z(DevolucaoCompras) - z(EstoqueFinal);
+    const double lucroBruto = (z(ReceitasVendas) - z(DevolucaoVendas)) -
+                              (z(EstoqueInicial) + z(Compras) - z(DevolucaoCompras) - z(EstoqueFinal));
+    const double atualizado = lucroBruto - z(DescontosConcedidos) + z(JurosCobrados) -
+                              z(AbatimentoConcedido) - z(AbatimentoAcordo) - z(BaixaCancelamento) +
+                              z(BaixaCancelamentoPagar) + z(DescontosObtidos) - z(JurosPagos) +
+                              z(ReceitasDiversas) + z(AjustesCc);
+    const std::vector<std::pair<const char*, db::Value>> figures = {
+        {"RECEITAS_VENDAS", m[ReceitasVendas].Value()},
+        {"DEVOLUCAO_VENDAS", m[DevolucaoVendas].Value()},
+        {"RECEITA_LIQUIDA", db::Value(receitaLiquida)},
+        {"ESTOQUE_INICIAL", m[EstoqueInicial].Value()},
+        {"COMPRAS", m[Compras].Value()},
+        {"DEVOLUCAO_COMPRAS", m[DevolucaoCompras].Value()},
+        {"ESTOQUE_FINAL", m[EstoqueFinal].Value()},
+        {"CMV", db::Value(cmv)},
+        {"LUCRO_BRUTO", db::Value(lucroBruto)},
+        {"DESCONTOS_CONCEDIDOS", db::Value(z(DescontosConcedidos))},
+        {"JUROS_COBRADOS", db::Value(z(JurosCobrados))},
+        {"ABATIMENTO_CONCEDIDO", db::Value(z(AbatimentoConcedido))},
+        {"ABATIMENTO_ACORDO", db::Value(z(AbatimentoAcordo))},
+        {"BAIXA_CANCELAMENTO", db::Value(z(BaixaCancelamento))},
+        {"BAIXA_CANCELAMENTO_PAGAR", db::Value(z(BaixaCancelamentoPagar))},
+        {"DESCONTOS_OBTIDOS", db::Value(z(DescontosObtidos))},
+        {"JUROS_PAGOS", db::Value(z(JurosPagos))},
+        {"RECEITAS_DIVERSAS", db::Value(z(ReceitasDiversas))},
+        {"AJUSTES_CC", db::Value(z(AjustesCc))},
+        {"LUCRO_BRUTO_ATUALIZADO", db::Value(atualizado)}};
+    db::ResultSet result;
+    std::vector<db::Value> row;
+    for (const auto& [name, value] : figures) {
+        result.columns.push_back({name, db::FieldType::Float});
+        row.push_back(value);
+    }
+    result.rows.push_back(std::move(row));
+    return result;
+}
+
+} // namespace ctb::income_statement
