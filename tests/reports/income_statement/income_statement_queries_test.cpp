@@ -2,6 +2,7 @@
 // figures worked out by hand. Runs on the engine named by CTB_TEST_ENGINE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -518,21 +519,27 @@ TEST_F(IncomeStatement, RunReportsWhatTheQueriesInOrderWouldReport) {
 // Runs the chain on the calling thread, and lets another session commit at a chosen moment of it.
 class CommitDuringTheRun final : public ctb::income_statement::RunDriver {
 public:
-    enum class Moment { SecondConnectionNamed, GrossProfitStarting, ComparisonStarting };
+    enum class Moment { SecondConnectionNamed, ExpensesStarting, GrossProfitStarting, ComparisonStarting };
     CommitDuringTheRun(Moment moment, std::function<void()> commit)
         : moment_(moment), commit_(std::move(commit)) {}
     bool Committed() const { return committed_; }
+    // How many connections the run read on.
+    std::size_t Connections() const { return connections_.size(); }
 
     void StepStarting(const char* step) override {
-        if ((moment_ == Moment::GrossProfitStarting &&
+        if ((moment_ == Moment::ExpensesStarting &&
+             std::string(step) == ctb::income_statement::kStepDespesas) ||
+            (moment_ == Moment::GrossProfitStarting &&
              std::string(step) == ctb::income_statement::kStepLucroBruto) ||
             (moment_ == Moment::ComparisonStarting &&
              std::string(step) == ctb::income_statement::kStepComparacao))
             CommitOnce();
     }
     void Await(const std::function<void()>& work) override { work(); }
-    // The expense list has just started on its own connection; the stock movement starts next.
+    // Every connection of the run is named once its read has begun, before any statement starts on it.
     void StatementsRunOn(db::Connection& connection) override {
+        if (std::find(connections_.begin(), connections_.end(), &connection) == connections_.end())
+            connections_.push_back(&connection);
         if (!first_)
             first_ = &connection;
         else if (&connection != first_ && moment_ == Moment::SecondConnectionNamed)
@@ -549,13 +556,15 @@ private:
     Moment moment_;
     std::function<void()> commit_;
     db::Connection* first_ = nullptr;
+    std::vector<db::Connection*> connections_;
     bool committed_ = false;
 };
 
-// A posting committed by another session while a run is between its statements: a purchase (the stock
-// movement), a payable with a cost (the expense list) and an other-revenue receivable (which only the
-// gross profit reads). The run reports the state before it, in every figure; the next run the state
-// after it, in every figure.
+// A posting committed by another session while a run reads: a purchase (the stock movement), a payable
+// with a cost (the expense list) and an other-revenue receivable (which only the gross profit reads). The
+// run reads its statements at once on several connections; whichever connection reads a statement, and
+// whether it starts before or after the commit, the run reports the state before it, in every figure; the
+// next run the state after it, in every figure.
 TEST_F(IncomeStatement, APostingCommittedDuringARunShowsInNoneOfItsFiguresOrInAll) {
     using V = std::vector<db::Value>;
     auto writer = db::OpenConnection(erpDb->admin());
@@ -626,7 +635,8 @@ TEST_F(IncomeStatement, APostingCommittedDuringARunShowsInNoneOfItsFiguresOrInAl
 
     using Moment = CommitDuringTheRun::Moment;
     const std::pair<const char*, Moment> moments[] = {
-        {"as the expense list starts on the second connection", Moment::SecondConnectionNamed},
+        {"as every connection has begun its read, before any statement", Moment::SecondConnectionNamed},
+        {"as the stock list is in, with other statements under way", Moment::ExpensesStarting},
         {"as the gross profit starts", Moment::GrossProfitStarting},
     };
     for (const auto& [name, moment] : moments) {
@@ -634,6 +644,7 @@ TEST_F(IncomeStatement, APostingCommittedDuringARunShowsInNoneOfItsFiguresOrInAl
         CommitDuringTheRun driver(moment, post);
         ASSERT_TRUE(queries->Run(March(1, true), &driver));
         EXPECT_TRUE(driver.Committed());
+        EXPECT_GT(driver.Connections(), 1u) << "the run read on one connection only";
         EXPECT_EQ(FiguresOf(*queries), before);
         // The printed net profit is what its printed parts give.
         double expenses = 0;
@@ -648,6 +659,34 @@ TEST_F(IncomeStatement, APostingCommittedDuringARunShowsInNoneOfItsFiguresOrInAl
         EXPECT_EQ(FiguresOf(*queries), after);
         unpost();
     }
+}
+
+// A server that takes no further session of the login: the run reads on as many connections as it can
+// have, down to its own alone, and reports the same figures.
+TEST_F(IncomeStatement, AServerRefusingFurtherSessionsStillGivesTheReport) {
+    if (erpDb->engine() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a server's limit on the sessions of a login";
+    ASSERT_TRUE(queries->Run(March(1, true)));
+    const std::vector<std::string> figures = FiguresOf(*queries);
+    // As the ERP's user (the administrator's sessions know no limit), with the ERP's role.
+    Detach();
+    Attach(erpDb->user());
+    Connection().Execute("select set_role_orbis_user(:senha) from dual", {db::Value(erpDb->rolePassword())});
+    queries = std::make_unique<IncomeStatementQueries>();
+    auto admin = db::OpenConnection(erpDb->admin());
+    const std::string login = "\"" + erpDb->user().userName + "\"";
+    for (int further : {0, 1, 3}) {
+        SCOPED_TRACE(further);
+        // This test's own session, and `further` more.
+        admin->ExecuteScript("alter role " + login + " connection limit " + std::to_string(1 + further));
+        CommitDuringTheRun driver(CommitDuringTheRun::Moment::ComparisonStarting, [] {});
+        ASSERT_TRUE(queries->Run(March(1, true), &driver));
+        EXPECT_EQ(FiguresOf(*queries), figures);
+        // The server keeps the limit only roughly: two sessions that come at once may both be refused.
+        EXPECT_GE(driver.Connections(), 1u);
+        EXPECT_LE(driver.Connections(), 1u + static_cast<std::size_t>(further));
+    }
+    admin->ExecuteScript("alter role " + login + " connection limit -1");
 }
 
 // A run that compares reads both periods in one snapshot: each period's figures are those of a run of
