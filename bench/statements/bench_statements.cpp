@@ -29,6 +29,7 @@
 
 #include "erp/demo_generator.h"
 #include "erp/erp_database.h"
+#include "module/reports/income_statement/queries/concurrent_reading.h"
 #include "module/reports/income_statement/queries/figure_detail_sums.h"
 #include "module/reports/income_statement/queries/income_statement_chain.h"
 #include "platform/db/database.h"
@@ -325,6 +326,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         is::IncomeStatementQueries queries;
+        // The statements the report reads at once, each timed alone on the one connection.
+        const std::size_t connections = db::ConcurrentReads::DefaultConnections();
+        is::ConcurrentReading plan("Data_Base", is::ConcurrentReading::PartsOfLongOnes(connections));
+        plan.AddPeriod(p);
+        const std::vector<db::StatementText> statements = plan.Statements();
+        std::vector<std::vector<double>> alone(statements.size());
         std::vector<double> t[5];
         for (int r = 0; r <= runs; ++r) { // run 0 warms the caches and is not counted
             double a = Seconds([&] { queries.OpenRelatorio(p); });
@@ -332,8 +339,13 @@ int main(int argc, char** argv) {
             double c = Seconds([&] { queries.OpenLucroBrutoAtualizado(p); });
             double d = Seconds([&] { queries.OpenLucroLiquido(); });
             double whole = Seconds([&] { queries.Run(p); });
+            std::vector<double> each;
+            for (const db::StatementText& s : statements)
+                each.push_back(Seconds([&] { connection.Execute(s.text, s.values); }));
             if (r == 0)
                 continue;
+            for (std::size_t i = 0; i < each.size(); ++i)
+                alone[i].push_back(each[i]);
             t[0].push_back(a);
             t[1].push_back(b);
             t[2].push_back(c);
@@ -343,16 +355,22 @@ int main(int argc, char** argv) {
         std::printf("engine %s %s, company %s, year %d, %d runs (medians)\n", engine, statistics.c_str(),
                     plain_number::Positional(company).c_str(), year, runs);
         const char* names[] = {"Qr_Relatorio", "Qr_DespesaContabil", "Qr_LucroBrutoAtualizado",
-                               "Qr_LucroLiquido", "whole chain"};
+                               "Qr_LucroLiquido"};
         db::Query* qs[] = {&queries.Qr_Relatorio, &queries.Qr_DespesaContabil,
-                           &queries.Qr_LucroBrutoAtualizado, &queries.Qr_LucroLiquido, nullptr};
-        for (int i = 0; i < 5; ++i) {
-            if (qs[i])
-                std::printf("  %-26s %8.3f s   %6lld rows\n", names[i], Median(t[i]),
-                            static_cast<long long>(qs[i]->RecordCount()));
-            else
-                std::printf("  %-26s %8.3f s\n", names[i], Median(t[i]));
-        }
+                           &queries.Qr_LucroBrutoAtualizado, &queries.Qr_LucroLiquido};
+        for (int i = 0; i < 4; ++i)
+            std::printf("  %-26s %8.3f s   %6lld rows\n", names[i], Median(t[i]),
+                        static_cast<long long>(qs[i]->RecordCount()));
+        std::printf("  the report's statements alone, as it reads them at once on up to %zu connections:\n",
+                    connections);
+        const std::vector<std::string> statementNames = plan.StatementNames();
+        for (std::size_t i = 0; i < statements.size(); ++i)
+            std::printf("    %-52s %8.3f s\n", statementNames[i].c_str(), Median(alone[i]));
+        std::vector<double> inOrder;
+        for (std::size_t r = 0; r < t[0].size(); ++r)
+            inOrder.push_back(t[0][r] + t[1][r] + t[2][r] + t[3][r]);
+        std::printf("  %-26s %8.3f s\n", "chain, one after the other", Median(inOrder));
+        std::printf("  %-26s %8.3f s\n", "whole chain", Median(t[4]));
         std::printf("  LUCRO_LIQUIDO = %.2f\n",
                     queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat());
         if (details && !CheckDetails(queries, p)) {

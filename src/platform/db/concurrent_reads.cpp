@@ -29,14 +29,24 @@ ConcurrentReads::ConcurrentReads(Connection& connection, std::vector<StatementTe
     if (siblings_.empty())
         return;
     workers_.reserve(Connections());
+    working_ = Connections();
     workers_.emplace_back([this] { Work(connection_); });
     for (const std::unique_ptr<Connection>& sibling : siblings_)
         workers_.emplace_back([this, c = sibling.get()] { Work(*c); });
 }
 
+// A statement that fails leaves its connection's transaction unfit for more (the server engine takes no
+// further statement in it): that connection reads nothing more. Should none be left, what has not started
+// never will, and gives the failure.
 void ConcurrentReads::Work(Connection& connection) {
     while (RunNext(connection)) {
     }
+    std::lock_guard lock(mutex_);
+    if (--working_ > 0)
+        return;
+    for (; next_ < statements_.size(); ++next_)
+        outcomes_[next_].done = outcomes_[next_].cancelled = true;
+    changed_.notify_all();
 }
 
 bool ConcurrentReads::RunNext(Connection& connection) {
@@ -46,6 +56,13 @@ bool ConcurrentReads::RunNext(Connection& connection) {
         if (stopping_ || next_ >= statements_.size())
             return false;
         i = next_++;
+    }
+    return Run(i, connection);
+}
+
+bool ConcurrentReads::Run(std::size_t i, Connection& connection) {
+    {
+        std::lock_guard lock(mutex_);
         if (FailedAtOrBefore(statements_[i].rank)) {
             outcomes_[i].done = outcomes_[i].cancelled = true;
             changed_.notify_all();
@@ -74,18 +91,18 @@ bool ConcurrentReads::RunNext(Connection& connection) {
                 otherConnection->Cancel();
             }
     }
+    const bool fit = !outcome.error;
     outcomes_[i] = std::move(outcome);
     changed_.notify_all();
-    return true;
+    return fit;
 }
 
 void ConcurrentReads::Wait(std::size_t i) {
     const std::size_t rank = statements_.at(i).rank;
     if (workers_.empty()) {
-        // The statements up to this one, on this thread.
-        while (!outcomes_.at(i).done && !FailedAtOrBefore(rank))
-            if (!RunNext(connection_))
-                throw Error("The statements were stopped");
+        // This statement, on this thread.
+        if (!outcomes_.at(i).done && !FailedAtOrBefore(rank))
+            Run(i, connection_);
         return;
     }
     std::unique_lock lock(mutex_);

@@ -31,7 +31,7 @@ struct StatementText {
 // next statement in order as soon as it is free. Every statement reads the same state, whichever
 // connection runs it and whenever it starts. Where no sibling can be had (the server refuses more
 // sessions, a writer holds the embedded engine's files, the caller's transaction is open), they run one
-// after the other on the connection, each when it is waited for, on the waiting thread.
+// after the other on the connection, each when it is first waited for, on the waiting thread.
 //
 // The rows are each statement's own, taken in the order the caller needs, and the outcome is that of
 // running the statements one after the other in the order of their ranks. A statement that fails stops
@@ -76,8 +76,11 @@ private:
     };
     bool FailedAtOrBefore(std::size_t rank) const { return failed_ && failed_->rank <= rank; }
     void Work(Connection& connection);
-    // Runs the next statement on `connection`; false when none is left to run (or the object stops).
+    // Runs the next statement on `connection`; false when none is left to run (or the object stops), or
+    // the connection is unfit for more.
     bool RunNext(Connection& connection);
+    // False when the statement failed on the connection.
+    bool Run(std::size_t i, Connection& connection);
 
     Connection& connection_;
     std::vector<StatementText> statements_;
@@ -88,6 +91,8 @@ private:
     std::condition_variable changed_;
     std::vector<Outcome> outcomes_;
     std::size_t next_ = 0;
+    // Workers still taking statements.
+    std::size_t working_ = 0;
     std::optional<Failure> failed_;
     bool stopping_ = false;
     // The statements under way and their connections, for a cancel.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -34,6 +35,7 @@ const char* const kRelatorioColumns[] = {"CODIGO_FAMILIA",
                                          "VALOR_ESTOQUE_FINAL"};
 const char* const kRelatorioTotals[] = {"RECEITAS_VENDAS", "COMPRAS", "ESTOQUE_INICIAL", "ESTOQUE_FINAL"};
 constexpr std::size_t kTotalOf[] = {8, 5, 2, 11};
+constexpr double kSecond = 1.0 / 86400;
 // The purchases' quantity, weight and value among the measures.
 constexpr std::array<std::size_t, 3> kPurchaseMeasures = {3, 4, 5};
 
@@ -115,11 +117,11 @@ enum Measure : std::size_t {
 
 } // namespace
 
-ConcurrentReading::ConcurrentReading(std::string databaseAlias, std::size_t purchaseParts)
-    : alias_(std::move(databaseAlias)), purchaseParts_(std::max<std::size_t>(purchaseParts, 1)) {}
+ConcurrentReading::ConcurrentReading(std::string databaseAlias, std::size_t partsOfLongOnes)
+    : alias_(std::move(databaseAlias)), partsOfLongOnes_(std::max<std::size_t>(partsOfLongOnes, 1)) {}
 
-db::StatementText ConcurrentReading::Bound(const std::string& sql, const RunParameters& p, std::size_t rank,
-                                           int parts, int part) const {
+db::StatementText ConcurrentReading::Bound(const std::string& sql, const RunParameters& p,
+                                           std::size_t rank) const {
     db::Query query(alias_);
     query.SetSQL(sql);
     if (db::Param* param = query.FindParam("CODIGO_EMPRESA"))
@@ -130,11 +132,34 @@ db::StatementText ConcurrentReading::Bound(const std::string& sql, const RunPara
         param->SetAsDateTime(p.dataFinal);
     if (db::Param* param = query.FindParam("listar_objeto_custo"))
         param->SetAsInteger(p.listarObjetoCusto ? 1 : 0);
-    if (db::Param* param = query.FindParam("partes"))
-        param->SetAsInteger(parts);
-    if (db::Param* param = query.FindParam("parte"))
-        param->SetAsInteger(part);
     return {query.Text(), query.ParamValues(), rank};
+}
+
+// Whole days of the period, as even as they come, each part ending a second before the next begins: the
+// rows read in parts are of dates (days), so every one of them lies in exactly one part. A period of
+// fewer days than parts has one part a day.
+std::vector<RunParameters> ConcurrentReading::PartsOf(const RunParameters& p, std::size_t parts) {
+    const double first = std::floor(p.dataInicial.days);
+    const double days = std::floor(p.dataFinal.days) - first + 1;
+    const std::size_t count = days < 1 ? 1 : std::min<std::size_t>(parts, static_cast<std::size_t>(days));
+    std::vector<RunParameters> result;
+    for (std::size_t k = 0; k < count; ++k) {
+        RunParameters part = p;
+        if (k > 0)
+            part.dataInicial =
+                db::DateTime{first + std::floor(days * static_cast<double>(k) / static_cast<double>(count))};
+        if (k + 1 < count)
+            part.dataFinal = db::DateTime{
+                first + std::floor(days * static_cast<double>(k + 1) / static_cast<double>(count)) - kSecond};
+        result.push_back(part);
+    }
+    return result;
+}
+
+std::size_t ConcurrentReading::Add(const std::string& sql, const RunParameters& p, std::size_t rank,
+                                   Start start, std::string name) {
+    entries_.push_back({Bound(sql, p, rank), std::move(name), start});
+    return entries_.size() - 1;
 }
 
 std::size_t ConcurrentReading::AddPeriod(const RunParameters& p) {
@@ -143,69 +168,108 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p) {
     // queries open, one period after the other.
     const std::size_t stockRank = 3 * periods_.size(), expensesRank = stockRank + 1,
                       blockRank = stockRank + 2;
-    // The purchases first: the longest of the arms.
-    const int parts = static_cast<int>(purchaseParts_);
-    std::vector<std::size_t> purchases;
-    for (int part = 0; part < parts; ++part) {
-        purchases.push_back(stockArms_.size());
-        stockArms_.push_back(Bound(detail::QrRelatorioComprasSql(), p, stockRank, parts, part));
-    }
-    const std::size_t sales = stockArms_.size();
-    stockArms_.push_back(Bound(detail::QrRelatorioVendasSql(), p, stockRank));
-    const std::size_t stock = stockArms_.size();
-    stockArms_.push_back(Bound(detail::QrRelatorioEstoquesSql(), p, stockRank));
-    period.relatorio.push_back(stock);
-    period.relatorio.insert(period.relatorio.end(), purchases.begin(), purchases.end());
-    period.relatorio.push_back(sales);
-
-    period.despesaContabil = others_.size();
-    others_.push_back(Bound(detail::QrDespesaContabilSql(), p, expensesRank));
-    for (const std::string& branch : detail::QrLucroBrutoAtualizadoBranches()) {
-        period.lucroBruto.push_back(others_.size());
-        others_.push_back(Bound(branch, p, blockRank));
+    const std::vector<RunParameters> parts = PartsOf(p, partsOfLongOnes_);
+    const std::string of = periods_.empty() ? "" : " (comparado)";
+    auto partName = [&](const std::string& name, std::size_t part) {
+        return name + " " + std::to_string(part + 1) + "/" + std::to_string(parts.size()) + of;
+    };
+    period.relatorio.push_back(
+        Add(detail::QrRelatorioEstoquesSql(), p, stockRank, Start::Middle, "Qr_Relatorio: estoques" + of));
+    for (std::size_t part = 0; part < parts.size(); ++part)
+        period.relatorio.push_back(Add(detail::QrRelatorioComprasSql(), parts[part], stockRank, Start::Early,
+                                       partName("Qr_Relatorio: compras", part)));
+    period.relatorio.push_back(
+        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::Early, "Qr_Relatorio: vendas" + of));
+    period.despesaContabil =
+        Add(detail::QrDespesaContabilSql(), p, expensesRank, Start::First, "Qr_DespesaContabil" + of);
+    // A branch read in parts gives a row a part, which the block's sum adds up as it adds the rows of a
+    // branch.
+    for (const detail::GrossProfitBranch& branch : detail::QrLucroBrutoAtualizadoBranches()) {
+        const std::string name = "Qr_LucroBrutoAtualizado: " + branch.name;
+        if (!branch.inParts) {
+            period.lucroBruto.push_back(Add(branch.sql, p, blockRank, Start::Late, name + of));
+            continue;
+        }
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            period.lucroBruto.push_back(
+                Add(branch.sql, parts[part], blockRank, Start::Early, partName(name, part)));
     }
     periods_.push_back(std::move(period));
+    positions_.clear();
     return periods_.size() - 1;
 }
 
+// The longest statement that cannot be read in parts starts first, then the parts and the other long
+// ones, the short ones last, each period's before the next period's of the same kind: the run lasts as
+// long as its latest statement. Without a sibling the statements run one at a time in the order they
+// are waited for, whatever this order.
+void ConcurrentReading::Order() const {
+    if (positions_.size() == entries_.size())
+        return;
+    std::vector<std::size_t> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return entries_[a].start < entries_[b].start; });
+    positions_.assign(entries_.size(), 0);
+    for (std::size_t place = 0; place < order.size(); ++place)
+        positions_[order[place]] = place;
+}
+
+std::size_t ConcurrentReading::Position(std::size_t entry) const {
+    Order();
+    return positions_.at(entry);
+}
+
+std::vector<std::string> ConcurrentReading::StatementNames() const {
+    Order();
+    std::vector<std::string> names(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        names[positions_[i]] = entries_[i].name;
+    return names;
+}
+
 std::vector<db::StatementText> ConcurrentReading::Statements() const {
-    std::vector<db::StatementText> all = stockArms_;
-    all.insert(all.end(), others_.begin(), others_.end());
-    return all;
+    Order();
+    std::vector<db::StatementText> statements(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        statements[positions_[i]] = entries_[i].statement;
+    return statements;
 }
 
 void ConcurrentReading::WaitRelatorio(db::ConcurrentReads& reads, std::size_t period) const {
     for (std::size_t i : periods_.at(period).relatorio)
-        reads.Wait(i);
+        reads.Wait(Position(i));
 }
 
 void ConcurrentReading::WaitDespesaContabil(db::ConcurrentReads& reads, std::size_t period) const {
-    reads.Wait(Later(periods_.at(period).despesaContabil));
+    reads.Wait(Position(periods_.at(period).despesaContabil));
 }
 
 void ConcurrentReading::WaitLucroBrutoAtualizado(db::ConcurrentReads& reads, std::size_t period) const {
     for (std::size_t i : periods_.at(period).lucroBruto)
-        reads.Wait(Later(i));
+        reads.Wait(Position(i));
 }
 
 db::ResultSet ConcurrentReading::Relatorio(db::ConcurrentReads& reads, std::size_t period) const {
     const std::vector<std::size_t>& arms = periods_.at(period).relatorio;
     std::vector<db::ResultSet> purchases;
     for (std::size_t i = 1; i + 1 < arms.size(); ++i)
-        purchases.push_back(reads.Take(arms[i]));
-    return CombineRelatorio(
-        {reads.Take(arms.front()), MergePurchaseParts(std::move(purchases)), reads.Take(arms.back())});
+        purchases.push_back(reads.Take(Position(arms[i])));
+    db::ResultSet stock = reads.Take(Position(arms.front()));
+    db::ResultSet merged = MergePurchaseParts(std::move(purchases));
+    return CombineRelatorio({std::move(stock), std::move(merged), reads.Take(Position(arms.back()))});
 }
 
 db::ResultSet ConcurrentReading::DespesaContabil(db::ConcurrentReads& reads, std::size_t period) const {
-    return reads.Take(Later(periods_.at(period).despesaContabil));
+    return reads.Take(Position(periods_.at(period).despesaContabil));
 }
 
 db::ResultSet ConcurrentReading::LucroBrutoAtualizado(db::ConcurrentReads& reads, std::size_t period,
                                                       db::Query& relatorio) const {
     std::vector<db::ResultSet> branches;
     for (std::size_t i : periods_.at(period).lucroBruto)
-        branches.push_back(reads.Take(Later(i)));
+        branches.push_back(reads.Take(Position(i)));
     // A value carried from the stock list: the field of its current row, null (or no row) as 0.
     auto carried = [&](const char* field) {
         if (!relatorio.Active() || relatorio.IsEmpty())

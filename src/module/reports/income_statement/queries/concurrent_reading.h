@@ -12,21 +12,33 @@ namespace ctb::income_statement {
 // The statements of one or more periods that a run reads at the same time (see db::ConcurrentReads), and
 // how their rows make the rows the window's queries would have read: the stock list from its three arms
 // (the purchases in parts), the expense list whole, and the gross-profit block from its branches and the
-// stock list's totals, which the block's first branch carries.
+// stock list's totals, which the block's first branch carries. The longest statements (the purchases, the
+// receipts) are read in parts of the period at once.
 //
 // The rows are combined as the statements' own unions and sums combine them: each measure summed over
 // the arms in the union's order, nulls left out and null when every value is null, the totals and the
 // block's computed figures from those sums in the statements' order of operations.
 class ConcurrentReading {
 public:
-    // `purchaseParts`: in how many statements the purchases of a period are read.
-    explicit ConcurrentReading(std::string databaseAlias, std::size_t purchaseParts = 1);
+    // `partsOfLongOnes`: in how many statements, each of a part of the period, the longest of a period's
+    // statements are read (the purchases, the receipts of the gross-profit block).
+    explicit ConcurrentReading(std::string databaseAlias, std::size_t partsOfLongOnes = 1);
+
+    // In how many parts a run on `connections` connections reads the longest statements: as many as
+    // leave a connection for each of the other long ones.
+    static std::size_t PartsOfLongOnes(std::size_t connections) {
+        return connections >= 12 ? 6 : connections >= 6 ? 2 : 1;
+    }
+    // The period in `parts` parts of whole days (fewer for a shorter period).
+    static std::vector<RunParameters> PartsOf(const RunParameters& period, std::size_t parts);
 
     // Adds the statements of a period; returns its number for the readers below.
     std::size_t AddPeriod(const RunParameters& parameters);
-    // Every statement added, the stock lists' arms first, each ranked by the query it fills in the order
-    // the queries open (see db::ConcurrentReads).
+    // Every statement added, in the order they start, each ranked by the query it fills in the order the
+    // queries open (see db::ConcurrentReads).
     std::vector<db::StatementText> Statements() const;
+    // What each of them reads, in the same order, for a log or a benchmark.
+    std::vector<std::string> StatementNames() const;
 
     // Blocks until the period's rows are read; rethrows the first error among its statements.
     db::ResultSet Relatorio(db::ConcurrentReads& reads, std::size_t period) const;
@@ -49,22 +61,31 @@ public:
                                                      const std::vector<db::ResultSet>& branches);
 
 private:
-    // Where a period's statements stand in Statements(): the stock arms' places count from the start,
-    // the others' from the end of every stock arm.
+    // When a statement starts, by how long it takes.
+    enum class Start { First, Early, Middle, Late };
+    struct Entry {
+        db::StatementText statement;
+        std::string name;
+        Start start;
+    };
+    // A period's statements, as entries.
     struct Period {
         std::vector<std::size_t> relatorio; // stock, purchase parts, sales
         std::size_t despesaContabil = 0;
         std::vector<std::size_t> lucroBruto;
     };
-    db::StatementText Bound(const std::string& sql, const RunParameters& parameters, std::size_t rank,
-                            int parts = 0, int part = 0) const;
-    std::size_t Later(std::size_t i) const { return stockArms_.size() + i; }
+    db::StatementText Bound(const std::string& sql, const RunParameters& parameters, std::size_t rank) const;
+    std::size_t Add(const std::string& sql, const RunParameters& parameters, std::size_t rank, Start start,
+                    std::string name);
+    void Order() const;
+    // An entry's place in Statements().
+    std::size_t Position(std::size_t entry) const;
 
     std::string alias_;
-    std::size_t purchaseParts_;
-    std::vector<db::StatementText> stockArms_;
-    std::vector<db::StatementText> others_;
+    std::size_t partsOfLongOnes_;
+    std::vector<Entry> entries_;
     std::vector<Period> periods_;
+    mutable std::vector<std::size_t> positions_;
 };
 
 } // namespace ctb::income_statement

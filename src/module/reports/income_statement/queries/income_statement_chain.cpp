@@ -149,16 +149,6 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, Compa
     return printed;
 }
 
-namespace {
-
-// How many statements read a period's purchases, the longest of its statements, for a run on
-// `connections` connections: as many parts as leave a connection for each of the other long ones.
-std::size_t PurchaseParts(std::size_t connections) {
-    return connections >= 12 ? 4 : connections >= 6 ? 2 : 1;
-}
-
-} // namespace
-
 // Every statement of the run needs nothing from the others but the stock list's totals, which the
 // gross-profit block only carries into its figures: they are all read at once, on connections of one
 // snapshot (see db::ConcurrentReads), and the stock list's arms and the block's branches are combined
@@ -169,7 +159,7 @@ std::size_t PurchaseParts(std::size_t connections) {
 bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParameters& p, RunDriver& driver,
                                    ComparedRun* comparison) {
     const std::size_t connections = db::ConcurrentReads::DefaultConnections();
-    ConcurrentReading reading(Qr_Relatorio.DatabaseName(), PurchaseParts(connections));
+    ConcurrentReading reading(Qr_Relatorio.DatabaseName(), ConcurrentReading::PartsOfLongOnes(connections));
     const std::size_t period = reading.AddPeriod(p);
     const std::size_t comparedPeriod = comparison ? reading.AddPeriod(comparison->parameters) : 0;
     Prepare(Qr_Relatorio, Statement::Qr_Relatorio);

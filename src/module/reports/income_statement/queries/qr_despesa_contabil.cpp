@@ -105,8 +105,11 @@ constexpr const char* kAdiantamentosSelect = R"SQL(
                dividir(vn.valor_pago * ctp.valor, t.valor)
 )SQL";
 
-constexpr const char* kCompensacaoAdiantamentos = R"SQL(          from orbis_fin.titulo_pagar t
-          join orbis_fin.adiantamento_fornecedor adf on adf.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+// The advances lead: a few thousand in all, where the period's invoices of every company are hundreds of
+// thousands and hardly any of them is settled by an advance. "cross join" keeps them first on SQLite and
+// "+ 0" keeps the period off the invoices' date index (see the gross-profit block's notes).
+constexpr const char* kCompensacaoAdiantamentos = R"SQL(          from orbis_fin.adiantamento_fornecedor adf
+          cross join orbis_fin.titulo_pagar t
           join orbis_mat.fornecedor f on f.codigo_fornecedor = adf.codigo_fornecedor
           join orbis_mat.vencimentos_nota vn on vn.sequencial_titulo_pagar = adf.sequencial_titulo_pagar
           join orbis_mat.nota_entrada n on n.sequencial_nota_entrada = vn.sequencial_nota_entrada
@@ -114,7 +117,8 @@ constexpr const char* kCompensacaoAdiantamentos = R"SQL(          from orbis_fin
           join orbis_fis.conta_contabil c on c.conta = ctp.codigo_empenho
           left join orbis_ger.objeto_custo o
             on o.codigo_objeto_custo = case :listar_objeto_custo when 1 then ctp.codigo_objeto_custo end
-         where n.data_entrada between :data_inicial and :data_final
+         where t.sequencial_titulo_pagar = adf.sequencial_titulo_pagar
+           and n.data_entrada + 0 between :data_inicial and :data_final
            and t.codigo_empresa = case :codigo_empresa when 0 then t.codigo_empresa else :codigo_empresa end
            and ctp.codigo_empenho <> 57
 )SQL";

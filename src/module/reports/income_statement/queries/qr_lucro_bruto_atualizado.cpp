@@ -371,38 +371,50 @@ constexpr const char* kAjustesCcTotalSelect = R"SQL(
 constexpr const char* kSqlClose = R"SQL(       ) x
 )SQL";
 
-// Each branch but the first, whose values the caller carries: its select list and its from and where
-// clauses, in the order of the block's union.
-std::vector<std::pair<const char*, std::string>> Branches() {
-    return {{kDevolucaoVendasSelect, kDevolucaoVendas},
-            {kDevolucaoComprasSelect, kDevolucaoCompras},
-            {kBaixaCancelamentoSelect, kBaixaCancelamento},
-            {kAbatimentoConcedidoSelect, std::string(kAbatimentos) + kAbatimentoConcedidoInstrucao},
-            {kAbatimentoAcordoSelect, std::string(kAbatimentos) + kAbatimentoAcordoInstrucao},
-            {kLiquidacoesReceberSelect, kLiquidacoesReceber},
-            {kReceitasDiversasSelect, kReceitasDiversas},
-            {kLiquidacoesFornecedoresSelect, kLiquidacoesFornecedores},
-            {kLiquidacoesAdiantamentosSelect, kLiquidacoesAdiantamentos},
-            {kBaixaCancelamentoPagarSelect, kBaixaCancelamentoPagar},
-            {kAbatimentosFornecedoresSelect, kAbatimentosFornecedores},
-            {kAjustesCcSelect, kAjustesCc}};
+// Each branch but the first, whose values the caller carries: its name, its select list and its from and
+// where clauses, in the order of the block's union.
+struct Branch {
+    const char* name;
+    const char* select;
+    std::string source;
+    // Whether the branch may be read in parts of the period (see GrossProfitBranch).
+    bool inParts = false;
+};
+std::vector<Branch> Branches() {
+    return {{"devolucao de vendas", kDevolucaoVendasSelect, kDevolucaoVendas},
+            {"devolucao de compras", kDevolucaoComprasSelect, kDevolucaoCompras},
+            {"baixa tipo cancelamento", kBaixaCancelamentoSelect, kBaixaCancelamento},
+            {"abatimentos concedidos", kAbatimentoConcedidoSelect,
+             std::string(kAbatimentos) + kAbatimentoConcedidoInstrucao},
+            {"abatimentos por acordo", kAbatimentoAcordoSelect,
+             std::string(kAbatimentos) + kAbatimentoAcordoInstrucao},
+            {"liquidacoes a receber", kLiquidacoesReceberSelect, kLiquidacoesReceber, true},
+            {"receitas diversas", kReceitasDiversasSelect, kReceitasDiversas},
+            {"liquidacoes de fornecedores", kLiquidacoesFornecedoresSelect, kLiquidacoesFornecedores},
+            {"liquidacoes por creditos", kLiquidacoesAdiantamentosSelect, kLiquidacoesAdiantamentos},
+            {"baixa cancelamento a pagar", kBaixaCancelamentoPagarSelect, kBaixaCancelamentoPagar},
+            {"abatimentos de fornecedores", kAbatimentosFornecedoresSelect, kAbatimentosFornecedores},
+            {"ajustes de conta corrente", kAjustesCcSelect, kAjustesCc}};
 }
 
 } // namespace
 
 std::string QrLucroBrutoAtualizadoSql() {
     std::string sql = kSqlHead;
-    for (const auto& [select, source] : Branches())
-        sql += kUnionAll + (select + source);
+    for (const Branch& branch : Branches())
+        sql += kUnionAll + (branch.select + branch.source);
     return sql + kSqlClose;
 }
 
-std::vector<std::string> QrLucroBrutoAtualizadoBranches() {
-    std::vector<std::string> branches;
-    for (const auto& [select, source] : Branches())
+std::vector<GrossProfitBranch> QrLucroBrutoAtualizadoBranches() {
+    std::vector<GrossProfitBranch> branches;
+    for (const Branch& branch : Branches())
         // The current-account differences are one row a movement in the block, which its outer sum adds
         // up; alone the branch sums them itself, so that the server's exact sum stays the figure.
-        branches.push_back((select == kAjustesCcSelect ? kAjustesCcTotalSelect : select) + source);
+        branches.push_back(
+            {branch.name,
+             (branch.select == kAjustesCcSelect ? kAjustesCcTotalSelect : branch.select) + branch.source,
+             branch.inParts});
     return branches;
 }
 

@@ -191,11 +191,6 @@ constexpr const char* kComprasArmHead =
                                sum(ctp.valor * dividir(t.valor, t.valor)) as parte
 )SQL";
 
-// A part of the purchases, for reading them in several statements at once.
-constexpr const char* kComprasPart =
-    R"SQL(                           and n.sequencial_nota_entrada % :partes = :parte
-)SQL";
-
 constexpr const char* kComprasArmTail = R"SQL(                           and exists (select 1
                                          from orbis_mat.item_entrada ix
                                          join orbis_mat.material mx on mx.codigo_material = ix.codigo_material
@@ -280,7 +275,7 @@ std::string QrRelatorioEstoquesSql() {
 }
 
 std::string QrRelatorioComprasSql() {
-    return std::string(kComprasArmHead) + kComprasSource + kComprasPart + kComprasArmTail;
+    return std::string(kComprasArmHead) + kComprasSource + kComprasArmTail;
 }
 
 std::string QrRelatorioVendasSql() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -29,14 +30,20 @@ std::string QrDespesaContabilSql();
 std::string QrLucroBrutoAtualizadoSql();
 std::string QrLucroLiquidoSql();
 // The stock list's three arms, each a statement of its own with the columns of the list's union (family,
-// group, group name and the twelve measures): stock, purchases and sales. The purchases take two more
-// parameters, `partes` and `parte`: of the period's invoices, those whose number leaves that remainder.
+// group, group name and the twelve measures): stock, purchases and sales. The purchases may be read in
+// parts of the period, each part's rows those of its invoices, whose date (a day) lies in it.
 std::string QrRelatorioEstoquesSql();
 std::string QrRelatorioComprasSql();
 std::string QrRelatorioVendasSql();
 // The gross-profit block's branches but the first (the carried totals), each a statement of its own with
-// the sixteen measures of the block's union, in the union's order.
-std::vector<std::string> QrLucroBrutoAtualizadoBranches();
+// the sixteen measures of the block's union, in the union's order. A branch `inParts` sums rows each of
+// which lies in one day of the period (the receipts), so that it may be read in parts of the period.
+struct GrossProfitBranch {
+    std::string name;
+    std::string sql;
+    bool inParts = false;
+};
+std::vector<GrossProfitBranch> QrLucroBrutoAtualizadoBranches();
 // The from and where clauses of the gross-profit block's branch of receipts (discounts granted and
 // interest charged), shared with the detail of those figures.
 std::string LiquidacoesReceberSource();
