@@ -39,20 +39,29 @@ constexpr double kSecond = 1.0 / 86400;
 // The purchases' quantity, weight and value among the measures.
 constexpr std::array<std::size_t, 3> kPurchaseMeasures = {3, 4, 5};
 
-// A sum as the engines' sum() makes it: the values in order, nulls left out, null when all are null.
+// A sum as the engines' sum() makes it: nulls left out, null when all are null. The server engine sums
+// its decimals exactly and the parts of a figure arrive rounded to doubles: they are added in extended
+// precision with the rounding error carried along, so that the total is the double nearest to their sum.
 class Sum {
 public:
     void Add(const db::Value& v) {
-        if (v.IsNull())
-            return;
-        total_ = total_.value_or(0.0) + v.AsFloat();
+        if (!v.IsNull())
+            Add(v.AsFloat());
     }
-    void Add(double v) { total_ = total_.value_or(0.0) + v; }
-    db::Value Value() const { return total_ ? db::Value(*total_) : db::Value(); }
-    double OrZero() const { return total_.value_or(0.0); }
+    void Add(double v) {
+        any_ = true;
+        const long double x = v;
+        const long double t = total_ + x;
+        carried_ += std::fabs(total_) >= std::fabs(x) ? (total_ - t) + x : (x - t) + total_;
+        total_ = t;
+    }
+    db::Value Value() const { return any_ ? db::Value(OrZero()) : db::Value(); }
+    double OrZero() const { return static_cast<double>(total_ + carried_); }
 
 private:
-    std::optional<double> total_;
+    bool any_ = false;
+    long double total_ = 0;
+    long double carried_ = 0;
 };
 
 // Grouping keys ordered as a group by orders them: nulls first, then numbers, then texts.

@@ -164,12 +164,12 @@ constexpr const char* kComprasArmHead =
                    (sum over its titles and account-57 splits of title / invoice * split / title) and
                    their number are taken once per invoice and applied to each item: the same sums as
                    joining every item to every split, with one row per item instead. The share is kept
-                   as its numerator (the splits, each times title / title, which is 1 but still raises
-                   on a title of zero) and the invoice total, and each item's value is multiplied by
-                   the numerator before it is divided, so that both engines round the exact amount.
-                   The shares are taken only for invoices with at least one item of a registered
-                   group, the invoices whose shares the item rows would meet, so a zero divisor
-                   raises exactly as before.
+                   as its numerator (the splits, each times title / title, which is 1) and the invoice
+                   total, and each item's value is multiplied by the numerator before it is divided, so
+                   that both engines round the exact amount. A title of zero raises where an item of a
+                   registered group meets it, as joining every item to every split did: the invoice's
+                   smallest title divides itself on each of its item rows (1 again), while the share's
+                   title / title takes a zero title as 1. So the invoices' items are read once.
                    The weight is the entry quantity in the stock unit, as quantidade_convertida() gives
                    it, joined to the conversion factors (unique per material and unit) rather than called
                    per row, which costs PostgreSQL a planned statement each time. */
@@ -182,23 +182,20 @@ constexpr const char* kComprasArmHead =
                        sum(dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
                                     + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                                     + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                                   * p.parte, p.valor_total)) as compra_valor,
+                                   * p.parte, p.valor_total)
+                           * dividir(p.menor_titulo, p.menor_titulo)) as compra_valor,
                        0, 0, 0,
                        0, 0, 0
                   from (select n.sequencial_nota_entrada,
                                count(*) as partes,
                                n.valor_total,
-                               sum(ctp.valor * dividir(t.valor, t.valor)) as parte
+                               sum(ctp.valor * dividir(case when t.valor = 0 then 1 else t.valor end,
+                                                       case when t.valor = 0 then 1 else t.valor end)) as parte,
+                               min(abs(t.valor)) as menor_titulo
 )SQL";
 
-constexpr const char* kComprasArmTail = R"SQL(                           and exists (select 1
-                                         from orbis_mat.item_entrada ix
-                                         join orbis_mat.material mx on mx.codigo_material = ix.codigo_material
-                                         join orbis_mat.familia fx on fx.codigo_familia = mx.codigo_familia
-                                         join orbis_mat.grupo gx on gx.codigo_grupo = mx.codigo_grupo
-                                                                and gx.codigo_familia = fx.codigo_familia
-                                        where ix.sequencial_nota_entrada = n.sequencial_nota_entrada)
-                         group by n.sequencial_nota_entrada, n.valor_total) p
+constexpr const char* kComprasArmTail =
+    R"SQL(                         group by n.sequencial_nota_entrada, n.valor_total) p
                   join orbis_mat.item_entrada i on i.sequencial_nota_entrada = p.sequencial_nota_entrada
                   join orbis_mat.material m on m.codigo_material = i.codigo_material
                   join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
@@ -212,7 +209,8 @@ constexpr const char* kComprasArmTail = R"SQL(                           and exi
                     or sum(dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
                                     + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
                                     + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                                   * p.parte, p.valor_total)) <> 0
+                                   * p.parte, p.valor_total)
+                           * dividir(p.menor_titulo, p.menor_titulo)) <> 0
 )SQL";
 
 constexpr const char* kVendasArmHead =
