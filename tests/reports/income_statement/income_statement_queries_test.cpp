@@ -422,6 +422,11 @@ TEST_F(IncomeStatement, BadDataRaisesADatabaseError) {
                        {});
          },
          [](IncomeStatementQueries& q) { q.OpenRelatorio(March(1)); }},
+        {"purchase title of value 0",
+         [](db::Connection& c) {
+             c.Execute("update orbis_fin.titulo_pagar set valor = 0 where sequencial_nota_entrada = 1", {});
+         },
+         [](IncomeStatementQueries& q) { q.OpenRelatorio(March(1)); }},
         {"sales invoice of total 0",
          [](db::Connection& c) {
              c.Execute("update orbis_mat.nota_saida set valor_total = 0 where sequencial_nota_saida = 1", {});
