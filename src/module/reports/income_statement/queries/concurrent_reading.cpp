@@ -96,6 +96,22 @@ db::FieldType KeyType(const std::vector<db::ResultSet>& arms, std::size_t column
     return db::FieldType::Unknown;
 }
 
+// The stock list's rows by family, group and name, each measure summed over them in their order.
+using Groups = std::map<Key, std::vector<Sum>>;
+Groups GroupsOf(const std::vector<db::ResultSet>& results) {
+    Groups groups;
+    for (const db::ResultSet& result : results)
+        for (const std::vector<db::Value>& row : result.rows) {
+            if (row.size() != kKeys + kMeasures)
+                throw db::Error("A stock list arm gave " + std::to_string(row.size()) + " columns");
+            std::vector<Sum>& sums =
+                groups.try_emplace(Key{{row.begin(), row.begin() + kKeys}}, kMeasures).first->second;
+            for (std::size_t m = 0; m < kMeasures; ++m)
+                sums[m].Add(row[kKeys + m]);
+        }
+    return groups;
+}
+
 // "nulls last" on a key column.
 bool NullsLastBefore(const db::Value& a, const db::Value& b) {
     if (a.IsNull() || b.IsNull())
@@ -294,16 +310,7 @@ db::ResultSet ConcurrentReading::LucroBrutoAtualizado(db::ConcurrentReads& reads
 db::ResultSet ConcurrentReading::MergePurchaseParts(std::vector<db::ResultSet> parts) {
     if (parts.size() == 1)
         return std::move(parts.front());
-    std::map<Key, std::vector<Sum>> groups;
-    for (const db::ResultSet& part : parts)
-        for (const std::vector<db::Value>& row : part.rows) {
-            if (row.size() != kKeys + kMeasures)
-                throw db::Error("A stock list arm gave " + std::to_string(row.size()) + " columns");
-            std::vector<Sum>& sums =
-                groups.try_emplace(Key{{row.begin(), row.begin() + kKeys}}, kMeasures).first->second;
-            for (std::size_t m = 0; m < kMeasures; ++m)
-                sums[m].Add(row[kKeys + m]);
-        }
+    const Groups groups = GroupsOf(parts);
     db::ResultSet merged;
     if (!parts.empty())
         merged.columns = parts.front().columns;
@@ -326,16 +333,7 @@ db::ResultSet ConcurrentReading::MergePurchaseParts(std::vector<db::ResultSet> p
 // The list's outer query: the arms' rows grouped by family, group and name (in the group by's order) with
 // each measure summed, the totals over every group, then the rows in the list's order.
 db::ResultSet ConcurrentReading::CombineRelatorio(std::vector<db::ResultSet> arms) {
-    std::map<Key, std::vector<Sum>> groups;
-    for (const db::ResultSet& arm : arms)
-        for (const std::vector<db::Value>& row : arm.rows) {
-            if (row.size() != kKeys + kMeasures)
-                throw db::Error("A stock list arm gave " + std::to_string(row.size()) + " columns");
-            std::vector<Sum>& sums =
-                groups.try_emplace(Key{{row.begin(), row.begin() + kKeys}}, kMeasures).first->second;
-            for (std::size_t m = 0; m < kMeasures; ++m)
-                sums[m].Add(row[kKeys + m]);
-        }
+    const Groups groups = GroupsOf(arms);
     std::vector<Sum> totals(std::size(kRelatorioTotals));
     for (const auto& [key, sums] : groups)
         for (std::size_t t = 0; t < totals.size(); ++t)
