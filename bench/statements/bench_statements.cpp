@@ -332,13 +332,19 @@ int main(int argc, char** argv) {
         plan.AddPeriod(p);
         const std::vector<db::StatementText> statements = plan.Statements();
         std::vector<std::vector<double>> alone(statements.size());
-        std::vector<double> t[5];
+        std::vector<double> t[5], compared;
+        // A run compared with the same period of the year before reads both periods at once.
+        is::IncomeStatementQueries previousYear;
+        is::ComparedRun lastYear{
+            previousYear,
+            {company, db::EncodeDateTime(year - 1, 1, 1), db::EncodeDateTime(year - 1, 12, 31), true}};
         for (int r = 0; r <= runs; ++r) { // run 0 warms the caches and is not counted
             double a = Seconds([&] { queries.OpenRelatorio(p); });
             double b = Seconds([&] { queries.OpenDespesaContabil(p); });
             double c = Seconds([&] { queries.OpenLucroBrutoAtualizado(p); });
             double d = Seconds([&] { queries.OpenLucroLiquido(); });
             double whole = Seconds([&] { queries.Run(p); });
+            double both = Seconds([&] { queries.Run(p, nullptr, &lastYear); });
             std::vector<double> each;
             for (const db::StatementText& s : statements)
                 each.push_back(Seconds([&] { connection.Execute(s.text, s.values); }));
@@ -346,6 +352,7 @@ int main(int argc, char** argv) {
                 continue;
             for (std::size_t i = 0; i < each.size(); ++i)
                 alone[i].push_back(each[i]);
+            compared.push_back(both);
             t[0].push_back(a);
             t[1].push_back(b);
             t[2].push_back(c);
@@ -371,6 +378,8 @@ int main(int argc, char** argv) {
             inOrder.push_back(t[0][r] + t[1][r] + t[2][r] + t[3][r]);
         std::printf("  %-26s %8.3f s\n", "chain, one after the other", Median(inOrder));
         std::printf("  %-26s %8.3f s\n", "whole chain", Median(t[4]));
+        std::printf("  %-26s %8.3f s   (%.2f times the chain)\n", "chain compared with a year",
+                    Median(compared), Median(compared) / Median(t[4]));
         std::printf("  LUCRO_LIQUIDO = %.2f\n",
                     queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat());
         if (details && !CheckDetails(queries, p)) {
