@@ -12,14 +12,6 @@ SharedSnapshot::SharedSnapshot(Connection& connection, std::size_t siblings) : c
     siblings_ = std::move(read.siblings);
 }
 
-std::unique_ptr<Connection> SharedSnapshot::TakeSibling() {
-    if (siblings_.empty())
-        return nullptr;
-    std::unique_ptr<Connection> sibling = std::move(siblings_.back());
-    siblings_.pop_back();
-    return sibling;
-}
-
 SharedSnapshot::~SharedSnapshot() {
     siblings_.clear();
     if (began_)

@@ -34,10 +34,8 @@ public:
     SharedSnapshot(const SharedSnapshot&) = delete;
     SharedSnapshot& operator=(const SharedSnapshot&) = delete;
 
-    // A sibling reading the same state, for the caller to run statements on and to close; null when
-    // none could be had, and once all are taken.
-    std::unique_ptr<Connection> TakeSibling();
-    // Every sibling not yet taken.
+    // The siblings reading the same state, for the caller to run statements on and to close; none when
+    // none could be had, and once taken.
     std::vector<std::unique_ptr<Connection>> TakeSiblings() { return std::move(siblings_); }
     // False inside the caller's transaction, and where the embedded engine's files allow no snapshot.
     bool Began() const { return began_; }
