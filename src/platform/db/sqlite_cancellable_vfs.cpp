@@ -35,6 +35,11 @@ const char* CancellableVfsName() {
     static sqlite3_vfs vfs;
     static std::once_flag registered;
     std::call_once(registered, [] {
+        // The engine counts every allocation under one process-wide lock unless told not to; a run's
+        // connections read at once on every core and spent a tenth of their time waiting on that lock.
+        // Nothing here reads the counts. A process whose own code started the engine first keeps its
+        // setting (the call is refused, harmlessly).
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         if (!Base())
             throw Error("SQLite has no file layer to open databases with");
         vfs = *Base();

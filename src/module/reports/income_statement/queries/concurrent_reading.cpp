@@ -199,12 +199,12 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p) {
         return name + " " + std::to_string(part + 1) + "/" + std::to_string(parts.size()) + of;
     };
     period.relatorio.push_back(
-        Add(detail::QrRelatorioEstoquesSql(), p, stockRank, Start::Middle, "Qr_Relatorio: estoques" + of));
+        Add(detail::QrRelatorioEstoquesSql(), p, stockRank, Start::First, "Qr_Relatorio: estoques" + of));
     for (std::size_t part = 0; part < parts.size(); ++part)
         period.relatorio.push_back(Add(detail::QrRelatorioComprasSql(), parts[part], stockRank, Start::Early,
                                        partName("Qr_Relatorio: compras", part)));
     period.relatorio.push_back(
-        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::Early, "Qr_Relatorio: vendas" + of));
+        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::First, "Qr_Relatorio: vendas" + of));
     period.despesaContabil =
         Add(detail::QrDespesaContabilSql(), p, expensesRank, Start::First, "Qr_DespesaContabil" + of);
     // A branch read in parts gives a row a part, which the block's sum adds up as it adds the rows of a
@@ -224,10 +224,11 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p) {
     return periods_.size() - 1;
 }
 
-// The longest statement that cannot be read in parts starts first, then the parts and the other long
-// ones, the short ones last, each period's before the next period's of the same kind: the run lasts as
-// long as its latest statement. Without a sibling the statements run one at a time in the order they
-// are waited for, whatever this order.
+// The long statements that cannot be read in parts (the expense list, the stock and sales arms) start
+// first, then the parts and the other long ones, the short ones last, each period's before the next
+// period's of the same kind: the run lasts as long as its latest statement, and with two periods a long
+// one started after the parts ended last. Without a sibling the statements run one at a time in the
+// order they are waited for, whatever this order.
 void ConcurrentReading::Order() const {
     if (positions_.size() == entries_.size())
         return;

@@ -166,51 +166,63 @@ constexpr const char* kComprasArmHead =
                    joining every item to every split, with one row per item instead. The share is kept
                    as its numerator (the splits, each times title / title, which is 1) and the invoice
                    total, and each item's value is multiplied by the numerator before it is divided, so
-                   that both engines round the exact amount. A title of zero raises where an item of a
-                   registered group meets it, as joining every item to every split did: the invoice's
-                   smallest title divides itself on each of its item rows (1 again), while the share's
-                   title / title takes a zero title as 1. So the invoices' items are read once.
-                   The weight is the entry quantity in the stock unit, as quantidade_convertida() gives
-                   it, joined to the conversion factors (unique per material and unit) rather than called
-                   per row, which costs PostgreSQL a planned statement each time. */
+                   that both engines round the exact amount.
+                   The items are summed by their material's family and group before the groups are
+                   joined: joined first, the server engine takes a material's two-column match with its
+                   group for a twentieth of the items and hashes every item of every invoice for a month
+                   of them. A zero divisor raises where an item of a registered group meets it, as when
+                   each item was divided on its own: each sum carries the smallest invoice total an item
+                   was divided by and the smallest title it met, and the registered groups' sums are
+                   multiplied by each divided by itself (1, or the error); the items' own divisions take
+                   a zero total as 1, and leave out an item whose smallest title is unknown, as its
+                   division by itself did. The weight is the entry quantity in the stock unit, as
+                   quantidade_convertida() gives it, joined to the conversion factors (unique per
+                   material and unit) rather than called per row, which costs PostgreSQL a planned
+                   statement each time. */
                 select f.codigo_familia,
                        g.codigo_grupo,
                        g.nome as nome_grupo,
                        0, 0, 0,
-                       sum(i.quantidade * p.partes) as compra_quantidade,
-                       sum(i.quantidade * coalesce(u.fator, 1) * p.partes) as compra_peso,
-                       sum(dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
-                                    + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
-                                    + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                                   * p.parte, p.valor_total)
-                           * dividir(p.menor_titulo, p.menor_titulo)) as compra_valor,
+                       x.compra_quantidade,
+                       x.compra_peso,
+                       x.compra_valor * dividir(x.menor_total, x.menor_total)
+                           * dividir(x.menor_titulo, x.menor_titulo) as compra_valor,
                        0, 0, 0,
                        0, 0, 0
-                  from (select n.sequencial_nota_entrada,
-                               count(*) as partes,
-                               n.valor_total,
-                               sum(ctp.valor * dividir(case when t.valor = 0 then 1 else t.valor end,
-                                                       case when t.valor = 0 then 1 else t.valor end)) as parte,
-                               min(abs(t.valor)) as menor_titulo
+                  from (select m.codigo_familia,
+                               m.codigo_grupo,
+                               sum(i.quantidade * p.partes) as compra_quantidade,
+                               sum(i.quantidade * coalesce(u.fator, 1) * p.partes) as compra_peso,
+                               sum(case when p.menor_titulo is not null and p.valor_total <> 0 then
+                                   dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
+                                            + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
+                                            + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
+                                           * p.parte, p.valor_total) end) as compra_valor,
+                               min(case when p.parte is not null then abs(p.valor_total) end) as menor_total,
+                               min(p.menor_titulo) as menor_titulo
+                          from (select n.sequencial_nota_entrada,
+                                       count(*) as partes,
+                                       n.valor_total,
+                                       sum(ctp.valor * dividir(case when t.valor = 0 then 1 else t.valor end,
+                                                               case when t.valor = 0 then 1 else t.valor end))
+                                           as parte,
+                                       min(abs(t.valor)) as menor_titulo
 )SQL";
 
 constexpr const char* kComprasArmTail =
-    R"SQL(                         group by n.sequencial_nota_entrada, n.valor_total) p
-                  join orbis_mat.item_entrada i on i.sequencial_nota_entrada = p.sequencial_nota_entrada
-                  join orbis_mat.material m on m.codigo_material = i.codigo_material
-                  join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
-                  join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
+    R"SQL(                                 group by n.sequencial_nota_entrada, n.valor_total) p
+                          join orbis_mat.item_entrada i on i.sequencial_nota_entrada = p.sequencial_nota_entrada
+                          join orbis_mat.material m on m.codigo_material = i.codigo_material
+                          left join orbis_mat.conversao_unidade u
+                            on u.codigo_material = i.codigo_material and u.unidade = i.unidade_entrada
+                         group by m.codigo_familia, m.codigo_grupo) x
+                  join orbis_mat.familia f on f.codigo_familia = x.codigo_familia
+                  join orbis_mat.grupo g on g.codigo_grupo = x.codigo_grupo
                                         and g.codigo_familia = f.codigo_familia
-                  left join orbis_mat.conversao_unidade u
-                    on u.codigo_material = i.codigo_material and u.unidade = i.unidade_entrada
-                 group by f.codigo_familia, g.codigo_grupo, g.nome
-                having sum(i.quantidade * p.partes) <> 0
-                    or sum(i.quantidade * coalesce(u.fator, 1) * p.partes) <> 0
-                    or sum(dividir((coalesce(i.valor_mercadoria, 0) + coalesce(i.valor_ipi, 0)
-                                    + coalesce(i.valor_icms_st, 0) + coalesce(i.valor_frete, 0)
-                                    + coalesce(i.despesas_acessorias, 0) - coalesce(i.desconto_nota, 0))
-                                   * p.parte, p.valor_total)
-                           * dividir(p.menor_titulo, p.menor_titulo)) <> 0
+                 where x.compra_quantidade <> 0
+                    or x.compra_peso <> 0
+                    or x.compra_valor * dividir(x.menor_total, x.menor_total)
+                           * dividir(x.menor_titulo, x.menor_titulo) <> 0
 )SQL";
 
 constexpr const char* kVendasArmHead =
