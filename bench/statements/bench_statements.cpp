@@ -32,6 +32,7 @@
 #include "module/reports/income_statement/queries/concurrent_reading.h"
 #include "module/reports/income_statement/queries/figure_detail_sums.h"
 #include "module/reports/income_statement/queries/income_statement_chain.h"
+#include "module/reports/income_statement/queries/sub_periods.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
@@ -54,6 +55,17 @@ double Seconds(const std::function<void()>& f) {
 }
 
 // The totals a statement takes from an earlier one are set to 1: they change no plan.
+// The process's own memory now (its heap and stacks, not the database files its connections map, which
+// the resident size counts once per connection), from the kernel's status of the process.
+long AnonymousMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::strtol(line.c_str() + 8, nullptr, 10);
+    return 0;
+}
+
 void BindReportParameters(db::Query& q, const is::RunParameters& p) {
     for (db::Param& param : q.Params()) {
         if (param.Name() == "codigo_empresa")
@@ -332,7 +344,19 @@ int main(int argc, char** argv) {
         plan.AddPeriod(p);
         const std::vector<db::StatementText> statements = plan.Statements();
         std::vector<std::vector<double>> alone(statements.size());
-        std::vector<double> t[5], compared;
+        std::vector<double> t[5], compared, monthly;
+        // The same period in twelve monthly columns beside its total, read in the same snapshot.
+        std::vector<std::unique_ptr<is::IncomeStatementQueries>> monthQueries;
+        std::vector<is::ComparedRun> months;
+        for (const auto& column :
+             is::SubPeriodsOf({p.dataInicial, p.dataFinal}, is::ColumnBreakdown::Monthly)) {
+            monthQueries.push_back(std::make_unique<is::IncomeStatementQueries>());
+            is::RunParameters m = p;
+            m.dataInicial = column.period.first;
+            m.dataFinal = column.period.last;
+            months.push_back({*monthQueries.back(), m});
+        }
+        long memoryAlone = 0, memoryMonthly = 0;
         // A run compared with the same period of the year before reads both periods at once.
         is::IncomeStatementQueries previousYear;
         is::ComparedRun lastYear{
@@ -345,6 +369,9 @@ int main(int argc, char** argv) {
             double d = Seconds([&] { queries.OpenLucroLiquido(); });
             double whole = Seconds([&] { queries.Run(p); });
             double both = Seconds([&] { queries.Run(p, nullptr, &lastYear); });
+            memoryAlone = AnonymousMemoryKb();
+            double byMonth = Seconds([&] { queries.Run(p, nullptr, nullptr, &months); });
+            memoryMonthly = AnonymousMemoryKb();
             std::vector<double> each;
             for (const db::StatementText& s : statements)
                 each.push_back(Seconds([&] { connection.Execute(s.text, s.values); }));
@@ -353,6 +380,7 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < each.size(); ++i)
                 alone[i].push_back(each[i]);
             compared.push_back(both);
+            monthly.push_back(byMonth);
             t[0].push_back(a);
             t[1].push_back(b);
             t[2].push_back(c);
@@ -380,6 +408,11 @@ int main(int argc, char** argv) {
         std::printf("  %-26s %8.3f s\n", "whole chain", Median(t[4]));
         std::printf("  %-26s %8.3f s   (%.2f times the chain)\n", "chain compared with a year",
                     Median(compared), Median(compared) / Median(t[4]));
+        std::printf("  %-26s %8.3f s   (%.2f times the chain)\n", "chain in monthly columns", Median(monthly),
+                    Median(monthly) / Median(t[4]));
+        std::printf(
+            "  memory of the process      %8ld kB after a compared run, %ld kB after the monthly one\n",
+            memoryAlone, memoryMonthly);
         std::printf("  LUCRO_LIQUIDO = %.2f\n",
                     queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat());
         if (details && !CheckDetails(queries, p)) {

@@ -13,6 +13,7 @@
 
 #include "fixture.h"
 #include "module/reports/income_statement/queries/income_statement_chain.h"
+#include "module/reports/income_statement/queries/sub_periods.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
@@ -736,6 +737,50 @@ TEST_F(IncomeStatement, AComparedRunGivesEachPeriodsFiguresFromOneSnapshot) {
          {&compared.Qr_DespesaContabil, &compared.Qr_LucroBrutoAtualizado, &compared.Qr_LucroLiquido})
         EXPECT_TRUE(q->Active());
     EXPECT_EQ(compared.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), 0);
+}
+
+// A run laid out month by month or quarter by quarter reads every column in its snapshot, each into
+// queries of its own: each column's figures are those of a run of that month or quarter alone, also for
+// a cut first or last column, and the period's own figures stay those of the period.
+TEST_F(IncomeStatement, EachColumnByPeriodGivesTheFiguresOfARunOfItsMonthOrQuarter) {
+    using ctb::income_statement::ColumnBreakdown;
+    using ctb::income_statement::ComparedRun;
+    auto alone = [](const RunParameters& p) {
+        IncomeStatementQueries q;
+        EXPECT_TRUE(q.Run(p)) << db::DateTimeToIso(p.dataInicial);
+        return FiguresOf(q);
+    };
+    const struct Case {
+        RunParameters period;
+        ColumnBreakdown breakdown;
+    } cases[] = {
+        {{1, D(2024, 3, 1), D(2024, 4, 30), true}, ColumnBreakdown::Monthly},
+        {{1, D(2024, 3, 5), D(2024, 4, 20), false}, ColumnBreakdown::Monthly},
+        {{1, D(2024, 2, 1), D(2024, 6, 30), true}, ColumnBreakdown::Quarterly},
+    };
+    for (const Case& c : cases) {
+        const auto subPeriods =
+            ctb::income_statement::SubPeriodsOf({c.period.dataInicial, c.period.dataFinal}, c.breakdown);
+        SCOPED_TRACE(subPeriods.front().title);
+        std::vector<std::unique_ptr<IncomeStatementQueries>> own;
+        std::vector<ComparedRun> columns;
+        for (const auto& sub : subPeriods) {
+            own.push_back(std::make_unique<IncomeStatementQueries>());
+            RunParameters p = c.period;
+            p.dataInicial = sub.period.first;
+            p.dataFinal = sub.period.last;
+            columns.push_back({*own.back(), p});
+        }
+        ASSERT_TRUE(queries->Run(c.period, nullptr, nullptr, &columns));
+        EXPECT_EQ(FiguresOf(*queries), alone(c.period));
+        std::set<std::vector<std::string>> distinct;
+        for (ComparedRun& column : columns) {
+            SCOPED_TRACE(db::DateTimeToIso(column.parameters.dataInicial));
+            EXPECT_EQ(FiguresOf(column.queries), alone(column.parameters));
+            distinct.insert(FiguresOf(column.queries));
+        }
+        EXPECT_EQ(distinct.size(), columns.size()) << "every column read its own dates";
+    }
 }
 
 } // namespace

@@ -187,14 +187,14 @@ std::size_t ConcurrentReading::Add(const std::string& sql, const RunParameters& 
     return entries_.size() - 1;
 }
 
-std::size_t ConcurrentReading::AddPeriod(const RunParameters& p) {
+std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t partsOfThis) {
     Period period;
     // The ranks of the period's stock list, expense list and gross-profit block: the order in which the
     // queries open, one period after the other.
     const std::size_t stockRank = 3 * periods_.size(), expensesRank = stockRank + 1,
                       blockRank = stockRank + 2;
-    const std::vector<RunParameters> parts = PartsOf(p, partsOfLongOnes_);
-    const std::string of = periods_.empty() ? "" : " (comparado)";
+    const std::vector<RunParameters> parts = PartsOf(p, partsOfThis > 0 ? partsOfThis : partsOfLongOnes_);
+    const std::string of = periods_.empty() ? "" : " (período " + std::to_string(periods_.size() + 1) + ")";
     auto partName = [&](const std::string& name, std::size_t part) {
         return name + " " + std::to_string(part + 1) + "/" + std::to_string(parts.size()) + of;
     };

@@ -32,8 +32,9 @@ public:
     // The period in `parts` parts of whole days (fewer for a shorter period).
     static std::vector<RunParameters> PartsOf(const RunParameters& period, std::size_t parts);
 
-    // Adds the statements of a period; returns its number for the readers below.
-    std::size_t AddPeriod(const RunParameters& parameters);
+    // Adds the statements of a period, its longest ones in `parts` parts (0: as many as the reading's
+    // own); returns its number for the readers below.
+    std::size_t AddPeriod(const RunParameters& parameters, std::size_t parts = 0);
     // Every statement added, in the order they start, each ranked by the query it fills in the order the
     // queries open (see db::ConcurrentReads).
     std::vector<db::StatementText> Statements() const;

@@ -129,7 +129,8 @@ void IncomeStatementQueries::OpenThrough(RunDriver& driver, db::Connection& conn
 // (see db::OpenCaughtUpReplica), else on the host's connection. A replica that fails during the run,
 // gone or cancelled by its own replay, leaves nothing behind: the run is repeated on the host's
 // connection, which gives the same figures, and only the log tells.
-bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, ComparedRun* comparison) {
+bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, ComparedRun* comparison,
+                                 std::vector<ComparedRun>* columns) {
     WaitHere here;
     RunDriver& driver = given ? *given : here;
 
@@ -142,7 +143,8 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, Compa
     db::ReadOnReplicaElsePrimary(host, "Demonstrativo do Resultado do Exercício",
                                  "falhou durante o relatório; repetido no servidor principal",
                                  [&](std::unique_ptr<db::Connection>& replica) {
-                                     printed = RunOn(replica ? *replica : host, p, driver, comparison);
+                                     printed =
+                                         RunOn(replica ? *replica : host, p, driver, comparison, columns);
                                  },
                                  {[&](const std::function<void()>& work) { driver.Await(work); },
                                   [&] { driver.StepStarting(kStepEstoque); }});
@@ -157,11 +159,16 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, Compa
 // one reported, and when it has no row the rest is dropped unseen (its queries keep the previous run's
 // rows).
 bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParameters& p, RunDriver& driver,
-                                   ComparedRun* comparison) {
+                                   ComparedRun* comparison, std::vector<ComparedRun>* columns) {
     const std::size_t connections = db::ConcurrentReads::DefaultConnections();
     ConcurrentReading reading(Qr_Relatorio.DatabaseName(), ConcurrentReading::PartsOfLongOnes(connections));
     const std::size_t period = reading.AddPeriod(p);
     const std::size_t comparedPeriod = comparison ? reading.AddPeriod(comparison->parameters) : 0;
+    // A column is a month or a quarter: short enough to be read whole.
+    std::vector<std::size_t> columnPeriods;
+    if (columns)
+        for (const ComparedRun& column : *columns)
+            columnPeriods.push_back(reading.AddPeriod(column.parameters, 1));
     Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
     BindPeriod(Qr_Relatorio, p);
     driver.StatementsRunOn(connection);
@@ -207,42 +214,53 @@ bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParamete
     driver.Await([&] { reading.WaitLucroBrutoAtualizado(*reads, period); });
     {
         db::ResultSet rows = reading.LucroBrutoAtualizado(*reads, period, Qr_Relatorio);
-        if (!comparison)
+        if (!comparison && columnPeriods.empty())
             endReads();
         Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
     }
-    if (comparison) {
-        driver.StepStarting(kStepComparacao);
-        IncomeStatementQueries& compared = comparison->queries;
-        const RunParameters& cp = comparison->parameters;
-        driver.Await([&] {
-            reading.WaitRelatorio(*reads, comparedPeriod);
-            reading.WaitDespesaContabil(*reads, comparedPeriod);
-            reading.WaitLucroBrutoAtualizado(*reads, comparedPeriod);
+    // Each period read alongside opens whatever the one before it gave: a period without movement
+    // compares as zeros. The snapshot ends before the last block's rows reach their query.
+    std::vector<std::pair<ComparedRun*, std::size_t>> alongside;
+    if (comparison)
+        alongside.emplace_back(comparison, comparedPeriod);
+    for (std::size_t c = 0; c < columnPeriods.size(); ++c)
+        alongside.emplace_back(&(*columns)[c], columnPeriods[c]);
+    for (std::size_t a = 0; a < alongside.size(); ++a) {
+        const auto [run, number] = alongside[a];
+        if (run == comparison)
+            driver.StepStarting(kStepComparacao);
+        else if (a == 0 || alongside[a - 1].first == comparison)
+            driver.StepStarting(kStepColunas);
+        IncomeStatementQueries& other = run->queries;
+        const RunParameters& op = run->parameters;
+        driver.Await([&, number = number] {
+            reading.WaitRelatorio(*reads, number);
+            reading.WaitDespesaContabil(*reads, number);
+            reading.WaitLucroBrutoAtualizado(*reads, number);
         });
-        // Each opened whatever the one before it gave: a period without movement compares as zeros.
-        compared.Prepare(compared.Qr_Relatorio, Statement::Qr_Relatorio);
-        BindPeriod(compared.Qr_Relatorio, cp);
-        compared.Qr_Relatorio.OpenWith(reading.Relatorio(*reads, comparedPeriod));
-        compared.Prepare(compared.Qr_DespesaContabil, Statement::Qr_DespesaContabil);
-        BindDespesaContabil(compared.Qr_DespesaContabil, cp);
-        compared.Qr_DespesaContabil.OpenWith(reading.DespesaContabil(*reads, comparedPeriod));
-        compared.Prepare(compared.Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
-        compared.BindLucroBrutoAtualizado(cp);
-        db::ResultSet rows = reading.LucroBrutoAtualizado(*reads, comparedPeriod, compared.Qr_Relatorio);
-        endReads();
-        compared.Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
+        other.Prepare(other.Qr_Relatorio, Statement::Qr_Relatorio);
+        BindPeriod(other.Qr_Relatorio, op);
+        other.Qr_Relatorio.OpenWith(reading.Relatorio(*reads, number));
+        other.Prepare(other.Qr_DespesaContabil, Statement::Qr_DespesaContabil);
+        BindDespesaContabil(other.Qr_DespesaContabil, op);
+        other.Qr_DespesaContabil.OpenWith(reading.DespesaContabil(*reads, number));
+        other.Prepare(other.Qr_LucroBrutoAtualizado, Statement::Qr_LucroBrutoAtualizado);
+        other.BindLucroBrutoAtualizado(op);
+        db::ResultSet rows = reading.LucroBrutoAtualizado(*reads, number, other.Qr_Relatorio);
+        if (a + 1 == alongside.size())
+            endReads();
+        other.Qr_LucroBrutoAtualizado.OpenWith(std::move(rows));
     }
 
     driver.StepStarting(kStepLucroLiquido);
     Prepare(Qr_LucroLiquido, Statement::Qr_LucroLiquido);
     BindLucroLiquido();
     OpenThrough(driver, connection, Qr_LucroLiquido);
-    if (comparison) {
-        IncomeStatementQueries& compared = comparison->queries;
-        compared.Prepare(compared.Qr_LucroLiquido, Statement::Qr_LucroLiquido);
-        compared.BindLucroLiquido();
-        OpenThrough(driver, connection, compared.Qr_LucroLiquido);
+    for (const auto& [run, number] : alongside) {
+        IncomeStatementQueries& other = run->queries;
+        other.Prepare(other.Qr_LucroLiquido, Statement::Qr_LucroLiquido);
+        other.BindLucroLiquido();
+        OpenThrough(driver, connection, other.Qr_LucroLiquido);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -28,6 +29,8 @@ inline constexpr const char* kStepLucroLiquido = "Lucro líquido";
 inline constexpr const char* kStepMontando = "Montando o relatório";
 // The statements of the comparison period, after the current period's, when a run compares.
 inline constexpr const char* kStepComparacao = "Período de comparação";
+// The statements of the columns by month or quarter, after those, when a run lays its period out so.
+inline constexpr const char* kStepColunas = "Colunas por período";
 
 // How a run waits for the database and who hears of its steps. A window hands in one that runs the
 // waiting part elsewhere, so that its thread stays free for painting and for a "Cancelar" button.
@@ -76,7 +79,10 @@ public:
     // are read at the same time on connections of one snapshot (see RunOn). Without a
     // driver everything happens on the calling thread. With one, the statements execute inside its
     // Await and each step is announced; the queries are prepared, opened and read on the calling thread.
-    bool Run(const RunParameters& parameters, RunDriver* driver = nullptr, ComparedRun* comparison = nullptr);
+    // `columns`: the months or quarters of the period, each read into queries of its own in the same
+    // snapshot, as the comparison period is.
+    bool Run(const RunParameters& parameters, RunDriver* driver = nullptr, ComparedRun* comparison = nullptr,
+             std::vector<ComparedRun>* columns = nullptr);
 
     // The steps of Run, for a caller that must act between them.
     bool OpenRelatorio(const RunParameters& parameters); // true when it has a row
@@ -97,7 +103,7 @@ private:
     static void OpenThrough(RunDriver& driver, db::Connection& connection, db::Query& query);
     // The statements of a run, on `connection`.
     bool RunOn(db::Connection& connection, const RunParameters& parameters, RunDriver& driver,
-               ComparedRun* comparison);
+               ComparedRun* comparison, std::vector<ComparedRun>* columns);
     static void BindPeriod(db::Query& query, const RunParameters& parameters);
     static void BindDespesaContabil(db::Query& query, const RunParameters& parameters);
     void BindLucroBrutoAtualizado(const RunParameters& parameters);
