@@ -29,13 +29,14 @@ bool LosesDigits(const std::string& typed, double value) {
 }
 
 const std::set<std::string>& OptionsWithValue() {
-    static const std::set<std::string> options{"--server", "--company", "--language", "--report",
-                                               "--from",   "--to",      "--explain",  "--compare"};
+    static const std::set<std::string> options{"--server", "--company", "--language", "--report", "--from",
+                                               "--to",     "--explain", "--compare",  "--columns"};
     return options;
 }
 
 const std::set<std::string>& Flags() {
-    static const std::set<std::string> flags{"--module", "--cost-objects", "--verbose", "--chart"};
+    static const std::set<std::string> flags{"--module", "--cost-objects", "--verbose", "--chart",
+                                             "--vertical"};
     return flags;
 }
 
@@ -83,6 +84,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
                 o.costObjects = true;
             else if (option == "--chart")
                 o.chart = true;
+            else if (option == "--vertical")
+                o.vertical = true;
             else
                 o.verbose = true;
             continue;
@@ -124,6 +127,10 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
             if (value != "previous" && value != "last-year")
                 return fail("--compare needs previous or last-year, not " + QuotedArgument(value));
             o.compare = value == "previous" ? 1 : 2;
+        } else if (option == "--columns") {
+            if (value != "monthly" && value != "quarterly")
+                return fail("--columns needs monthly or quarterly, not " + QuotedArgument(value));
+            o.columns = value == "monthly" ? 1 : 2;
         } else if (option == "--explain") {
             if (value.empty())
                 return fail("--explain needs the name of a figure (e.g. CMV)");
@@ -131,8 +138,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         }
     }
     if (o.report.empty()) {
-        for (const char* needsReport :
-             {"--from", "--to", "--explain", "--compare", "--chart", "--cost-objects"})
+        for (const char* needsReport : {"--from", "--to", "--explain", "--compare", "--chart",
+                                        "--cost-objects", "--columns", "--vertical"})
             if (seen.count(needsReport))
                 return fail(std::string(needsReport) + " needs --report");
         return parsed;
@@ -147,6 +154,8 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& args) {
         return fail("--explain lists one figure of one period: it takes no --compare");
     if (!o.explain.empty() && o.chart)
         return fail("--explain lists one figure of one period: it takes no --chart");
+    if (!o.explain.empty() && (o.columns != 0 || o.vertical))
+        return fail("--explain lists one figure of one period: it takes no --columns or --vertical");
     return parsed;
 }
 

@@ -19,6 +19,9 @@ struct BatchOptions {
     std::string explain; // a figure whose rows go to the --report workbook instead of the report
     int compare = 0;     // --compare: 1 previous, 2 last-year (CTB003_COMPARAR_...)
     bool chart = false;  // --chart: the main results as a chart, the report's last page or a chart sheet
+    int columns = 0;     // --columns: 1 monthly, 2 quarterly (CTB003_COLUNAS_...)
+    bool vertical =
+        false; // --vertical: each figure's share of net revenue in the comparison and period blocks
     bool verbose = false;
 };
 

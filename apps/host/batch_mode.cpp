@@ -61,6 +61,9 @@ int RunModule(ErpSession& session, const HostSettings& settings, const BatchOpti
         std::string message, technical;
         if (!options.explain.empty())
             code = loader.WriteFigureDetail(request, options.explain, message, technical);
+        else if (options.columns != 0 || options.vertical)
+            code = loader.WritePeriodIncomeStatement(request, options.compare, options.chart, options.columns,
+                                                     options.vertical, r, message, technical);
         else if (options.compare != 0 || options.chart)
             code = loader.WriteComparedIncomeStatement(request, options.compare, options.chart, r, message,
                                                        technical);

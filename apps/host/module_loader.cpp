@@ -29,6 +29,8 @@ void ModuleLoader::Load(const std::string& path) {
         dlsym(library_, "Ex_RDemonstrativoResultadoExercicioDetalhe"));
     gerarComparativo_ = reinterpret_cast<CTB003_GerarComparativo>(
         dlsym(library_, "Ex_RDemonstrativoResultadoExercicioComparativo"));
+    gerarPorPeriodo_ = reinterpret_cast<CTB003_GerarPorPeriodo>(
+        dlsym(library_, "Ex_RDemonstrativoResultadoExercicioPorPeriodo"));
     exited_ = false;
     if (!dbSync_ || !report_ || !libExit_) {
         dlclose(library_);
@@ -70,6 +72,22 @@ int ModuleLoader::WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, 
     char text[2048] = {};
     char raw[2048] = {};
     int code = gerarComparativo_(&compared, &result, text, sizeof text, raw, sizeof raw, nullptr, nullptr);
+    message = text;
+    technical = raw;
+    return code;
+}
+
+int ModuleLoader::WritePeriodIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart,
+                                             int columns, bool vertical, CTB003_ResultadoPDF& result,
+                                             std::string& message, std::string& technical) {
+    if (!gerarPorPeriodo_) {
+        message = "This report module cannot lay a period out by month or quarter";
+        return CTB003_ERRO;
+    }
+    const CTB003_PedidoPorPeriodo byPeriod{{request, comparar, chart ? 1 : 0}, columns, vertical ? 1 : 0};
+    char text[2048] = {};
+    char raw[2048] = {};
+    int code = gerarPorPeriodo_(&byPeriod, &result, text, sizeof text, raw, sizeof raw, nullptr, nullptr);
     message = text;
     technical = raw;
     return code;

@@ -33,6 +33,11 @@ public:
     int WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart,
                                      CTB003_ResultadoPDF& result, std::string& message,
                                      std::string& technical);
+    // The same run laid out month by month or quarter by quarter (`columns`: CTB003_COLUNAS_...), each
+    // figure beside its share of net revenue when `vertical` asks for it.
+    int WritePeriodIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart, int columns,
+                                   bool vertical, CTB003_ResultadoPDF& result, std::string& message,
+                                   std::string& technical);
     void LibExit();
     // Unloads; without LibExit first the module reports its error while unloading.
     void Unload();
@@ -50,6 +55,7 @@ private:
     CTB003_GerarPDF gerarPdf_ = nullptr;
     CTB003_DetalharFigura detalharFigura_ = nullptr;
     CTB003_GerarComparativo gerarComparativo_ = nullptr;
+    CTB003_GerarPorPeriodo gerarPorPeriodo_ = nullptr;
     bool exited_ = false;
 };
 

@@ -106,6 +106,22 @@ typedef int (*CTB003_GerarComparativo)(const struct CTB003_PedidoComparativo* pe
                                        unsigned tamanho, char* mensagemTecnica, unsigned tamanhoTecnica,
                                        CTB003_Progresso progresso, void* contexto);
 
+// The same run also laid out month by month or quarter by quarter beside its total
+// (Ex_RDemonstrativoResultadoExercicioPorPeriodo): the report gains the block "Demonstrativo por período"
+// and the workbook the sheet "Por período". `colunas`: one of the values below (a period of more than 24
+// columns is refused with the message); `analiseVertical` 1 prints each figure of the comparison and
+// period blocks beside its share of net revenue ("AV %"), 0 does not; any other value is an error.
+enum { CTB003_COLUNAS_NENHUMA = 0, CTB003_COLUNAS_MENSAL = 1, CTB003_COLUNAS_TRIMESTRAL = 2 };
+struct CTB003_PedidoPorPeriodo {
+    struct CTB003_PedidoComparativo comparativo;
+    int colunas;
+    int analiseVertical;
+};
+typedef int (*CTB003_GerarPorPeriodo)(const struct CTB003_PedidoPorPeriodo* pedido,
+                                      struct CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
+                                      char* mensagemTecnica, unsigned tamanhoTecnica,
+                                      CTB003_Progresso progresso, void* contexto);
+
 #ifdef __cplusplus
 }
 #endif

@@ -39,7 +39,8 @@ void CopyOut(const std::string& text, char* buffer, unsigned size) {
 
 int WritePdf(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
              char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto,
-             int comparar = CTB003_COMPARAR_NENHUM, int incluirGrafico = 0) {
+             int comparar = CTB003_COMPARAR_NENHUM, int incluirGrafico = 0,
+             int colunas = CTB003_COLUNAS_NENHUMA, int analiseVertical = 0) {
     std::string message, technical;
     int code = CTB003_ERRO;
     try {
@@ -53,9 +54,13 @@ int WritePdf(const CTB003_PedidoPDF* pedido, CTB003_ResultadoPDF* resultado, cha
                       "ano anterior).";
         else if (incluirGrafico != 0 && incluirGrafico != 1)
             message = "Inclusão do gráfico desconhecida: use 0 (sem gráfico) ou 1 (com o gráfico).";
+        else if (colunas < CTB003_COLUNAS_NENHUMA || colunas > CTB003_COLUNAS_TRIMESTRAL)
+            message = "Colunas por período desconhecidas: use 0 (nenhuma), 1 (mensal) ou 2 (trimestral).";
+        else if (analiseVertical != 0 && analiseVertical != 1)
+            message = "Análise vertical desconhecida: use 0 (sem a análise) ou 1 (com a análise).";
         else
             code = module::WriteIncomeStatementPdf(*pedido, resultado, message, technical, listener, comparar,
-                                                   incluirGrafico == 1);
+                                                   incluirGrafico == 1, colunas, analiseVertical == 1);
     } catch (...) {
         message = "Erro desconhecido";
     }
@@ -89,6 +94,16 @@ extern "C" __attribute__((visibility("default"))) int Ex_RDemonstrativoResultado
     return WritePdf(pedido ? &pedido->pedido : nullptr, resultado, mensagem, tamanho, mensagemTecnica,
                     tamanhoTecnica, progresso, contexto, pedido ? pedido->comparar : 0,
                     pedido ? pedido->incluirGrafico : 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int Ex_RDemonstrativoResultadoExercicioPorPeriodo(
+    const CTB003_PedidoPorPeriodo* pedido, CTB003_ResultadoPDF* resultado, char* mensagem, unsigned tamanho,
+    char* mensagemTecnica, unsigned tamanhoTecnica, CTB003_Progresso progresso, void* contexto) {
+    return WritePdf(pedido ? &pedido->comparativo.pedido : nullptr, resultado, mensagem, tamanho,
+                    mensagemTecnica, tamanhoTecnica, progresso, contexto,
+                    pedido ? pedido->comparativo.comparar : 0,
+                    pedido ? pedido->comparativo.incluirGrafico : 0, pedido ? pedido->colunas : 0,
+                    pedido ? pedido->analiseVertical : 0);
 }
 
 extern "C" __attribute__((visibility("default"))) int

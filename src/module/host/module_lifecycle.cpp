@@ -299,12 +299,17 @@ ctb::income_statement::Comparison ComparisonOf(int comparar) {
 
 int WriteIncomeStatementPdf(const CTB003_PedidoPDF& pedido, CTB003_ResultadoPDF* resultado,
                             std::string& message, std::string& technical, const StepListener& listener,
-                            int comparar, bool chart) {
+                            int comparar, bool chart, int colunas, bool vertical) {
     return RunUnattendedExport(
         pedido, "Informe o arquivo PDF a gerar.", message, technical,
         [&](report_windows::UnattendedRequest& request) {
             request.comparison = ComparisonOf(comparar);
             request.incluirGrafico = chart;
+            request.columns =
+                colunas == CTB003_COLUNAS_MENSAL       ? ctb::income_statement::ColumnBreakdown::Monthly
+                : colunas == CTB003_COLUNAS_TRIMESTRAL ? ctb::income_statement::ColumnBreakdown::Quarterly
+                                                       : ctb::income_statement::ColumnBreakdown::None;
+            request.vertical = vertical;
             if (listener)
                 request.progress = [&listener](const QString& step) {
                     return listener(step.toUtf8().constData());

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/db/session.h"
 #include "ctb003/unattended_run.h"
+#include "platform/db/session.h"
 
 namespace report_windows {
 struct RunClocks;
@@ -34,10 +34,11 @@ int WriteFigureDetail(const struct CTB003_PedidoPDF& pedido, const std::string& 
 // Body of the unattended PDF export: the same window and run, never shown; errors come back as the
 // user's message and, for the log, the raw text behind it. A run the listener stopped returns
 // CTB003_INTERROMPIDO and writes nothing. `comparar` is the "Comparar com" choice, `chart` the
-// "Incluir gráfico" box.
+// "Incluir gráfico" box, `colunas` the "Colunas por período" choice (CTB003_COLUNAS_...) and `vertical`
+// the "Análise vertical" box.
 int WriteIncomeStatementPdf(const struct CTB003_PedidoPDF& pedido, struct CTB003_ResultadoPDF* resultado,
                             std::string& message, std::string& technical, const StepListener& listener = {},
-                            int comparar = 0, bool chart = false);
+                            int comparar = 0, bool chart = false, int colunas = 0, bool vertical = false);
 // Body of the LibExit export.
 void Finish();
 // Unload without LibExit: reports the pack's error and frees what is left so the host survives.

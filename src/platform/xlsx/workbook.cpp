@@ -25,6 +25,7 @@ using detail::Failure;
 void Worksheet::Clear() {
     cells_.clear();
     widths_.clear();
+    frozen_ = {0, 0};
 }
 
 void Worksheet::WriteNumber(int row, int column, double value, std::string numberFormat) {
@@ -118,6 +119,8 @@ void Workbook::Save(const std::string& path) const {
         for (const auto& [column, width] : sheet.ColumnWidths())
             worksheet_set_column(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
                                  nullptr);
+        if (const auto [rows, columns] = sheet.FrozenPanes(); rows > 0 || columns > 0)
+            worksheet_freeze_panes(ws, static_cast<lxw_row_t>(rows), static_cast<lxw_col_t>(columns));
         for (const auto& [at, cell] : sheet.Cells()) {
             const auto row = static_cast<lxw_row_t>(at.first);
             const auto col = static_cast<lxw_col_t>(at.second);

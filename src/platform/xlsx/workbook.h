@@ -45,9 +45,13 @@ public:
     double ColumnWidth(int column) const;
     void SetColumnWidth(int column, double width);
     const std::map<int, double>& ColumnWidths() const { return widths_; }
+    // The rows above `row` and the columns left of `column` stay in view as the sheet scrolls (0: none).
+    void FreezePanes(int row, int column) { frozen_ = {row, column}; }
+    std::pair<int, int> FrozenPanes() const { return frozen_; }
 
 private:
     std::string name_;
+    std::pair<int, int> frozen_{0, 0};
     std::map<std::pair<int, int>, Cell> cells_;
     std::map<int, double> widths_;
 };

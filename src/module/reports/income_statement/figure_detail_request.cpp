@@ -6,15 +6,14 @@ namespace {
 
 using ctb::income_statement::FigureDetail;
 
-std::optional<FigureDetailRequest> ComparedFigure(const report::DrillPoint& point,
-                                                  const PrintedRun& printed) {
-    db::Query& rows = printed.comparisonRows;
-    if (!printed.comparedRun || !rows.Active() || point.firstRow < 0 || point.firstRow >= rows.RecordCount())
+// A figure of a block that lists the summary figures and the expense lines, read from its row: the
+// summary figure's detail, or the expense line's, over `run`.
+std::optional<FigureDetailRequest> BlockFigure(db::Query& rows, int row, const std::string& field,
+                                               const ctb::income_statement::RunParameters& run) {
+    if (!rows.Active() || row < 0 || row >= rows.RecordCount() || !rows.FindField(field))
         return std::nullopt;
-    rows.MoveTo(static_cast<std::size_t>(point.firstRow));
-    const bool current = point.element == "ppDBTextATUALComparativo";
-    const ctb::income_statement::RunParameters& run = current ? printed.run : *printed.comparedRun;
-    const double value = PrintedValue(rows.FieldByName(point.field.toStdString()));
+    rows.MoveTo(static_cast<std::size_t>(row));
+    const double value = PrintedValue(rows.FieldByName(field));
     const db::Field summaryField = rows.FieldByName("CAMPO");
     if (!summaryField.IsNull()) {
         std::optional<FigureDetail> detail = ctb::income_statement::FigureDetailOf(summaryField.AsString());
@@ -31,6 +30,29 @@ std::optional<FigureDetailRequest> ComparedFigure(const report::DrillPoint& poin
         value};
 }
 
+std::optional<FigureDetailRequest> ComparedFigure(const report::DrillPoint& point,
+                                                  const PrintedRun& printed) {
+    if (!printed.comparedRun)
+        return std::nullopt;
+    const bool current = point.element == "ppDBTextATUALComparativo";
+    return BlockFigure(printed.comparisonRows, point.firstRow, point.field.toStdString(),
+                       current ? printed.run : *printed.comparedRun);
+}
+
+// A figure of the block by month or quarter: field V<column>, the last column the period's total.
+std::optional<FigureDetailRequest> PeriodFigure(const report::DrillPoint& point, const PrintedRun& printed) {
+    if (!printed.periodRows || !printed.columnRuns || !point.field.startsWith('V'))
+        return std::nullopt;
+    bool number = false;
+    const int column = point.field.mid(1).toInt(&number);
+    const auto columns = static_cast<int>(printed.columnRuns->size());
+    if (!number || column < 1 || column > columns + 1)
+        return std::nullopt;
+    const ctb::income_statement::RunParameters& run =
+        column <= columns ? (*printed.columnRuns)[static_cast<std::size_t>(column - 1)] : printed.run;
+    return BlockFigure(*printed.periodRows, point.firstRow, point.field.toStdString(), run);
+}
+
 } // namespace
 
 std::optional<FigureDetailRequest> FigureDetailRequestAt(const report::DrillPoint& point,
@@ -38,6 +60,8 @@ std::optional<FigureDetailRequest> FigureDetailRequestAt(const report::DrillPoin
     const std::string field = point.field.toStdString();
     if (point.element == "ppDBTextATUALComparativo" || point.element == "ppDBTextCOMPARACAOComparativo")
         return ComparedFigure(point, printed);
+    if (point.element.startsWith("ppDBTextPorPeriodo"))
+        return PeriodFigure(point, printed);
     if (point.element == "ppDBTextValor") {
         // A line of the expense list: its account and cost object, read from the row that printed it.
         db::Query& lines = printed.queries.Qr_DespesaContabil;

@@ -28,6 +28,9 @@ struct PrintedRun {
     db::Query& comparisonRows;
     const ctb::income_statement::RunParameters& run;
     const std::optional<ctb::income_statement::RunParameters>& comparedRun;
+    // The block by month or quarter's rows and the columns' periods, when the run was laid out so.
+    db::Query* periodRows = nullptr;
+    const std::vector<ctb::income_statement::RunParameters>* columnRuns = nullptr;
 };
 
 // The request for the figure the preview's `point` names, read from the rows that printed it; none when

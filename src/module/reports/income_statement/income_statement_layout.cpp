@@ -40,6 +40,16 @@ IncomeStatementLayout::IncomeStatementLayout(db::Query& lucroBrutoAtualizado, db
     BuildStockList(ppSubReport2->Child());
     BuildExpenseList(ppSubReport1->Child());
     BuildComparisonBlock(ppSubReportComparativo->Child());
+    // Between the comparison block and the stock list, in that order (the band prints its subreports
+    // from the top down).
+    for (int number = 0; number < kPeriodPages; ++number) {
+        PeriodPage& page = periodPages_[static_cast<std::size_t>(number)];
+        page.sub =
+            &Place(ppGroupFooterBand2.Add<report::SubReport>(QString("ppSubReportPorPeriodo%1").arg(number)),
+                   0, 1.0 + 0.01 * number, kWidth, 0.005);
+        page.sub->SetVisible(false);
+        BuildPeriodBlockPage(page.sub->Child(), page, number);
+    }
 
     ppReport.Summary().SetName("ppSummaryBand2");
     ppReport.Summary().SetHeight(0);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,9 @@ public:
     // The comparison block's rows (see ComparisonRows), filled by the run that compares.
     db::Query Qr_Comparativo;
     report::QueryPipeline ppBDEPipeline_Comparativo{Qr_Comparativo};
+    // The rows of the block by month or quarter (see PeriodRows), filled by a run laid out so.
+    db::Query Qr_PorPeriodo;
+    report::QueryPipeline ppBDEPipeline_PorPeriodo{Qr_PorPeriodo};
 
     // Page header.
     report::Image* ppImage1 = nullptr;
@@ -59,8 +64,29 @@ public:
     // shows it, and then the header names both periods.
     report::SubReport* ppSubReportComparativo = nullptr;
     report::Label* ppLabelPeriodosComparados = nullptr;
-    void ShowComparison(const QString& currentPeriod, const QString& comparedPeriod);
+    // `vertical`: each period's figure beside its share of that period's net revenue.
+    void ShowComparison(const QString& currentPeriod, const QString& comparedPeriod, bool vertical = false);
     void HideComparison();
+
+    // The block by month or quarter, after the summary block (and the comparison block), on pages of its
+    // own: as many page widths as its columns need, each with the row titles. A page holds up to
+    // kPeriodSlots columns; the longest period (24 columns and the total, with their shares) takes
+    // kPeriodPages page widths.
+    static constexpr int kPeriodSlots = 7;
+    static constexpr int kPeriodPages = 7;
+    struct PeriodPage {
+        report::SubReport* sub = nullptr;
+        report::Label* heading = nullptr;
+        std::array<report::Label*, kPeriodSlots> valueTitles{};
+        std::array<report::Label*, kPeriodSlots> shareTitles{};
+        std::array<report::DBText*, kPeriodSlots> values{};
+        std::array<report::DBText*, kPeriodSlots> shares{};
+    };
+    std::array<PeriodPage, kPeriodPages> periodPages_{};
+    // `columnTitles`: the months or quarters, then "Total"; `vertical`: each figure's share of its
+    // column's net revenue beside it.
+    void ShowPeriodBlock(const std::vector<QString>& columnTitles, bool vertical);
+    void HidePeriodBlock();
 
     // The chart of the main results, on the last page; only a run that asks for it shows it. Without a
     // comparison period (empty) it draws the current period alone.
@@ -110,6 +136,13 @@ public:
     void SetClosingGap();
 
 private:
+    // The comparison block's elements that a run with the vertical analysis moves.
+    report::DBText* comparisonDescription_ = nullptr;
+    std::array<report::DBText*, 4> comparisonValues_{};
+    std::array<report::Element*, 4> comparisonTitles_{};
+    std::array<report::DBText*, 2> comparisonShares_{};
+    std::array<report::Label*, 2> comparisonShareTitles_{};
+
     void BuildSettings();
     void BuildPageHeader();
     void BuildPageFooter();
@@ -117,6 +150,7 @@ private:
     void BuildStockList(report::Report& child);
     void BuildExpenseList(report::Report& child);
     void BuildComparisonBlock(report::Report& child);
+    void BuildPeriodBlockPage(report::Report& child, PeriodPage& page, int number);
     void BuildChart(report::Band& band);
 };
 

@@ -9,6 +9,7 @@
 #include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/reports/income_statement/queries/figure_catalogue.h"
 #include "module/reports/income_statement/queries/main_results.h"
+#include "module/reports/income_statement/queries/period_rows.h"
 #include "module/session/context_routines.h"
 #include "platform/report/band.h"
 #include "platform/report/image.h"
@@ -57,6 +58,7 @@ IncomeStatementRun::IncomeStatementRun()
                                                       queries_->Qr_DespesaContabil)) {
     // Held by the same database as the report's queries, which closes it with them.
     layout_->Qr_Comparativo.SetDatabaseName(queries_->Qr_Relatorio.DatabaseName());
+    layout_->Qr_PorPeriodo.SetDatabaseName(queries_->Qr_Relatorio.DatabaseName());
     layout_->ppReport.beforePrint = [this](report::Report&) { BeforePrint(); };
     // The gap between the last cost object and the closing total.
     layout_->ppGroupFooterBand1->beforePrint = [this](report::Band&) { layout_->SetClosingGap(); };
@@ -109,8 +111,30 @@ bool IncomeStatementRun::Read(const IncomeStatementRequest& request, ii::RunDriv
         other.dataFinal = period.last;
         compared.emplace(ii::ComparedRun{*compared_, other});
     }
-    if (!queries_->Run(p, &driver, compared ? &*compared : nullptr))
+    // The months or quarters, each into statements of its own, in the same snapshot.
+    const ii::Period whole{p.dataInicial, p.dataFinal};
+    if (std::optional<std::string> refusal = ii::SubPeriodsRefusal(whole, request.columns))
+        throw std::runtime_error(*refusal);
+    std::vector<ii::SubPeriod> subPeriods = ii::SubPeriodsOf(whole, request.columns);
+    std::vector<std::unique_ptr<ii::IncomeStatementQueries>> columnQueries;
+    std::vector<ii::ComparedRun> columns;
+    for (const ii::SubPeriod& sub : subPeriods) {
+        columnQueries.push_back(
+            std::make_unique<ii::IncomeStatementQueries>(queries_->Qr_Relatorio.DatabaseName()));
+        ii::RunParameters column = p;
+        column.dataInicial = sub.period.first;
+        column.dataFinal = sub.period.last;
+        columns.push_back({*columnQueries.back(), column});
+    }
+    if (!queries_->Run(p, &driver, compared ? &*compared : nullptr, columns.empty() ? nullptr : &columns))
         return false;
+    // The block's rows are read from these until the next run.
+    layout_->Qr_PorPeriodo.Close();
+    columnQueries_ = std::move(columnQueries);
+    subPeriods_ = std::move(subPeriods);
+    columnParameters_.clear();
+    for (const ii::ComparedRun& column : columns)
+        columnParameters_.push_back(column.parameters);
     // The report is produced on the caller's thread (it measures text with the window system's fonts):
     // a progress window can only name the step before it goes, and an unattended caller may still stop.
     driver.StepStarting(ii::kStepMontando);
@@ -133,9 +157,23 @@ void IncomeStatementRun::LayOut(const std::optional<ii::RunParameters>& compared
     if (compared) {
         l.Qr_Comparativo.Close();
         l.Qr_Comparativo.OpenWith(ii::ComparisonRows(*queries_, *compared_));
-        l.ShowComparison(header_.periodo, header_.periodoComparado);
+        l.ShowComparison(header_.periodo, header_.periodoComparado, request_.vertical);
     } else {
         l.HideComparison();
+    }
+    if (!columnQueries_.empty()) {
+        std::vector<ii::IncomeStatementQueries*> columns;
+        std::vector<QString> titles;
+        for (std::size_t c = 0; c < columnQueries_.size(); ++c) {
+            columns.push_back(columnQueries_[c].get());
+            titles.push_back(QString::fromStdString(subPeriods_[c].title));
+        }
+        titles.push_back("Total");
+        l.Qr_PorPeriodo.Close();
+        l.Qr_PorPeriodo.OpenWith(ii::PeriodRows(*queries_, columns));
+        l.ShowPeriodBlock(titles, request_.vertical);
+    } else {
+        l.HidePeriodBlock();
     }
     if (request_.chart)
         l.ShowChart(ii::MainResults(*queries_, compared ? compared_.get() : nullptr), header_.periodo,
@@ -156,8 +194,22 @@ int IncomeStatementRun::WriteWorkbook(const QString& path, const QDateTime& emit
     // Hosts read the page count for either file.
     report::PageList pages;
     layout_->ppReport.Print(pages);
+    std::optional<PeriodSheet> period;
+    if (!columnQueries_.empty()) {
+        period.emplace();
+        std::vector<ii::IncomeStatementQueries*> columns;
+        for (std::size_t c = 0; c < columnQueries_.size(); ++c) {
+            columns.push_back(columnQueries_[c].get());
+            period->titles.push_back(
+                subPeriods_[c].title + " (" +
+                PeriodText(subPeriods_[c].period.first, subPeriods_[c].period.last).toStdString() + ")");
+        }
+        period->titles.push_back("Total");
+        period->rows = ii::PeriodRows(*queries_, columns);
+        period->vertical = request_.vertical;
+    }
     IncomeStatementWorkbook(*queries_, header_, emitted, comparedParameters_ ? compared_.get() : nullptr,
-                            request_.chart)
+                            request_.chart, period ? &*period : nullptr)
         .Save(path.toStdString());
     return pages.Count();
 }
@@ -172,7 +224,8 @@ IncomeStatementFigures IncomeStatementRun::Figures() {
 
 std::optional<FigureDetailRequest> IncomeStatementRun::DetailRequestAt(const report::DrillPoint& point) {
     return FigureDetailRequestAt(
-        point, {*queries_, layout_->Qr_Comparativo, request_.parameters, comparedParameters_});
+        point, {*queries_, layout_->Qr_Comparativo, request_.parameters, comparedParameters_,
+                columnQueries_.empty() ? nullptr : &layout_->Qr_PorPeriodo, &columnParameters_});
 }
 
 void IncomeStatementRun::BeforePrint() {

@@ -14,6 +14,7 @@
 #include "figure_detail_request.h"
 #include "module/reports/income_statement/queries/comparison_period.h"
 #include "module/reports/income_statement/queries/income_statement_chain.h"
+#include "module/reports/income_statement/queries/sub_periods.h"
 #include "run_header.h"
 
 namespace report {
@@ -41,6 +42,10 @@ struct IncomeStatementRequest {
     ctb::income_statement::RunParameters parameters;
     ctb::income_statement::Comparison comparison = ctb::income_statement::Comparison::None;
     bool chart = false;
+    // "Colunas por período": the period also month by month or quarter by quarter beside its total.
+    ctb::income_statement::ColumnBreakdown columns = ctb::income_statement::ColumnBreakdown::None;
+    // "Análise vertical": each figure of the comparison and period blocks beside its share of net revenue.
+    bool vertical = false;
 };
 
 // One run of the income statement, without any window: the company list of the user, the reading of the
@@ -90,6 +95,10 @@ private:
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;
     // The comparison period's statements, when a run compares.
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> compared_;
+    // The months' or quarters' statements and periods, when a run is laid out by them.
+    std::vector<std::unique_ptr<ctb::income_statement::IncomeStatementQueries>> columnQueries_;
+    std::vector<ctb::income_statement::SubPeriod> subPeriods_;
+    std::vector<ctb::income_statement::RunParameters> columnParameters_;
     std::unique_ptr<IncomeStatementLayout> layout_;
     // The company chosen for the next run, and its name.
     std::optional<double> chosenCompany_;

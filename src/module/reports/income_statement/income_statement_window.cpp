@@ -54,7 +54,7 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     setWindowTitle("Demonstrativo do Resultado do Exercício");
     // The window's own caption has no translations: it stays as it is in every language.
     siLang_F_Print_Form5().Add("Caption", {windowTitle()});
-    setFixedSize(622, 198);
+    setFixedSize(622, 224);
     Panel_ToolBar->setFixedWidth(622);
     Bevel_Panel->setFixedWidth(622);
 
@@ -98,6 +98,19 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     setTabOrder(Edt_DataFinal, ChkBxQuebrarObjetoCusto);
     setTabOrder(ChkBxQuebrarObjetoCusto, ChkBxIncluirGrafico);
     setTabOrder(ChkBxIncluirGrafico, CbxCompararCom);
+    Label_ColunasPorPeriodo = new QLabel("Colunas por período", this);
+    Label_ColunasPorPeriodo->setObjectName("Label_ColunasPorPeriodo");
+    Label_ColunasPorPeriodo->setGeometry(23, 189, 140, 17);
+    Label_ColunasPorPeriodo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CbxColunasPorPeriodo = new QComboBox(this);
+    CbxColunasPorPeriodo->setObjectName("CbxColunasPorPeriodo");
+    CbxColunasPorPeriodo->addItems({"Nenhuma", "Mensal", "Trimestral"});
+    CbxColunasPorPeriodo->setGeometry(168, 187, 217, 21);
+    ChkBxAnaliseVertical = new QCheckBox("Análise vertical", this);
+    ChkBxAnaliseVertical->setObjectName("ChkBxAnaliseVertical");
+    ChkBxAnaliseVertical->setGeometry(391, 189, 150, 17);
+    setTabOrder(CbxCompararCom, CbxColunasPorPeriodo);
+    setTabOrder(CbxColunasPorPeriodo, ChkBxAnaliseVertical);
     connect(CbxCompararCom, &QComboBox::currentIndexChanged, this, [this] { ShowComparedPeriod(); });
     connect(Edt_DataInicial, &QLineEdit::textChanged, this, [this] { ShowComparedPeriod(); });
     connect(Edt_DataFinal, &QLineEdit::textChanged, this, [this] { ShowComparedPeriod(); });
@@ -225,6 +238,17 @@ IncomeStatementRequest TF_RDemonstrativoResultadoExercicio::CheckedRequest() {
     request.parameters.listarObjetoCusto = ChkBxQuebrarObjetoCusto->isChecked();
     request.comparison = ChosenComparison();
     request.chart = ChkBxIncluirGrafico->isChecked();
+    request.columns =
+        CbxColunasPorPeriodo->currentIndex() == 1   ? ctb::income_statement::ColumnBreakdown::Monthly
+        : CbxColunasPorPeriodo->currentIndex() == 2 ? ctb::income_statement::ColumnBreakdown::Quarterly
+                                                    : ctb::income_statement::ColumnBreakdown::None;
+    request.vertical = ChkBxAnaliseVertical->isChecked();
+    // Refused before anything is read, in the window's words.
+    if (std::optional<std::string> refusal = ctb::income_statement::SubPeriodsRefusal(
+            {request.parameters.dataInicial, request.parameters.dataFinal}, request.columns)) {
+        ui::MessageDlg(QString::fromStdString(*refusal), ui::MessageType::Warning, QMessageBox::Ok);
+        ui::Abort();
+    }
     return request;
 }
 

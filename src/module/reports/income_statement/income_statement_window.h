@@ -53,6 +53,12 @@ public:
     QLabel* Label_PeriodoComparacao;
     // "Incluir gráfico": the main results as a chart, on the report's last page and in the workbook.
     QCheckBox* ChkBxIncluirGrafico;
+    // "Colunas por período": the period also month by month or quarter by quarter beside its total.
+    QLabel* Label_ColunasPorPeriodo;
+    QComboBox* CbxColunasPorPeriodo;
+    // "Análise vertical": each figure of the comparison and period blocks beside its share of net
+    // revenue.
+    QCheckBox* ChkBxAnaliseVertical;
 
     // The run whose pages the window shows, and its statements and layout.
     IncomeStatementRun& Run() { return *run_; }

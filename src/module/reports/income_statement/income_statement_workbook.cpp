@@ -176,6 +176,46 @@ void ComparedExpenses(xlsx::Worksheet& sheet, int row, ctb::income_statement::In
     }
 }
 
+// The block by month or quarter: a row per figure and expense line, the columns' titles (with their
+// dates) on top, the shares of net revenue beside each figure when asked; the titles stay in view.
+void ByPeriod(xlsx::Worksheet& sheet, int row, const PeriodSheet& period) {
+    const db::ResultSet& rows = period.rows;
+    const std::size_t columns = period.titles.size();
+    const int step = period.vertical ? 2 : 1;
+    sheet.WriteText(row, 0, "Demonstrativo por período");
+    for (std::size_t c = 0; c < columns; ++c) {
+        const int at = 1 + static_cast<int>(c) * step;
+        sheet.WriteText(row, at, period.titles[c]);
+        sheet.SetColumnWidth(at, 18);
+        if (period.vertical) {
+            sheet.WriteText(row, at + 1, "AV %");
+            sheet.SetColumnWidth(at + 1, 9);
+        }
+    }
+    sheet.SetColumnWidth(0, 60);
+    sheet.FreezePanes(row + 1, 1);
+    const std::size_t firstValue = 5;
+    std::string section;
+    for (const std::vector<db::Value>& line : rows.rows) {
+        if (line.at(0).AsString() != section) {
+            section = line.at(0).AsString();
+            sheet.WriteText(++row, 0, section);
+        }
+        ++row;
+        sheet.WriteText(row, 0, line.at(1).AsString());
+        auto number = [&](std::size_t index) {
+            const db::Value& v = line.at(index);
+            return v.IsNull() ? std::nullopt : std::optional<double>(v.AsFloat());
+        };
+        for (std::size_t c = 0; c < columns; ++c) {
+            const int at = 1 + static_cast<int>(c) * step;
+            Figure(sheet, row, at, number(firstValue + c), kMoney);
+            if (period.vertical)
+                Figure(sheet, row, at + 1, number(firstValue + columns + c), kMoney);
+        }
+    }
+}
+
 void Stock(xlsx::Worksheet& sheet, int row, db::Query& q) {
     struct Column {
         const char* heading;
@@ -305,13 +345,19 @@ std::string SpreadsheetNumberFormat(const std::string& displayFormat) {
 
 xlsx::Workbook IncomeStatementWorkbook(ctb::income_statement::IncomeStatementQueries& queries,
                                        const RunHeader& header, const QDateTime& emitted,
-                                       ctb::income_statement::IncomeStatementQueries* compared, bool chart) {
+                                       ctb::income_statement::IncomeStatementQueries* compared, bool chart,
+                                       const PeriodSheet* period) {
     xlsx::Workbook book;
     xlsx::Worksheet& summary = book.Sheet(0);
     summary.SetName("Resumo");
     const int last = Summary(summary, Header(summary, "Resumo", header, emitted), queries, compared);
     if (chart)
         book.AddChartSheet(ChartOfMainResults(summary, last + 2, queries, compared));
+    if (period) {
+        xlsx::Worksheet& sheet = book.AddSheet();
+        sheet.SetName("Por período");
+        ByPeriod(sheet, Header(sheet, "Demonstrativo por período", header, emitted), *period);
+    }
     xlsx::Worksheet& stock = book.AddSheet();
     stock.SetName("Estoque por família e grupo");
     Stock(stock, Header(stock, "Demonstrativo por família e grupo", header, emitted), queries.Qr_Relatorio);

@@ -29,6 +29,8 @@ IncomeStatementRequest CheckedRequest(IncomeStatementRun& run, const UnattendedR
     checked.parameters.listarObjetoCusto = request.listarObjetoCusto;
     checked.comparison = request.comparison;
     checked.chart = request.incluirGrafico;
+    checked.columns = request.columns;
+    checked.vertical = request.vertical;
     return checked;
 }
 

@@ -20,6 +20,8 @@ struct UnattendedRequest {
     bool listarObjetoCusto = false;
     ctb::income_statement::Comparison comparison = ctb::income_statement::Comparison::None;
     bool incluirGrafico = false;
+    ctb::income_statement::ColumnBreakdown columns = ctb::income_statement::ColumnBreakdown::None;
+    bool vertical = false;
     // A PDF file, or a workbook for a path that ends in ".xlsx".
     QString file;
     // Hears each step, and again while a step lasts; returns true to stop the run. Optional.

@@ -2,6 +2,7 @@
 
 #include "figure_catalogue.h"
 #include "main_results.h"
+#include "period_rows.h"
 #include "platform/format/decimal_digits.h"
 
 #include <charconv>
@@ -83,11 +84,18 @@ db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQue
     rows.columns.push_back({"CAMPO", db::FieldType::String});
     rows.columns.push_back({"CODIGO_EMPENHO", db::FieldType::Float});
     rows.columns.push_back({"CODIGO_OBJETO_CUSTO", db::FieldType::Float});
-    auto add = [&rows](const char* section, const std::string& label, std::optional<double> now,
-                       std::optional<double> then, db::Value field, db::Value account, db::Value object) {
+    // Each period's figure as a share of that period's net revenue (vertical analysis).
+    rows.columns.push_back({"AV_ATUAL", db::FieldType::Float});
+    rows.columns.push_back({"AV_COMPARACAO", db::FieldType::Float});
+    const std::optional<double> revenueNow = SummaryFigureOf(current, "RECEITA_LIQUIDA"),
+                                revenueThen = SummaryFigureOf(compared, "RECEITA_LIQUIDA");
+    auto add = [&](const char* section, const std::string& label, std::optional<double> now,
+                   std::optional<double> then, db::Value field, db::Value account, db::Value object) {
         rows.rows.push_back({db::Value(std::string(section)), db::Value(label), ValueOf(now), ValueOf(then),
                              ValueOf(Variation(now, then)), ValueOf(VariationPercent(now, then)),
-                             std::move(field), std::move(account), std::move(object)});
+                             std::move(field), std::move(account), std::move(object),
+                             ValueOf(ShareOfNetRevenue(now, revenueNow)),
+                             ValueOf(ShareOfNetRevenue(then, revenueThen))});
     };
     const db::Value none;
     for (const Figure& figure : Figures())

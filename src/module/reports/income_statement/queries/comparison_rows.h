@@ -17,7 +17,8 @@ std::optional<double> VariationPercent(std::optional<double> current, std::optio
 // then one per expense line of either period (section "Despesas", the union of both lists by cost
 // object and account, a line of one period only blank in the other). Columns SECAO, DESCRICAO,
 // ATUAL, COMPARACAO, VARIACAO, PERCENTUAL_VARIACAO, then what a figure opens: CAMPO (a summary
-// figure's field), CODIGO_EMPENHO and CODIGO_OBJETO_CUSTO (an expense line's; no cost object: null).
+// figure's field), CODIGO_EMPENHO and CODIGO_OBJETO_CUSTO (an expense line's; no cost object: null), then
+// AV_ATUAL and AV_COMPARACAO, each period's figure as a share of its net revenue (see ShareOfNetRevenue).
 db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQueries& compared);
 
 } // namespace ctb::income_statement

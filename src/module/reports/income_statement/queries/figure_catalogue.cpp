@@ -5,8 +5,8 @@ namespace ctb::income_statement {
 namespace {
 
 constexpr const char* kMoney = "##,#0.00";
-constexpr unsigned kListed = kSummaryBlock | kComparison;
-constexpr unsigned kMain = kSummaryBlock | kComparison | kChart | kHeadline;
+constexpr unsigned kListed = kSummaryBlock | kComparison | kPeriodColumns;
+constexpr unsigned kMain = kSummaryBlock | kComparison | kPeriodColumns | kChart | kHeadline;
 using enum OverSubPeriods;
 
 } // namespace
@@ -52,7 +52,7 @@ const std::vector<Figure>& Figures() {
         {"LUCRO_LIQUIDO", "LUCRO LIQUIDO", "Lucro Líquido", "", 4, true, true, kMoney, Computed, kMain},
         // A share of the period's sales: computed per period, never added up.
         {"PERC_SOBRE_FATURAMENTO", "% sobre Faturamento", "% sobre Faturamento", "", 4, true, true, kMoney,
-         Computed, kSummaryBlock | kHeadline},
+         Computed, kSummaryBlock | kPeriodColumns | kHeadline},
     };
     return figures;
 }

@@ -12,10 +12,11 @@ enum class OverSubPeriods { Sum, First, Last, Computed };
 
 // The views a figure shows in.
 enum FigureView : unsigned {
-    kSummaryBlock = 1u << 0, // the pages' summary block and the workbook's "Resumo"
-    kComparison = 1u << 1,   // the comparison block of a run that compares
-    kChart = 1u << 2,        // the chart of the main results
-    kHeadline = 1u << 3,     // the headline figures the host prints and the unattended runs return
+    kSummaryBlock = 1u << 0,  // the pages' summary block and the workbook's "Resumo"
+    kComparison = 1u << 1,    // the comparison block of a run that compares
+    kChart = 1u << 2,         // the chart of the main results
+    kHeadline = 1u << 3,      // the headline figures the host prints and the unattended runs return
+    kPeriodColumns = 1u << 4, // the block of a run laid out by month or quarter, and its sheet
 };
 
 // One figure of the income statement.
