@@ -77,7 +77,8 @@ TEST_F(ModuleHost, ExportsOnlyItsEntryPoints) {
                                                 "Ex_RDemonstrativoResultadoExercicioPDF",
                                                 "Ex_RDemonstrativoResultadoExercicioPDFProgresso",
                                                 "Ex_RDemonstrativoResultadoExercicioDetalhe",
-                                                "Ex_RDemonstrativoResultadoExercicioComparativo"}));
+                                                "Ex_RDemonstrativoResultadoExercicioComparativo",
+                                                "Ex_RDemonstrativoResultadoExercicioPorPeriodo"}));
 }
 
 // A choice the comparison export does not know is refused with its reason, before anything runs.
@@ -107,6 +108,26 @@ TEST_F(ModuleHost, TheComparisonExportRefusesUnknownChoices) {
                           nullptr),
                   CTB003_ERRO);
         EXPECT_EQ(std::string(message).rfind(c.message, 0), 0u) << message;
+    }
+    // The export by month or quarter checks its own two choices too.
+    auto byPeriod = reinterpret_cast<CTB003_GerarPorPeriodo>(
+        dlsym(module, "Ex_RDemonstrativoResultadoExercicioPorPeriodo"));
+    ASSERT_NE(byPeriod, nullptr);
+    const struct {
+        int colunas, analiseVertical;
+        const char* message;
+    } periodCases[] = {
+        {3, 0, "Colunas por período desconhecidas: use 0 (nenhuma), 1 (mensal) ou 2 (trimestral)."},
+        {1, 2, "Análise vertical desconhecida: use 0 (sem a análise) ou 1 (com a análise)."},
+    };
+    for (const auto& c : periodCases) {
+        const CTB003_PedidoPorPeriodo request{
+            {{1, 45292, 45322, 0, "/nonexistent/x.pdf"}, 0, 0}, c.colunas, c.analiseVertical};
+        char message[512] = {}, technical[512] = {};
+        EXPECT_EQ(byPeriod(&request, nullptr, message, sizeof message, technical, sizeof technical, nullptr,
+                           nullptr),
+                  CTB003_ERRO);
+        EXPECT_EQ(std::string(message), c.message);
     }
     dlclose(module);
     loader.LibExit();

@@ -10,6 +10,7 @@
 #include "module/reports/income_statement/figure_detail_request.h"
 #include "module/reports/income_statement/queries/comparison_rows.h"
 #include "module/reports/income_statement/queries/main_results.h"
+#include "module/reports/income_statement/queries/period_rows.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "test_database.h"
@@ -158,6 +159,62 @@ TEST_F(FigureDetailRequest, EachPrintedFigureOpensTheRowsOfItsLineAndPeriod) {
     // Nothing to open: a row the rows do not have, a figure without rows of its own.
     EXPECT_FALSE(At("ppDBTextValor", "SALDO", expenses.RecordCount(), expenses.RecordCount()));
     EXPECT_FALSE(At("ppDBTextPercentualFaturamento", "PERC_SOBRE_FATURAMENTO", -1, -1));
+}
+
+// A figure of the block by month or quarter opens the rows of its own column's period, the last column
+// those of the whole period; its printed figure is that column's.
+TEST_F(FigureDetailRequest, AFigureOfAMonthOpensTheRowsOfThatMonth) {
+    const RunParameters spring{1, D(2024, 3, 1), D(2024, 4, 30), true};
+    const RunParameters april{1, D(2024, 4, 1), D(2024, 4, 30), true};
+    IncomeStatementQueries whole, marchAlone, aprilAlone;
+    std::vector<ctb::income_statement::ComparedRun> columns{{marchAlone, march}, {aprilAlone, april}};
+    ASSERT_TRUE(whole.Run(spring, nullptr, nullptr, &columns));
+    db::Query rows("Data_Base");
+    rows.OpenWith(ctb::income_statement::PeriodRows(whole, {&marchAlone, &aprilAlone}));
+    int lucroBruto = -1, expenseLine = -1;
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        rows.MoveTo(static_cast<std::size_t>(row));
+        if (rows.FieldByName("DESCRICAO").AsString() == "Lucro Bruto")
+            lucroBruto = row;
+        if (expenseLine < 0 && !rows.FieldByName("CODIGO_EMPENHO").IsNull() &&
+            !rows.FieldByName("V2").IsNull())
+            expenseLine = row;
+    }
+    ASSERT_GE(lucroBruto, 0);
+    ASSERT_GE(expenseLine, 0);
+    rows.MoveTo(static_cast<std::size_t>(expenseLine));
+    const double account = rows.FieldByName("CODIGO_EMPENHO").AsFloat(),
+                 aprilLine = rows.FieldByName("V2").AsFloat();
+    const std::vector<RunParameters> columnRuns{march, april};
+    const std::optional<RunParameters> none;
+    auto at = [&](const char* field, int row) {
+        return FigureDetailRequestAt({"ppDBTextPorPeriodo0_1", field, row, row},
+                                     {whole, comparisonRows, spring, none, &rows, &columnRuns});
+    };
+    const struct {
+        const char* what;
+        std::optional<report_windows::FigureDetailRequest> request;
+        const RunParameters* run;
+        double printed;
+    } cases[] = {
+        {"april's gross profit", at("V2", lucroBruto), &april,
+         *ctb::income_statement::SummaryFigureOf(aprilAlone, "LUCRO_BRUTO")},
+        {"the total's gross profit", at("V3", lucroBruto), &spring,
+         *ctb::income_statement::SummaryFigureOf(whole, "LUCRO_BRUTO")},
+        {"an expense line in april", at("V2", expenseLine), &april, aprilLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.request);
+        EXPECT_EQ(c.request->run.dataInicial.days, c.run->dataInicial.days);
+        EXPECT_EQ(c.request->run.dataFinal.days, c.run->dataFinal.days);
+        ASSERT_TRUE(c.request->printed);
+        EXPECT_NEAR(*c.request->printed, c.printed, 0.005);
+    }
+    EXPECT_EQ(cases[2].request->own.front(), (std::pair<std::string, double>{"CONTA", account}));
+    // No such column.
+    EXPECT_FALSE(at("V4", lucroBruto));
+    EXPECT_FALSE(at("AV2", lucroBruto));
 }
 
 } // namespace
