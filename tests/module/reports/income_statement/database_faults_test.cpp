@@ -373,13 +373,14 @@ std::unique_ptr<ctbtest::TestDatabase> DatabaseFaults::erpDb;
 
 // A table only that figure group of the chain reads, and the beginnings of the texts of the statements
 // that read it (the server keeps only the first kilobyte of a text): the stock list's stock and purchase
-// arms, the expense list, the gross-profit block's branches of customers.
+// arms (the stock as the balances at each date), the expense list, the gross-profit block's branches of
+// customers.
 struct Step {
     const char* table;
     std::vector<const char*> statementWords;
 };
 const Step kSteps[] = {
-    {"orbis_mat.familia", {"/* One row per stocked item", "/* COMPRAS:"}},
+    {"orbis_mat.familia", {"/* One row per stocked item", "/* SALDOS:", "/* COMPRAS:"}},
     {"orbis_ger.objeto_custo", {"select despesas.codigo_empenho"}},
     {"orbis_fin.cliente",
      {"/* DEVOLUCAO VENDAS:", "/* BAIXA TIPO CANCELAMENTO:", "/* ABATIMENTOS",

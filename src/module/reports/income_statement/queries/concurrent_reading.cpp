@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -187,7 +188,8 @@ std::size_t ConcurrentReading::Add(const std::string& sql, const RunParameters& 
     return entries_.size() - 1;
 }
 
-std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t partsOfThis) {
+std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t partsOfThis,
+                                         bool partsElsewhere) {
     Period period;
     // The ranks of the period's stock list, expense list and gross-profit block: the order in which the
     // queries open, one period after the other.
@@ -198,13 +200,15 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t par
     auto partName = [&](const std::string& name, std::size_t part) {
         return name + " " + std::to_string(part + 1) + "/" + std::to_string(parts.size()) + of;
     };
-    period.relatorio.push_back(
-        Add(detail::QrRelatorioEstoquesSql(), p, stockRank, Start::First, "Qr_Relatorio: estoques" + of));
-    for (std::size_t part = 0; part < parts.size(); ++part)
-        period.relatorio.push_back(Add(detail::QrRelatorioComprasSql(), parts[part], stockRank, Start::Early,
-                                       partName("Qr_Relatorio: compras", part)));
-    period.relatorio.push_back(
-        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::First, "Qr_Relatorio: vendas" + of));
+    // The opening stock is the balance at the day before the first date, the closing stock at the last.
+    period.opening = Balances(p.codigoEmpresa, std::floor(p.dataInicial.days) - 1, stockRank);
+    period.closing = Balances(p.codigoEmpresa, std::floor(p.dataFinal.days), stockRank);
+    if (!partsElsewhere)
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            period.purchases.push_back(Add(detail::QrRelatorioComprasSql(), parts[part], stockRank,
+                                           Start::Early, partName("Qr_Relatorio: compras", part)));
+    period.sales =
+        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::First, "Qr_Relatorio: vendas" + of);
     period.despesaContabil =
         Add(detail::QrDespesaContabilSql(), p, expensesRank, Start::First, "Qr_DespesaContabil" + of);
     // A branch read in parts gives a row a part, which the block's sum adds up as it adds the rows of a
@@ -215,9 +219,13 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t par
             period.lucroBruto.push_back(Add(branch.sql, p, blockRank, Start::Late, name + of));
             continue;
         }
-        for (std::size_t part = 0; part < parts.size(); ++part)
+        if (partsElsewhere)
+            continue;
+        for (std::size_t part = 0; part < parts.size(); ++part) {
             period.lucroBruto.push_back(
                 Add(branch.sql, parts[part], blockRank, Start::Early, partName(name, part)));
+            period.receipts.push_back(period.lucroBruto.back());
+        }
     }
     periods_.push_back(std::move(period));
     positions_.clear();
@@ -263,9 +271,35 @@ std::vector<db::StatementText> ConcurrentReading::Statements() const {
     return statements;
 }
 
+// Each column's rows lie in the period and each of the period's rows in one column: the columns'
+// purchases and receipts are the period's, in parts. The statements rank as the period's, which opens
+// first.
+void ConcurrentReading::TakePartsFrom(std::size_t period, const std::vector<std::size_t>& columns) {
+    Period& whole = periods_.at(period);
+    const std::size_t stockRank = 3 * period, blockRank = stockRank + 2;
+    for (std::size_t column : columns) {
+        const Period& c = periods_.at(column);
+        for (std::size_t e : c.purchases) {
+            entries_[e].shared = true;
+            entries_[e].statement.rank = std::min(entries_[e].statement.rank, stockRank);
+            whole.purchases.push_back(e);
+        }
+        for (std::size_t e : c.receipts) {
+            entries_[e].shared = true;
+            entries_[e].statement.rank = std::min(entries_[e].statement.rank, blockRank);
+            whole.lucroBruto.push_back(e);
+            whole.receipts.push_back(e);
+        }
+    }
+}
+
 void ConcurrentReading::WaitRelatorio(db::ConcurrentReads& reads, std::size_t period) const {
-    for (std::size_t i : periods_.at(period).relatorio)
+    const Period& p = periods_.at(period);
+    reads.Wait(Position(p.opening));
+    reads.Wait(Position(p.closing));
+    for (std::size_t i : p.purchases)
         reads.Wait(Position(i));
+    reads.Wait(Position(p.sales));
 }
 
 void ConcurrentReading::WaitDespesaContabil(db::ConcurrentReads& reads, std::size_t period) const {
@@ -278,24 +312,24 @@ void ConcurrentReading::WaitLucroBrutoAtualizado(db::ConcurrentReads& reads, std
 }
 
 db::ResultSet ConcurrentReading::Relatorio(db::ConcurrentReads& reads, std::size_t period) const {
-    const std::vector<std::size_t>& arms = periods_.at(period).relatorio;
+    const Period& p = periods_.at(period);
     std::vector<db::ResultSet> purchases;
-    for (std::size_t i = 1; i + 1 < arms.size(); ++i)
-        purchases.push_back(reads.Take(Position(arms[i])));
-    db::ResultSet stock = reads.Take(Position(arms.front()));
+    for (std::size_t i : p.purchases)
+        purchases.push_back(RowsOf(reads, i));
+    db::ResultSet stock = StockArm(RowsOf(reads, p.opening), RowsOf(reads, p.closing));
     db::ResultSet merged = MergePurchaseParts(std::move(purchases));
-    return CombineRelatorio({std::move(stock), std::move(merged), reads.Take(Position(arms.back()))});
+    return CombineRelatorio({std::move(stock), std::move(merged), RowsOf(reads, p.sales)});
 }
 
 db::ResultSet ConcurrentReading::DespesaContabil(db::ConcurrentReads& reads, std::size_t period) const {
-    return reads.Take(Position(periods_.at(period).despesaContabil));
+    return RowsOf(reads, periods_.at(period).despesaContabil);
 }
 
 db::ResultSet ConcurrentReading::LucroBrutoAtualizado(db::ConcurrentReads& reads, std::size_t period,
                                                       db::Query& relatorio) const {
     std::vector<db::ResultSet> branches;
     for (std::size_t i : periods_.at(period).lucroBruto)
-        branches.push_back(reads.Take(Position(i)));
+        branches.push_back(RowsOf(reads, i));
     // A value carried from the stock list: the field of its current row, null (or no row) as 0.
     auto carried = [&](const char* field) {
         if (!relatorio.Active() || relatorio.IsEmpty())
@@ -304,6 +338,64 @@ db::ResultSet ConcurrentReading::LucroBrutoAtualizado(db::ConcurrentReads& reads
     };
     return CombineLucroBrutoAtualizado(carried("RECEITAS_VENDAS"), carried("ESTOQUE_INICIAL"),
                                        carried("COMPRAS"), carried("ESTOQUE_FINAL"), branches);
+}
+
+std::size_t ConcurrentReading::Balances(double company, double day, std::size_t rank) {
+    const auto found = balances_.find({company, day});
+    if (found != balances_.end())
+        return found->second;
+    db::Query query(alias_);
+    query.SetSQL(detail::QrSaldosEstoqueNaDataSql());
+    if (db::Param* param = query.FindParam("CODIGO_EMPRESA"))
+        param->SetAsFloat(company);
+    if (db::Param* param = query.FindParam("DATA_SALDO"))
+        param->SetAsDateTime(db::DateTime{day});
+    const db::DateTimeParts d = db::DecodeDateTime(db::DateTime{day});
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%04d", d.day, d.month, d.year);
+    entries_.push_back({{query.Text(), query.ParamValues(), rank},
+                        std::string("Qr_Relatorio: saldos em ") + date,
+                        Start::First,
+                        true});
+    balances_.emplace(std::pair(company, day), entries_.size() - 1);
+    return entries_.size() - 1;
+}
+
+db::ResultSet ConcurrentReading::RowsOf(db::ConcurrentReads& reads, std::size_t entry) const {
+    if (!entries_.at(entry).shared)
+        return reads.Take(Position(entry));
+    auto taken = sharedTaken_.find(entry);
+    if (taken == sharedTaken_.end())
+        taken = sharedTaken_.emplace(entry, reads.Take(Position(entry))).first;
+    return taken->second;
+}
+
+// The stock arm's outer query: both dates' figures side by side, then only the groups with one of them
+// other than zero. Both statements read the same items, so they give the same groups.
+db::ResultSet ConcurrentReading::StockArm(const db::ResultSet& opening, const db::ResultSet& closing) {
+    std::map<Key, std::pair<const std::vector<db::Value>*, const std::vector<db::Value>*>> groups;
+    for (const std::vector<db::Value>& row : opening.rows)
+        groups[Key{{row.begin(), row.begin() + kKeys}}].first = &row;
+    for (const std::vector<db::Value>& row : closing.rows)
+        groups[Key{{row.begin(), row.begin() + kKeys}}].second = &row;
+    db::ResultSet arm;
+    for (std::size_t c = 0; c < kKeys + kMeasures; ++c)
+        arm.columns.push_back(
+            {kRelatorioColumns[c], c < kKeys ? KeyType({opening, closing}, c) : db::FieldType::Float});
+    auto nonZero = [](const db::Value& v) { return !v.IsNull() && v.AsFloat() != 0; };
+    for (const auto& [key, rows] : groups) {
+        std::vector<db::Value> row = key.values;
+        for (const std::vector<db::Value>* at : {rows.first, rows.second}) {
+            for (std::size_t m = 0; m < 3; ++m)
+                row.push_back(at && kKeys + m < at->size() ? (*at)[kKeys + m] : db::Value());
+            if (at == rows.first)
+                for (int flow = 0; flow < 6; ++flow)
+                    row.push_back(db::Value(0.0));
+        }
+        if (std::any_of(row.begin() + kKeys, row.end(), nonZero))
+            arm.rows.push_back(std::move(row));
+    }
+    return arm;
 }
 
 // The purchases arm as one statement would give it: each group's sums over the parts, and only the

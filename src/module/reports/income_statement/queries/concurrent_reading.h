@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "income_statement_chain.h"
@@ -33,8 +35,14 @@ public:
     static std::vector<RunParameters> PartsOf(const RunParameters& period, std::size_t parts);
 
     // Adds the statements of a period, its longest ones in `parts` parts (0: as many as the reading's
-    // own); returns its number for the readers below.
-    std::size_t AddPeriod(const RunParameters& parameters, std::size_t parts = 0);
+    // own); returns its number for the readers below. With `partsElsewhere` the statements that sum rows
+    // of single days (the purchases, the receipts) are left out: the period takes them from its columns
+    // (see TakePartsFrom).
+    std::size_t AddPeriod(const RunParameters& parameters, std::size_t parts = 0,
+                          bool partsElsewhere = false);
+    // The period's purchases and receipts are those of `columns`, periods of whole days that cover it
+    // without overlapping: their statements' rows serve both. A failure among them is the period's too.
+    void TakePartsFrom(std::size_t period, const std::vector<std::size_t>& columns);
     // Every statement added, in the order they start, each ranked by the query it fills in the order the
     // queries open (see db::ConcurrentReads).
     std::vector<db::StatementText> Statements() const;
@@ -54,6 +62,9 @@ public:
 
     // The stock list from its arms' rows, in the union's order (stock, purchases in parts, sales).
     static db::ResultSet CombineRelatorio(std::vector<db::ResultSet> arms);
+    // The stock arm from the balances at the day before the first date and at the last date (see
+    // QrSaldosEstoqueNaDataSql): each group's six figures, the groups with one of them other than zero.
+    static db::ResultSet StockArm(const db::ResultSet& opening, const db::ResultSet& closing);
     // The purchases' parts as one arm.
     static db::ResultSet MergePurchaseParts(std::vector<db::ResultSet> parts);
     // The block's row from the carried totals and its branches' rows, in the union's order.
@@ -68,16 +79,25 @@ private:
         db::StatementText statement;
         std::string name;
         Start start;
+        // Read by more than one period: its rows are taken once and copied for each.
+        bool shared = false;
     };
     // A period's statements, as entries.
     struct Period {
-        std::vector<std::size_t> relatorio; // stock, purchase parts, sales
+        std::size_t opening = 0, closing = 0; // the balances' entries, which periods may share
+        std::vector<std::size_t> purchases;   // in parts
+        std::size_t sales = 0;
+        std::vector<std::size_t> receipts; // the gross-profit block's branch in parts, among lucroBruto
         std::size_t despesaContabil = 0;
         std::vector<std::size_t> lucroBruto;
     };
     db::StatementText Bound(const std::string& sql, const RunParameters& parameters, std::size_t rank) const;
     std::size_t Add(const std::string& sql, const RunParameters& parameters, std::size_t rank, Start start,
                     std::string name);
+    // The entry of the balances at `day`, added the first time a period needs them.
+    std::size_t Balances(double company, double day, std::size_t rank);
+    // An entry's rows: taken, or for an entry periods share, taken once and then copied.
+    db::ResultSet RowsOf(db::ConcurrentReads& reads, std::size_t entry) const;
     void Order() const;
     // An entry's place in Statements().
     std::size_t Position(std::size_t entry) const;
@@ -87,6 +107,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<Period> periods_;
     mutable std::vector<std::size_t> positions_;
+    std::map<std::pair<double, double>, std::size_t> balances_; // (company, day) → entry
+    mutable std::map<std::size_t, db::ResultSet> sharedTaken_;
 };
 
 } // namespace ctb::income_statement

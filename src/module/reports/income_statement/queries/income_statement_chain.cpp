@@ -1,5 +1,7 @@
 #include "income_statement_chain.h"
 
+#include <cmath>
+
 #include "concurrent_reading.h"
 
 #include "platform/db/concurrent_reads.h"
@@ -151,6 +153,26 @@ bool IncomeStatementQueries::Run(const RunParameters& p, RunDriver* given, Compa
     return printed;
 }
 
+namespace {
+
+// The columns run from the period's first day to its last, each beginning the day after the one before
+// ends, for the same company and breakdown.
+bool ColumnsCover(const RunParameters& p, const std::vector<ComparedRun>& columns) {
+    double next = std::floor(p.dataInicial.days);
+    for (const ComparedRun& column : columns) {
+        const RunParameters& c = column.parameters;
+        if (c.codigoEmpresa != p.codigoEmpresa || c.listarObjetoCusto != p.listarObjetoCusto ||
+            c.dataInicial.days != next || c.dataFinal.days < c.dataInicial.days ||
+            c.dataFinal.days != std::floor(c.dataFinal.days))
+            return false;
+        next = c.dataFinal.days + 1;
+    }
+    return !columns.empty() && p.dataInicial.days == std::floor(p.dataInicial.days) &&
+           next == std::floor(p.dataFinal.days) + 1 && p.dataFinal.days == std::floor(p.dataFinal.days);
+}
+
+} // namespace
+
 // Every statement of the run needs nothing from the others but the stock list's totals, which the
 // gross-profit block only carries into its figures: they are all read at once, on connections of one
 // snapshot (see db::ConcurrentReads), and the stock list's arms and the block's branches are combined
@@ -162,13 +184,18 @@ bool IncomeStatementQueries::RunOn(db::Connection& connection, const RunParamete
                                    ComparedRun* comparison, std::vector<ComparedRun>* columns) {
     const std::size_t connections = db::ConcurrentReads::DefaultConnections();
     ConcurrentReading reading(Qr_Relatorio.DatabaseName(), ConcurrentReading::PartsOfLongOnes(connections));
-    const std::size_t period = reading.AddPeriod(p);
+    // Columns that lay the period out day by day, without gap or overlap, read its purchases and receipts
+    // for it: those rows are each of one day.
+    const bool covered = columns && ColumnsCover(p, *columns);
+    const std::size_t period = reading.AddPeriod(p, 0, covered);
     const std::size_t comparedPeriod = comparison ? reading.AddPeriod(comparison->parameters) : 0;
     // A column is a month or a quarter: short enough to be read whole.
     std::vector<std::size_t> columnPeriods;
     if (columns)
         for (const ComparedRun& column : *columns)
             columnPeriods.push_back(reading.AddPeriod(column.parameters, 1));
+    if (covered)
+        reading.TakePartsFrom(period, columnPeriods);
     Prepare(Qr_Relatorio, Statement::Qr_Relatorio);
     BindPeriod(Qr_Relatorio, p);
     driver.StatementsRunOn(connection);

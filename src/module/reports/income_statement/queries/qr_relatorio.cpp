@@ -59,6 +59,44 @@ constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
 )
 )SQL";
 
+// The stocked items' balances at one date (:data_saldo), by family and group: the stock list's opening
+// stock at the day before the first date and its closing stock at the last date are each this statement,
+// so that columns by month or quarter read each date between them once (a month's closing stock is the
+// next month's opening stock). The items are those of the list (see kEstoqueItem).
+constexpr const char* kSaldosNaData = R"SQL(
+/* SALDOS: the stocked items at one date, materialised so that each routine runs once per row (see the
+   stock list). */
+with estoque_item as materialized (
+  select f.codigo_familia,
+         g.codigo_grupo,
+         g.nome as nome_grupo,
+         (select sa.quantidade
+            from pkg_saldo_estoque_ppl_saldo_estoque_atual(al.codigo_empresa,
+                   al.codigo_almoxarifado, m.codigo_material, to_date(:data_saldo)) sa) as quantidade,
+         estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado, to_date(:data_saldo)) as peso,
+         custo_medio(m.codigo_material, to_date(:data_saldo), al.codigo_empresa) as custo
+    from orbis_mat.almoxarifado al
+    join orbis_mat.estoque es on es.codigo_almoxarifado = al.codigo_almoxarifado
+    join orbis_mat.material m on m.codigo_material = es.codigo_material
+    join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
+    join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
+                          and g.codigo_familia = f.codigo_familia
+    left join orbis_ven.produto pr on pr.codigo_material = m.codigo_material
+   where al.codigo_almoxarifado in (4, 8)
+     and al.codigo_empresa = :codigo_empresa
+     and m.tipo_material = 'P'
+     and m.aplicacao_direta <> 1
+)
+select ei.codigo_familia,
+       ei.codigo_grupo,
+       ei.nome_grupo,
+       sum(ei.quantidade) as quantidade,
+       sum(coalesce(ei.peso, 0)) as peso,
+       sum(round(coalesce(ei.custo * ei.peso, 0), 6)) as valor
+  from estoque_item ei
+ group by ei.codigo_grupo, ei.nome_grupo, ei.codigo_familia
+)SQL";
+
 // COMPRAS: which invoices and which of their titles' splits count (closed incoming invoices of company 1,
 // splits booked to account 57), one text for the report and the detail of its purchases.
 constexpr const char* kComprasSource = R"SQL(                          from orbis_mat.nota_entrada n
@@ -282,6 +320,10 @@ std::string QrRelatorioSql() {
 
 std::string QrRelatorioEstoquesSql() {
     return std::string(kSqlHead) + kEstoqueItem + kEstoquesArm;
+}
+
+std::string QrSaldosEstoqueNaDataSql() {
+    return kSaldosNaData;
 }
 
 std::string QrRelatorioComprasSql() {
