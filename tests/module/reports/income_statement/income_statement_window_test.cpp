@@ -1611,6 +1611,50 @@ TEST_F(IncomeStatementWindow, EveryFigureOfTheComparisonBlockOpensItsOwnPeriodsR
     EXPECT_EQ(compared, 22 + 7);
 }
 
+// A figure of any column of the block by month opens the rows of that month (or of the whole period
+// for the total), whose total is the figure printed; the window's choice lays the block out.
+TEST_F(IncomeStatementWindow, EveryFigureOfTheBlockByMonthOpensItsColumnsRows) {
+    TypePeriod("01032024", "30042024");
+    window->CbxColunasPorPeriodo->setCurrentIndex(1);
+    QStringList elements;
+    for (int page = 0; page < report_windows::IncomeStatementLayout::kPeriodPages; ++page)
+        for (int slot = 0; slot < report_windows::IncomeStatementLayout::kPeriodSlots; ++slot)
+            elements << QString("ppDBTextPorPeriodo%1_%2").arg(page).arg(slot);
+    const std::vector<Opened> figures = OpenEveryFigureInThePreview(*window, elements);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::map<QString, int> perColumn, nothingOpened;
+    for (const Opened& figure : figures) {
+        SCOPED_TRACE((figure.element + " " + figure.title + " " + figure.printed).toStdString());
+        // The share of sales has no rows of its own, as in the summary block.
+        if (figure.title.isEmpty()) {
+            ++nothingOpened[figure.element];
+            continue;
+        }
+        EXPECT_TRUE(figure.title.startsWith("Detalhes: "));
+        EXPECT_TRUE(figure.total.endsWith("Total: " + figure.printed)) << figure.total.toStdString();
+        ++perColumn[figure.element];
+    }
+    // March, April and the total, on one page width.
+    EXPECT_EQ(perColumn.size(), 3u);
+    for (const auto& [element, count] : perColumn) {
+        EXPECT_GE(count, 18) << element.toStdString();
+        EXPECT_EQ(nothingOpened[element], 1) << element.toStdString();
+    }
+}
+
+// A period of more than 24 months by month is refused with the message, before anything is read.
+TEST_F(IncomeStatementWindow, APeriodTooLongForItsColumnsIsRefusedBeforeTheRun) {
+    TypePeriod("01012022", "31012024");
+    window->CbxColunasPorPeriodo->setCurrentIndex(1);
+    QString seen;
+    ctbtest::CloseNextModal(&seen);
+    window->B_Visualiza->click();
+    EXPECT_EQ(seen.toStdString(), "O período tem 25 meses e o demonstrativo por período mostra no máximo 24 "
+                                  "colunas. Escolha colunas \"Trimestral\" ou um período de até 24 meses.");
+    EXPECT_FALSE(window->Queries().Qr_Relatorio.Active());
+    EXPECT_TRUE(errors.empty());
+}
+
 // The host's batch run holds the statement against an earlier period as the window does.
 TEST_F(IncomeStatementWindow, BatchCompareWritesTheComparisonBlock) {
     const QString pdf = dir.filePath("comparado.pdf");
