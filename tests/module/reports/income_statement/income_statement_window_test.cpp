@@ -1671,6 +1671,31 @@ TEST_F(IncomeStatementWindow, BatchCompareWritesTheComparisonBlock) {
     EXPECT_TRUE(text.contains("Lucro Líquido 313,00 -719,92 1.032,92 143,48")) << text.toStdString();
 }
 
+// The host's batch run lays the period out by quarter with the shares of net revenue, as the window does,
+// and a period too long for its columns ends with the message and no file.
+TEST_F(IncomeStatementWindow, BatchColumnsWritesTheBlockByPeriod) {
+    const QString pdf = dir.filePath("trimestral.pdf"), refused = dir.filePath("longo.pdf");
+    QProcess host;
+    host.setProcessEnvironment(HostEnvironment());
+    host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2024-02-01", "--to", "2024-04-30",
+                               "--columns", "quarterly", "--vertical", "--report", pdf});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QString text = PdfText(pdf).simplified();
+    EXPECT_TRUE(
+        text.contains("DEMONSTRATIVO POR PERÍODO 01/02–31/03/2024 AV % 01/04–30/04/2024 AV % Total AV %"))
+        << text.toStdString();
+    host.start(CTB_HOST_PATH, {"--batch", "--company", "1", "--from", "2018-01-01", "--to", "2024-04-30",
+                               "--columns", "quarterly", "--report", refused});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    EXPECT_EQ(host.exitCode(), 2);
+    EXPECT_TRUE(
+        QString::fromUtf8(host.readAllStandardError())
+            .contains(
+                "O período tem 26 trimestres e o demonstrativo por período mostra no máximo 24 colunas."));
+    EXPECT_FALSE(QFileInfo::exists(refused));
+}
+
 // The chart's page: the last, under the page header, each main result's bar in proportion to it and
 // its figure printed at the bar's end; with a comparison, the comparison period's bar beside it.
 TEST_F(IncomeStatementWindow, TheChartPageDrawsEachMainResultInProportionBesideItsComparison) {
