@@ -1147,6 +1147,9 @@ std::vector<Opened> OpenEveryFigureOf(report::ReportViewer& viewer, const QStrin
                     QTest::keyClick(detail, Qt::Key_Escape);
                 });
             ctbtest::ClickText(viewer, *text);
+            // A figure without rows of its own opens nothing: its answer must not wait for a later window.
+            if (figure.title.isEmpty())
+                ctbtest::ForgetPendingModalAnswers();
             opened.push_back(figure);
         }
     }
