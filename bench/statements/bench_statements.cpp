@@ -101,6 +101,13 @@ void Explain(db::Connection& c, const std::string& title, const std::string& sql
 
 // One statement of one's own (a branch under study, say), timed with the report's parameters; prints the
 // median and the first row.
+// `value` with `decimals` places and a decimal point, whatever the process locale.
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
 void TimeStatement(const std::string& file, const std::string& sql, const is::RunParameters& p, int runs) {
     std::vector<double> times;
     db::Query q("Data_Base");
@@ -116,7 +123,7 @@ void TimeStatement(const std::string& file, const std::string& sql, const is::Ru
             times.push_back(s);
     }
     q.First();
-    std::printf("%s: %.3f s, %lld rows;", file.c_str(), Median(times),
+    std::printf("%s: %s s, %lld rows;", file.c_str(), Fixed(Median(times), 3).c_str(),
                 static_cast<long long>(q.RecordCount()));
     for (std::size_t i = 0; i < q.FieldCount(); ++i)
         std::printf(" %s", q.Fields(i).AsString().c_str());
@@ -126,13 +133,6 @@ void TimeStatement(const std::string& file, const std::string& sql, const is::Ru
 // The printed cents of a value, as the report shows it (the process locale plays no part).
 long long Cents(double value) {
     return std::llround(value * 100);
-}
-
-// `value` with `decimals` places and a decimal point, whatever the process locale.
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(text, end);
 }
 
 bool CheckDetails(is::IncomeStatementQueries& queries, const is::RunParameters& p) {
@@ -288,11 +288,11 @@ int main(int argc, char** argv) {
             if (!withoutStatistics)
                 erp::AnalyzeDatabase(*c);
             std::printf(
-                "generated scale %s in %.0f s: %lld materials, %lld stock movements, %lld balances, %lld "
+                "generated scale %s in %s s: %lld materials, %lld stock movements, %lld balances, %lld "
                 "receivable "
                 "titles, %lld payable titles, %lld bank movements, %lld incoming and %lld outgoing invoices, "
                 "%lld rows in all\n",
-                scaleName.c_str(), std::chrono::duration<double>(Clock::now() - t).count(),
+                scaleName.c_str(), Fixed(std::chrono::duration<double>(Clock::now() - t).count(), 0).c_str(),
                 static_cast<long long>(s.materials), static_cast<long long>(s.stockMovements),
                 static_cast<long long>(s.stockBalances), static_cast<long long>(s.receivableTitles),
                 static_cast<long long>(s.payableTitles), static_cast<long long>(s.bankMovements),
@@ -394,27 +394,27 @@ int main(int argc, char** argv) {
         db::Query* qs[] = {&queries.Qr_Relatorio, &queries.Qr_DespesaContabil,
                            &queries.Qr_LucroBrutoAtualizado, &queries.Qr_LucroLiquido};
         for (int i = 0; i < 4; ++i)
-            std::printf("  %-26s %8.3f s   %6lld rows\n", names[i], Median(t[i]),
+            std::printf("  %-26s %8s s   %6lld rows\n", names[i], Fixed(Median(t[i]), 3).c_str(),
                         static_cast<long long>(qs[i]->RecordCount()));
         std::printf("  the report's statements alone, as it reads them at once on up to %zu connections:\n",
                     connections);
         const std::vector<std::string> statementNames = plan.StatementNames();
         for (std::size_t i = 0; i < statements.size(); ++i)
-            std::printf("    %-52s %8.3f s\n", statementNames[i].c_str(), Median(alone[i]));
+            std::printf("    %-52s %8s s\n", statementNames[i].c_str(), Fixed(Median(alone[i]), 3).c_str());
         std::vector<double> inOrder;
         for (std::size_t r = 0; r < t[0].size(); ++r)
             inOrder.push_back(t[0][r] + t[1][r] + t[2][r] + t[3][r]);
-        std::printf("  %-26s %8.3f s\n", "chain, one after the other", Median(inOrder));
-        std::printf("  %-26s %8.3f s\n", "whole chain", Median(t[4]));
-        std::printf("  %-26s %8.3f s   (%.2f times the chain)\n", "chain compared with a year",
-                    Median(compared), Median(compared) / Median(t[4]));
-        std::printf("  %-26s %8.3f s   (%.2f times the chain)\n", "chain in monthly columns", Median(monthly),
-                    Median(monthly) / Median(t[4]));
+        std::printf("  %-26s %8s s\n", "chain, one after the other", Fixed(Median(inOrder), 3).c_str());
+        std::printf("  %-26s %8s s\n", "whole chain", Fixed(Median(t[4]), 3).c_str());
+        for (const auto& [label, times] : {std::pair("chain compared with a year", &compared),
+                                           std::pair("chain in monthly columns", &monthly)})
+            std::printf("  %-26s %8s s   (%s times the chain)\n", label, Fixed(Median(*times), 3).c_str(),
+                        Fixed(Median(*times) / Median(t[4]), 2).c_str());
         std::printf(
             "  memory of the process      %8ld kB after a compared run, %ld kB after the monthly one\n",
             memoryAlone, memoryMonthly);
-        std::printf("  LUCRO_LIQUIDO = %.2f\n",
-                    queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat());
+        std::printf("  LUCRO_LIQUIDO = %s\n",
+                    Fixed(queries.Qr_LucroLiquido.FieldByName("LUCRO_LIQUIDO").AsFloat(), 2).c_str());
         if (details && !CheckDetails(queries, p)) {
             base.Close();
             db::Session::Default().Disconnect(handle);
