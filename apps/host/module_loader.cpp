@@ -5,9 +5,25 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace host {
+
+namespace {
+
+// Calls an export that writes the user's message and the technical text into buffers of the caller.
+int WithMessages(std::string& message, std::string& technical,
+                 const std::function<int(char* text, unsigned size, char* raw, unsigned rawSize)>& call) {
+    char text[2048] = {};
+    char raw[2048] = {};
+    const int code = call(text, sizeof text, raw, sizeof raw);
+    message = text;
+    technical = raw;
+    return code;
+}
+
+} // namespace
 
 ModuleLoader::~ModuleLoader() {
     if (library_) {
@@ -53,12 +69,9 @@ int ModuleLoader::WriteIncomeStatementPdf(const CTB003_PedidoPDF& request, CTB00
         message = "This report module has no unattended runs";
         return CTB003_ERRO;
     }
-    char text[2048] = {};
-    char raw[2048] = {};
-    int code = gerarPdf_(&request, &result, text, sizeof text, raw, sizeof raw);
-    message = text;
-    technical = raw;
-    return code;
+    return WithMessages(message, technical, [&](char* text, unsigned size, char* raw, unsigned rawSize) {
+        return gerarPdf_(&request, &result, text, size, raw, rawSize);
+    });
 }
 
 int ModuleLoader::WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart,
@@ -69,12 +82,9 @@ int ModuleLoader::WriteComparedIncomeStatement(const CTB003_PedidoPDF& request, 
         return CTB003_ERRO;
     }
     const CTB003_PedidoComparativo compared{request, comparar, chart ? 1 : 0};
-    char text[2048] = {};
-    char raw[2048] = {};
-    int code = gerarComparativo_(&compared, &result, text, sizeof text, raw, sizeof raw, nullptr, nullptr);
-    message = text;
-    technical = raw;
-    return code;
+    return WithMessages(message, technical, [&](char* text, unsigned size, char* raw, unsigned rawSize) {
+        return gerarComparativo_(&compared, &result, text, size, raw, rawSize, nullptr, nullptr);
+    });
 }
 
 int ModuleLoader::WritePeriodIncomeStatement(const CTB003_PedidoPDF& request, int comparar, bool chart,
@@ -85,12 +95,9 @@ int ModuleLoader::WritePeriodIncomeStatement(const CTB003_PedidoPDF& request, in
         return CTB003_ERRO;
     }
     const CTB003_PedidoPorPeriodo byPeriod{{request, comparar, chart ? 1 : 0}, columns, vertical ? 1 : 0};
-    char text[2048] = {};
-    char raw[2048] = {};
-    int code = gerarPorPeriodo_(&byPeriod, &result, text, sizeof text, raw, sizeof raw, nullptr, nullptr);
-    message = text;
-    technical = raw;
-    return code;
+    return WithMessages(message, technical, [&](char* text, unsigned size, char* raw, unsigned rawSize) {
+        return gerarPorPeriodo_(&byPeriod, &result, text, size, raw, rawSize, nullptr, nullptr);
+    });
 }
 
 int ModuleLoader::WriteFigureDetail(const CTB003_PedidoPDF& request, const std::string& figure,
@@ -99,12 +106,9 @@ int ModuleLoader::WriteFigureDetail(const CTB003_PedidoPDF& request, const std::
         message = "This report module cannot explain a figure";
         return CTB003_ERRO;
     }
-    char text[2048] = {};
-    char raw[2048] = {};
-    int code = detalharFigura_(&request, figure.c_str(), text, sizeof text, raw, sizeof raw);
-    message = text;
-    technical = raw;
-    return code;
+    return WithMessages(message, technical, [&](char* text, unsigned size, char* raw, unsigned rawSize) {
+        return detalharFigura_(&request, figure.c_str(), text, size, raw, rawSize);
+    });
 }
 
 void ModuleLoader::LibExit() {

@@ -162,15 +162,12 @@ void IncomeStatementRun::LayOut(const std::optional<ii::RunParameters>& compared
         l.HideComparison();
     }
     if (!columnQueries_.empty()) {
-        std::vector<ii::IncomeStatementQueries*> columns;
         std::vector<QString> titles;
-        for (std::size_t c = 0; c < columnQueries_.size(); ++c) {
-            columns.push_back(columnQueries_[c].get());
-            titles.push_back(QString::fromStdString(subPeriods_[c].title));
-        }
+        for (const ii::SubPeriod& sub : subPeriods_)
+            titles.push_back(QString::fromStdString(sub.title));
         titles.push_back("Total");
         l.Qr_PorPeriodo.Close();
-        l.Qr_PorPeriodo.OpenWith(ii::PeriodRows(*queries_, columns));
+        l.Qr_PorPeriodo.OpenWith(PeriodBlockRows());
         l.ShowPeriodBlock(titles, request_.vertical);
     } else {
         l.HidePeriodBlock();
@@ -180,6 +177,13 @@ void IncomeStatementRun::LayOut(const std::optional<ii::RunParameters>& compared
                     header_.periodoComparado);
     else
         l.HideChart();
+}
+
+db::ResultSet IncomeStatementRun::PeriodBlockRows() {
+    std::vector<ii::IncomeStatementQueries*> columns;
+    for (const std::unique_ptr<ii::IncomeStatementQueries>& column : columnQueries_)
+        columns.push_back(column.get());
+    return ii::PeriodRows(*queries_, columns);
 }
 
 report::Report& IncomeStatementRun::Pages() {
@@ -197,15 +201,11 @@ int IncomeStatementRun::WriteWorkbook(const QString& path, const QDateTime& emit
     std::optional<PeriodSheet> period;
     if (!columnQueries_.empty()) {
         period.emplace();
-        std::vector<ii::IncomeStatementQueries*> columns;
-        for (std::size_t c = 0; c < columnQueries_.size(); ++c) {
-            columns.push_back(columnQueries_[c].get());
-            period->titles.push_back(
-                subPeriods_[c].title + " (" +
-                PeriodText(subPeriods_[c].period.first, subPeriods_[c].period.last).toStdString() + ")");
-        }
+        for (const ii::SubPeriod& sub : subPeriods_)
+            period->titles.push_back(sub.title + " (" +
+                                     PeriodText(sub.period.first, sub.period.last).toStdString() + ")");
         period->titles.push_back("Total");
-        period->rows = ii::PeriodRows(*queries_, columns);
+        period->rows = PeriodBlockRows();
         period->vertical = request_.vertical;
     }
     IncomeStatementWorkbook(*queries_, header_, emitted, comparedParameters_ ? compared_.get() : nullptr,

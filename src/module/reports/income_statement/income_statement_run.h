@@ -91,6 +91,8 @@ private:
     void BeforePrint();
     void CountCostObjectLines();
     void LayOut(const std::optional<ctb::income_statement::RunParameters>& compared);
+    // The rows of the block by month or quarter, from the columns' statements and the period's.
+    db::ResultSet PeriodBlockRows();
 
     std::unique_ptr<ctb::income_statement::IncomeStatementQueries> queries_;
     // The comparison period's statements, when a run compares.

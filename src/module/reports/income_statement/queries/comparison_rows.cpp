@@ -7,45 +7,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace ctb::income_statement {
-
-namespace {
-
-db::Value ValueOf(std::optional<double> v) {
-    return v ? db::Value(*v) : db::Value();
-}
-
-// A line of the expense list: its cost object (none sorts last) and account.
-using LineKey = std::tuple<bool, double, double>;
-struct Line {
-    std::string label;
-    std::optional<double> current, compared;
-};
-
-void AddLines(db::Query& expenses, std::map<LineKey, Line>& lines, bool current) {
-    if (!expenses.Active())
-        return;
-    for (expenses.First(); !expenses.Eof(); expenses.Next()) {
-        const db::Field object = expenses.FieldByName("CODIGO_OBJETO_CUSTO");
-        const LineKey key{object.IsNull(), object.IsNull() ? 0.0 : object.AsFloat(),
-                          expenses.FieldByName("CODIGO_EMPENHO").AsFloat()};
-        Line& line = lines[key];
-        line.label = expenses.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString() + " / " +
-                     expenses.FieldByName("CONTA_CONTABIL").AsString();
-        const db::Field saldo = expenses.FieldByName("SALDO");
-        (current ? line.current : line.compared) =
-            saldo.IsNull() ? std::nullopt : std::optional<double>(saldo.AsFloat());
-    }
-    expenses.First();
-}
-
-} // namespace
 
 // A figure as the report prints it: rounded to the cent, half away from zero, on its decimal digits.
 double AsPrinted(double value) {
@@ -91,11 +57,11 @@ db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQue
                                 revenueThen = SummaryFigureOf(compared, "RECEITA_LIQUIDA");
     auto add = [&](const char* section, const std::string& label, std::optional<double> now,
                    std::optional<double> then, db::Value field, db::Value account, db::Value object) {
-        rows.rows.push_back({db::Value(std::string(section)), db::Value(label), ValueOf(now), ValueOf(then),
-                             ValueOf(Variation(now, then)), ValueOf(VariationPercent(now, then)),
-                             std::move(field), std::move(account), std::move(object),
-                             ValueOf(ShareOfNetRevenue(now, revenueNow)),
-                             ValueOf(ShareOfNetRevenue(then, revenueThen))});
+        rows.rows.push_back({db::Value(std::string(section)), db::Value(label), ValueOrNull(now),
+                             ValueOrNull(then), ValueOrNull(Variation(now, then)),
+                             ValueOrNull(VariationPercent(now, then)), std::move(field), std::move(account),
+                             std::move(object), ValueOrNull(ShareOfNetRevenue(now, revenueNow)),
+                             ValueOrNull(ShareOfNetRevenue(then, revenueThen))});
     };
     const db::Value none;
     for (const Figure& figure : Figures())
@@ -103,12 +69,8 @@ db::ResultSet ComparisonRows(IncomeStatementQueries& current, IncomeStatementQue
             add("Resultados", figure.name, SummaryFigureOf(current, figure.field),
                 SummaryFigureOf(compared, figure.field), db::Value(std::string(figure.field)), none, none);
 
-    std::map<LineKey, Line> lines;
-    AddLines(current.Qr_DespesaContabil, lines, true);
-    AddLines(compared.Qr_DespesaContabil, lines, false);
-    for (const auto& [key, line] : lines)
-        add("Despesas", line.label, line.current, line.compared, none, db::Value(std::get<2>(key)),
-            std::get<0>(key) ? none : db::Value(std::get<1>(key)));
+    for (const ExpenseLineAcross& line : ExpenseLinesAcross({&current, &compared}))
+        add("Despesas", line.label, line.values[0], line.values[1], none, line.account, line.costObject);
     return rows;
 }
 

@@ -9,38 +9,38 @@
 
 namespace ctb::income_statement {
 
-namespace {
-
-db::Value ValueOf(std::optional<double> v) {
-    return v ? db::Value(*v) : db::Value();
+db::Value ValueOrNull(std::optional<double> value) {
+    return value ? db::Value(*value) : db::Value();
 }
 
-// A line of the expense list: its cost object (none sorts last) and account, as the comparison block
-// orders them.
-using LineKey = std::tuple<bool, double, double>;
-struct Line {
-    std::string label;
-    std::vector<std::optional<double>> values;
-};
-
-void AddLines(db::Query& expenses, std::map<LineKey, Line>& lines, std::size_t column, std::size_t count) {
-    if (!expenses.Active())
-        return;
-    for (expenses.First(); !expenses.Eof(); expenses.Next()) {
-        const db::Field object = expenses.FieldByName("CODIGO_OBJETO_CUSTO");
-        const LineKey key{object.IsNull(), object.IsNull() ? 0.0 : object.AsFloat(),
-                          expenses.FieldByName("CODIGO_EMPENHO").AsFloat()};
-        Line& line = lines[key];
-        line.values.resize(count);
-        line.label = expenses.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString() + " / " +
-                     expenses.FieldByName("CONTA_CONTABIL").AsString();
-        const db::Field saldo = expenses.FieldByName("SALDO");
-        line.values[column] = saldo.IsNull() ? std::nullopt : std::optional<double>(saldo.AsFloat());
+std::vector<ExpenseLineAcross> ExpenseLinesAcross(const std::vector<IncomeStatementQueries*>& periods) {
+    // Keyed as the list orders its lines: the cost object (none last), then the account.
+    using Key = std::tuple<bool, double, double>;
+    std::map<Key, ExpenseLineAcross> lines;
+    for (std::size_t period = 0; period < periods.size(); ++period) {
+        db::Query& expenses = periods[period]->Qr_DespesaContabil;
+        if (!expenses.Active())
+            continue;
+        for (expenses.First(); !expenses.Eof(); expenses.Next()) {
+            const db::Field object = expenses.FieldByName("CODIGO_OBJETO_CUSTO");
+            const double account = expenses.FieldByName("CODIGO_EMPENHO").AsFloat();
+            ExpenseLineAcross& line =
+                lines[Key{object.IsNull(), object.IsNull() ? 0.0 : object.AsFloat(), account}];
+            line.values.resize(periods.size());
+            line.label = expenses.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString() + " / " +
+                         expenses.FieldByName("CONTA_CONTABIL").AsString();
+            line.account = db::Value(account);
+            line.costObject = object.IsNull() ? db::Value() : db::Value(object.AsFloat());
+            const db::Field saldo = expenses.FieldByName("SALDO");
+            line.values[period] = saldo.IsNull() ? std::nullopt : std::optional<double>(saldo.AsFloat());
+        }
+        expenses.First();
     }
-    expenses.First();
+    std::vector<ExpenseLineAcross> ordered;
+    for (auto& [key, line] : lines)
+        ordered.push_back(std::move(line));
+    return ordered;
 }
-
-} // namespace
 
 std::optional<double> ShareOfNetRevenue(std::optional<double> figure, std::optional<double> netRevenue) {
     if (!figure || !netRevenue || *netRevenue == 0)
@@ -79,9 +79,9 @@ db::ResultSet PeriodRows(IncomeStatementQueries& total, const std::vector<Income
         std::vector<db::Value> row{db::Value(std::string(section)), db::Value(label), std::move(field),
                                    std::move(account), std::move(object)};
         for (const std::optional<double>& v : values)
-            row.push_back(ValueOf(v));
+            row.push_back(ValueOrNull(v));
         for (std::size_t c = 0; c < count; ++c)
-            row.push_back(share ? ValueOf(ShareOfNetRevenue(values[c], netRevenue[c])) : db::Value());
+            row.push_back(share ? ValueOrNull(ShareOfNetRevenue(values[c], netRevenue[c])) : db::Value());
         rows.rows.push_back(std::move(row));
     };
     const db::Value none;
@@ -94,12 +94,8 @@ db::ResultSet PeriodRows(IncomeStatementQueries& total, const std::vector<Income
         add("Resultados", figure.name, values, std::strcmp(figure.field, "PERC_SOBRE_FATURAMENTO") != 0,
             db::Value(std::string(figure.field)), none, none);
     }
-    std::map<LineKey, Line> lines;
-    for (std::size_t c = 0; c < count; ++c)
-        AddLines(all[c]->Qr_DespesaContabil, lines, c, count);
-    for (const auto& [key, line] : lines)
-        add("Despesas", line.label, line.values, true, none, db::Value(std::get<2>(key)),
-            std::get<0>(key) ? none : db::Value(std::get<1>(key)));
+    for (const ExpenseLineAcross& line : ExpenseLinesAcross(all))
+        add("Despesas", line.label, line.values, true, none, line.account, line.costObject);
     return rows;
 }
 

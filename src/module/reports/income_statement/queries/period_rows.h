@@ -9,6 +9,19 @@
 
 namespace ctb::income_statement {
 
+// A figure, or null for none.
+db::Value ValueOrNull(std::optional<double> value);
+
+// The expense lines of periods side by side, by cost object (none last) and account: each line's title
+// ("cost object / account"), its account and cost object (none: null), and each period's balance, none
+// where that period lacks the line.
+struct ExpenseLineAcross {
+    std::string label;
+    db::Value account, costObject;
+    std::vector<std::optional<double>> values;
+};
+std::vector<ExpenseLineAcross> ExpenseLinesAcross(const std::vector<IncomeStatementQueries*>& periods);
+
 // A figure's share of its column's net revenue, in percent: blank when either is blank or the revenue is
 // zero (vertical analysis, "AV %").
 std::optional<double> ShareOfNetRevenue(std::optional<double> figure, std::optional<double> netRevenue);

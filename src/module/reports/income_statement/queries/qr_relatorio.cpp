@@ -25,7 +25,7 @@ constexpr const char* kSqlHead = R"SQL(
 
 // The stocked items, one text for the list and for the detail of its stock columns (which also reads
 // the material and the warehouse).
-constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
+constexpr const char* kEstoqueItemSelect = R"SQL(with estoque_item as materialized (
   select f.codigo_familia,
          g.codigo_grupo,
          g.nome as nome_grupo,
@@ -45,7 +45,11 @@ constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
          estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado, to_date(:data_final))
            as peso_final,
          custo_medio(m.codigo_material, to_date(:data_final), al.codigo_empresa) as custo_final
-    from orbis_mat.almoxarifado al
+)SQL";
+
+// Which items are stocked: those of the sale warehouses 4 and 8 of the company, products not applied
+// directly; the list, its detail and the balances at a date read the same ones.
+constexpr const char* kEstoqueItemFrom = R"SQL(    from orbis_mat.almoxarifado al
     join orbis_mat.estoque es on es.codigo_almoxarifado = al.codigo_almoxarifado
     join orbis_mat.material m on m.codigo_material = es.codigo_material
     join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
@@ -62,8 +66,8 @@ constexpr const char* kEstoqueItem = R"SQL(with estoque_item as materialized (
 // The stocked items' balances at one date (:data_saldo), by family and group: the stock list's opening
 // stock at the day before the first date and its closing stock at the last date are each this statement,
 // so that columns by month or quarter read each date between them once (a month's closing stock is the
-// next month's opening stock). The items are those of the list (see kEstoqueItem).
-constexpr const char* kSaldosNaData = R"SQL(
+// next month's opening stock). The items are those of the list.
+constexpr const char* kSaldosNaDataHead = R"SQL(
 /* SALDOS: the stocked items at one date, materialised so that each routine runs once per row (see the
    stock list). */
 with estoque_item as materialized (
@@ -75,19 +79,9 @@ with estoque_item as materialized (
                    al.codigo_almoxarifado, m.codigo_material, to_date(:data_saldo)) sa) as quantidade,
          estoque_atual_almoxarifado(m.codigo_material, al.codigo_almoxarifado, to_date(:data_saldo)) as peso,
          custo_medio(m.codigo_material, to_date(:data_saldo), al.codigo_empresa) as custo
-    from orbis_mat.almoxarifado al
-    join orbis_mat.estoque es on es.codigo_almoxarifado = al.codigo_almoxarifado
-    join orbis_mat.material m on m.codigo_material = es.codigo_material
-    join orbis_mat.familia f on f.codigo_familia = m.codigo_familia
-    join orbis_mat.grupo g on g.codigo_grupo = m.codigo_grupo
-                          and g.codigo_familia = f.codigo_familia
-    left join orbis_ven.produto pr on pr.codigo_material = m.codigo_material
-   where al.codigo_almoxarifado in (4, 8)
-     and al.codigo_empresa = :codigo_empresa
-     and m.tipo_material = 'P'
-     and m.aplicacao_direta <> 1
-)
-select ei.codigo_familia,
+)SQL";
+
+constexpr const char* kSaldosNaDataTail = R"SQL(select ei.codigo_familia,
        ei.codigo_grupo,
        ei.nome_grupo,
        sum(ei.quantidade) as quantidade,
@@ -310,20 +304,20 @@ constexpr const char* kSqlTail = R"SQL(               ) movimentacao
  order by mov.codigo_familia nulls last, mov.codigo_grupo nulls last
 )SQL";
 
+std::string EstoqueItem() {
+    return std::string(kEstoqueItemSelect) + kEstoqueItemFrom;
+}
+
 } // namespace
 
 std::string QrRelatorioSql() {
-    return std::string(kSqlHead) + kEstoqueItem + kSqlBody + kEstoquesArm + kUnionAll + kComprasArmHead +
+    return std::string(kSqlHead) + EstoqueItem() + kSqlBody + kEstoquesArm + kUnionAll + kComprasArmHead +
            kComprasSource + kComprasArmTail + kUnionAll + kVendasArmHead + kVendasSource + kVendasArmTail +
            kSqlTail;
 }
 
-std::string QrRelatorioEstoquesSql() {
-    return std::string(kSqlHead) + kEstoqueItem + kEstoquesArm;
-}
-
 std::string QrSaldosEstoqueNaDataSql() {
-    return kSaldosNaData;
+    return std::string(kSaldosNaDataHead) + kEstoqueItemFrom + kSaldosNaDataTail;
 }
 
 std::string QrRelatorioComprasSql() {
@@ -335,7 +329,7 @@ std::string QrRelatorioVendasSql() {
 }
 
 std::string EstoqueItemSource() {
-    return kEstoqueItem;
+    return EstoqueItem();
 }
 
 std::string ComprasSource() {

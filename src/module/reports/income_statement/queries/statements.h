@@ -29,13 +29,12 @@ std::string QrRelatorioSql();
 std::string QrDespesaContabilSql();
 std::string QrLucroBrutoAtualizadoSql();
 std::string QrLucroLiquidoSql();
-// The stock list's three arms, each a statement of its own with the columns of the list's union (family,
-// group, group name and the twelve measures): stock, purchases and sales. The purchases may be read in
-// parts of the period, each part's rows those of its invoices, whose date (a day) lies in it.
-std::string QrRelatorioEstoquesSql();
 // The stocked items' quantity, weight and value at one date (:data_saldo) by family and group, as the
 // stock list's opening (the day before the first date) and closing stock (the last date) take them.
 std::string QrSaldosEstoqueNaDataSql();
+// The stock list's arms of purchases and sales, each a statement of its own with the columns of the
+// list's union (family, group, group name and the twelve measures). The purchases may be read in parts
+// of the period, each part's rows those of its invoices, whose date (a day) lies in it.
 std::string QrRelatorioComprasSql();
 std::string QrRelatorioVendasSql();
 // The gross-profit block's branches but the first (the carried totals), each a statement of its own with
