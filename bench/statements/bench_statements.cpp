@@ -25,7 +25,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 #include "erp/demo_generator.h"
 #include "erp/erp_database.h"
@@ -52,6 +55,32 @@ double Seconds(const std::function<void()>& f) {
     auto t = Clock::now();
     f();
     return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// The machine's busy processor time so far, in seconds of one core (every core's user, system and
+// interrupt time, from the kernel's counters): around a statement of a server on this machine, what the
+// server's session and its parallel workers spent on it, when nothing else runs.
+double MachineBusySeconds() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+    if (!(stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq) || cpu != "cpu")
+        return 0;
+    return static_cast<double>(user + nice + system + irq + softirq) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The wall time of f, and the machine's busy time during it.
+struct Cost {
+    double wall = 0, busy = 0;
+};
+
+Cost Measure(const std::function<void()>& f) {
+    const double busy = MachineBusySeconds();
+    Cost cost;
+    cost.wall = Seconds(f);
+    cost.busy = MachineBusySeconds() - busy;
+    return cost;
 }
 
 // The totals a statement takes from an earlier one are set to 1: they change no plan.
@@ -343,8 +372,8 @@ int main(int argc, char** argv) {
         is::ConcurrentReading plan("Data_Base", is::ConcurrentReading::PartsOfLongOnes(connections));
         plan.AddPeriod(p);
         const std::vector<db::StatementText> statements = plan.Statements();
-        std::vector<std::vector<double>> alone(statements.size());
-        std::vector<double> t[5], compared, monthly;
+        std::vector<std::vector<double>> alone(statements.size()), aloneBusy(statements.size());
+        std::vector<double> t[5], compared, monthly, busyWhole, busyCompared, busyMonthly;
         // The same period in twelve monthly columns beside its total, read in the same snapshot.
         std::vector<std::unique_ptr<is::IncomeStatementQueries>> monthQueries;
         std::vector<is::ComparedRun> months;
@@ -367,25 +396,30 @@ int main(int argc, char** argv) {
             double b = Seconds([&] { queries.OpenDespesaContabil(p); });
             double c = Seconds([&] { queries.OpenLucroBrutoAtualizado(p); });
             double d = Seconds([&] { queries.OpenLucroLiquido(); });
-            double whole = Seconds([&] { queries.Run(p); });
-            double both = Seconds([&] { queries.Run(p, nullptr, &lastYear); });
+            const Cost whole = Measure([&] { queries.Run(p); });
+            const Cost both = Measure([&] { queries.Run(p, nullptr, &lastYear); });
             memoryAlone = AnonymousMemoryKb();
-            double byMonth = Seconds([&] { queries.Run(p, nullptr, nullptr, &months); });
+            const Cost byMonth = Measure([&] { queries.Run(p, nullptr, nullptr, &months); });
             memoryMonthly = AnonymousMemoryKb();
-            std::vector<double> each;
+            std::vector<Cost> each;
             for (const db::StatementText& s : statements)
-                each.push_back(Seconds([&] { connection.Execute(s.text, s.values); }));
+                each.push_back(Measure([&] { connection.Execute(s.text, s.values); }));
             if (r == 0)
                 continue;
-            for (std::size_t i = 0; i < each.size(); ++i)
-                alone[i].push_back(each[i]);
-            compared.push_back(both);
-            monthly.push_back(byMonth);
+            for (std::size_t i = 0; i < each.size(); ++i) {
+                alone[i].push_back(each[i].wall);
+                aloneBusy[i].push_back(each[i].busy);
+            }
+            compared.push_back(both.wall);
+            monthly.push_back(byMonth.wall);
+            busyWhole.push_back(whole.busy);
+            busyCompared.push_back(both.busy);
+            busyMonthly.push_back(byMonth.busy);
             t[0].push_back(a);
             t[1].push_back(b);
             t[2].push_back(c);
             t[3].push_back(d);
-            t[4].push_back(whole);
+            t[4].push_back(whole.wall);
         }
         std::printf("engine %s %s, company %s, year %d, %d runs (medians)\n", engine, statistics.c_str(),
                     plain_number::Positional(company).c_str(), year, runs);
@@ -396,19 +430,26 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 4; ++i)
             std::printf("  %-26s %8s s   %6lld rows\n", names[i], Fixed(Median(t[i]), 3).c_str(),
                         static_cast<long long>(qs[i]->RecordCount()));
-        std::printf("  the report's statements alone, as it reads them at once on up to %zu connections:\n",
+        // The processor time is the whole machine's: the server's sessions and their parallel workers, and
+        // this process.
+        std::printf("  the report's statements alone, as it reads them at once on up to %zu connections\n"
+                    "  (wall time; the machine's processor time):\n",
                     connections);
         const std::vector<std::string> statementNames = plan.StatementNames();
         for (std::size_t i = 0; i < statements.size(); ++i)
-            std::printf("    %-52s %8s s\n", statementNames[i].c_str(), Fixed(Median(alone[i]), 3).c_str());
+            std::printf("    %-52s %8s s   %6s s\n", statementNames[i].c_str(),
+                        Fixed(Median(alone[i]), 3).c_str(), Fixed(Median(aloneBusy[i]), 2).c_str());
         std::vector<double> inOrder;
         for (std::size_t r = 0; r < t[0].size(); ++r)
             inOrder.push_back(t[0][r] + t[1][r] + t[2][r] + t[3][r]);
         std::printf("  %-26s %8s s\n", "chain, one after the other", Fixed(Median(inOrder), 3).c_str());
-        std::printf("  %-26s %8s s\n", "whole chain", Fixed(Median(t[4]), 3).c_str());
-        for (const auto& [label, times] : {std::pair("chain compared with a year", &compared),
-                                           std::pair("chain in monthly columns", &monthly)})
-            std::printf("  %-26s %8s s   (%s times the chain)\n", label, Fixed(Median(*times), 3).c_str(),
+        std::printf("  %-26s %8s s   processor %s s\n", "whole chain", Fixed(Median(t[4]), 3).c_str(),
+                    Fixed(Median(busyWhole), 2).c_str());
+        for (const auto& [label, times, busy] :
+             {std::tuple("chain compared with a year", &compared, &busyCompared),
+              std::tuple("chain in monthly columns", &monthly, &busyMonthly)})
+            std::printf("  %-26s %8s s   processor %s s   (%s times the chain)\n", label,
+                        Fixed(Median(*times), 3).c_str(), Fixed(Median(*busy), 2).c_str(),
                         Fixed(Median(*times) / Median(t[4]), 2).c_str());
         std::printf(
             "  memory of the process      %8ld kB after a compared run, %ld kB after the monthly one\n",

@@ -249,6 +249,9 @@ void LoadIncomeStatementFixture(db::Connection& c) {
     Put(c, "orbis_fin.recebimento_fatura", rfcols, V{1, 1, 2, D(2024, 3, 22), 15.0});
     Put(c, "orbis_fin.recebimento_fatura", rfcols, V{2, 1, 1, D(2024, 3, 22), 99.0});
     Put(c, "orbis_fin.recebimento_fatura", rfcols, V{3, 4, 2, D(2024, 3, 22), 70.0});
+    // Company 2's title written off, received and received through a credit in the period: none of it is
+    // company 1's.
+    Put(c, "orbis_fin.recebimento_fatura", rfcols, V{4, 6, 2, D(2024, 3, 22), 33.0});
     const char* itcols =
         "id_instrucao_titulo, sequencial_titulo_receber, codigo_instrucao, data, complemento";
     Put(c, "orbis_fin.instrucao_titulo", itcols, V{1, 1, 40, D(2024, 3, 23), "7.5"});
@@ -262,12 +265,16 @@ void LoadIncomeStatementFixture(db::Connection& c) {
     Put(c, "orbis_fin.recebimento_titulo", rcols, V{1, 1, 11, 1, D(2024, 3, 15), 280.0, 2.0, 1.0, 0.5, 0.0});
     Put(c, "orbis_fin.recebimento_titulo", rcols, V{2, 2, 11, 1, D(2024, 3, 15), 200.0, 1.0, null, 1.0, 1.0});
     Put(c, "orbis_fin.recebimento_titulo", rcols, V{3, 3, 12, 1, D(2024, 3, 16), 50.0, 1.0, 0.0, 3.0, 0.0});
+    Put(c, "orbis_fin.recebimento_titulo", rcols, V{4, 6, 11, 1, D(2024, 3, 15), 60.0, 4.0, 0.0, 2.0, 0.0});
+    Put(c, "orbis_fin.recebimento_titulo", rcols, V{5, 6, 12, 1, D(2024, 3, 16), 30.0, 0.0, 0.0, 7.0, 0.0});
     const char* cicols = "id_credito_indefinido, sequencial_movimento_bancario, tipo, data, valor";
     Put(c, "orbis_fin.credito_indefinido", cicols, V{1, 12, "I", D(2024, 3, 16), 50.0});
     Put(c, "orbis_fin.credito_indefinido", cicols, V{2, 14, "A", D(2024, 3, 18), 100.0});
     Put(c, "orbis_fin.credito_indefinido", cicols, V{3, 15, "O", D(2024, 3, 18), 1.0});
     Put(c, "orbis_fin.credito_identificado",
         "id_credito_identificado, id_credito_indefinido, id_recebimento_titulo, valor", V{1, 1, 3, 50.0});
+    Put(c, "orbis_fin.credito_identificado",
+        "id_credito_identificado, id_credito_indefinido, id_recebimento_titulo, valor", V{2, 1, 5, 30.0});
     c.ExecuteScript("commit");
 }
 

@@ -216,7 +216,8 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t par
     for (const detail::GrossProfitBranch& branch : detail::QrLucroBrutoAtualizadoBranches()) {
         const std::string name = "Qr_LucroBrutoAtualizado: " + branch.name;
         if (!branch.inParts) {
-            period.lucroBruto.push_back(Add(branch.sql, p, blockRank, Start::Late, name + of));
+            period.lucroBruto.push_back(
+                Add(branch.sql, p, blockRank, branch.isLong ? Start::First : Start::Late, name + of));
             continue;
         }
         if (partsElsewhere)
@@ -232,10 +233,10 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t par
     return periods_.size() - 1;
 }
 
-// The long statements that cannot be read in parts (the expense list, the stock and sales arms) start
-// first, then the parts and the other long ones, the short ones last, each period's before the next
-// period's of the same kind: the run lasts as long as its latest statement, and with two periods a long
-// one started after the parts ended last. Without a sibling the statements run one at a time in the
+// The long statements that are read whole (the expense list, the stock and sales arms, the supplier
+// payments) start first, then the parts and the other long ones, the short ones last, each period's before
+// the next period's of the same kind: the run lasts as long as its latest statement, and with two periods a
+// long one started after the parts ended last. Without a sibling the statements run one at a time in the
 // order they are waited for, whatever this order.
 void ConcurrentReading::Order() const {
     if (positions_.size() == entries_.size())

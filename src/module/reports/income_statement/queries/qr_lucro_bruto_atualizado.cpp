@@ -27,8 +27,11 @@ namespace ctb::income_statement::detail {
 // which have no index by title, scans the period's write-offs once per title. PostgreSQL plans a cross
 // join with a where condition like any inner join, and without statistics it takes a company and an
 // origin of the titles to leave a few dozen of a million and starts from them too: there the company
-// is written as "t.codigo_empresa + 0", off the titles' indexes, so that the titles are reached by key
-// from the rows that lead.
+// is tested as "(t.codigo_empresa = :codigo_empresa) is true", which no index serves, so that the titles
+// are reached by key from the rows that lead. The test is the equality's, so with statistics the
+// server engine still counts the company's titles right (as "t.codigo_empresa + 0 = ..." it took them
+// for one in two hundred, and for a long part of the period hashed every title of every company rather
+// than the part's receipts); without, it is one in two hundred either way.
 //
 // Small code tables that a branch only requires to exist (collection and title species, write-off
 // types, bank movement species and histories) are tested with exists() on their primary key rather
@@ -143,7 +146,7 @@ constexpr const char* kBaixaCancelamento = R"SQL(          from orbis_fin.recebi
           left join orbis_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
          where t.sequencial_titulo_receber = r.sequencial_titulo_receber
            and (ns.situacao = 'I' or ns.situacao is null)
-           and t.codigo_empresa + 0 = :codigo_empresa
+           and (t.codigo_empresa = :codigo_empresa) is true
            and t.origem in ('F', 'O', 'D')
            and exists (select 1 from orbis_fin.tipo_baixa tb
                         where tb.codigo_tipo_baixa = r.codigo_tipo_baixa and tb.tipo <> 'V')
@@ -211,7 +214,7 @@ constexpr const char* kLiquidacoesReceber = R"SQL(          from orbis_fin.receb
           join orbis_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
          where t.sequencial_titulo_receber = r.sequencial_titulo_receber
            and (ns.situacao = 'I' or ns.situacao is null)
-           and t.codigo_empresa + 0 = :codigo_empresa
+           and (t.codigo_empresa = :codigo_empresa) is true
            and t.origem in ('F', 'O', 'D', 'T')
            and r.data between :data_inicial and :data_final
            and exists (select 1 from orbis_fin.especie_cobranca es
@@ -288,7 +291,7 @@ constexpr const char* kLiquidacoesAdiantamentos = R"SQL(          from orbis_fin
          where r.id_recebimento_titulo = cid.id_recebimento_titulo
            and t.sequencial_titulo_receber = r.sequencial_titulo_receber
            and (ns.situacao = 'I' or ns.situacao is null)
-           and t.codigo_empresa + 0 = :codigo_empresa
+           and (t.codigo_empresa = :codigo_empresa) is true
            and t.origem in ('F', 'O', 'D')
            /* "+ 0" keeps the period off the receipts' index: the few credits lead, not the
               period's receipts of every company */
@@ -377,8 +380,10 @@ struct Branch {
     const char* name;
     const char* select;
     std::string source;
-    // Whether the branch may be read in parts of the period (see GrossProfitBranch).
+    // Whether the branch may be read in parts of the period, and whether it is a long one (see
+    // GrossProfitBranch).
     bool inParts = false;
+    bool isLong = false;
 };
 std::vector<Branch> Branches() {
     return {{"devolucao de vendas", kDevolucaoVendasSelect, kDevolucaoVendas},
@@ -390,7 +395,8 @@ std::vector<Branch> Branches() {
              std::string(kAbatimentos) + kAbatimentoAcordoInstrucao},
             {"liquidacoes a receber", kLiquidacoesReceberSelect, kLiquidacoesReceber, true},
             {"receitas diversas", kReceitasDiversasSelect, kReceitasDiversas},
-            {"liquidacoes de fornecedores", kLiquidacoesFornecedoresSelect, kLiquidacoesFornecedores},
+            {"liquidacoes de fornecedores", kLiquidacoesFornecedoresSelect, kLiquidacoesFornecedores, false,
+             true},
             {"liquidacoes por creditos", kLiquidacoesAdiantamentosSelect, kLiquidacoesAdiantamentos},
             {"baixa cancelamento a pagar", kBaixaCancelamentoPagarSelect, kBaixaCancelamentoPagar},
             {"abatimentos de fornecedores", kAbatimentosFornecedoresSelect, kAbatimentosFornecedores},
@@ -414,7 +420,7 @@ std::vector<GrossProfitBranch> QrLucroBrutoAtualizadoBranches() {
         branches.push_back(
             {branch.name,
              (branch.select == kAjustesCcSelect ? kAjustesCcTotalSelect : branch.select) + branch.source,
-             branch.inParts});
+             branch.inParts, branch.isLong});
     return branches;
 }
 
