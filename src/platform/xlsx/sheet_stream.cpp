@@ -1,17 +1,15 @@
 #include "sheet_stream.h"
 
-#include <cerrno>
-#include <cmath>
-#include <filesystem>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
-#include "library_messages.h"
-#include "platform/files/replacement_file.h"
-#include "writer_support.h"
+#include "sheet_writer.h"
 
 namespace xlsx {
-
-using detail::Failure;
 
 namespace {
 
@@ -22,6 +20,11 @@ std::string Grouped(std::int64_t n) {
         digits.insert(static_cast<std::size_t>(at), ".");
     return (n < 0 ? "-" : "") + digits;
 }
+
+// Cells handed over at a time, and batches waiting at most: enough to keep the writer busy while the
+// caller reads, little enough that a result of any size is never held.
+constexpr std::size_t kBatchCells = 8192;
+constexpr std::size_t kBatchesWaiting = 8;
 
 } // namespace
 
@@ -34,95 +37,193 @@ std::string SheetStream::RowsBeyondASheet(std::int64_t rows) {
            "exemplo) e exporte de novo.";
 }
 
+// A cell, a column's width, or a number format's code given its number (the first time a cell asks
+// for it, so that later cells carry the number alone).
+struct SheetStream::Cell {
+    enum class Kind : unsigned char { Number, DateTime, Text, Width, Format } kind;
+    int row = 0;
+    int column = 0;
+    double value = 0;
+    int format = -1;
+    std::string text;
+};
+
+// What the caller's thread and the writer's share. `failure` is the writer's, once it failed; `done`
+// when the writer is gone (saved, failed or abandoned).
+struct SheetStream::Exchange {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<Cell>> batches;
+    bool started = false, last = false, abandoned = false, done = false;
+    std::exception_ptr failure;
+};
+
 SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
                          const std::vector<std::string>& emptySheets)
-    : path_(path) {
-    if (path.empty())
-        throw std::runtime_error(Failure(path, "o caminho está vazio"));
-    std::error_code status;
-    if (std::filesystem::exists(path, status) && !std::filesystem::is_regular_file(path, status))
-        throw std::runtime_error(Failure(path, files::kNotAFile));
-    file_ = std::make_unique<files::ReplacementFile>(
-        path, [path](const std::string& reason) { return Failure(path, reason); });
-    // The writer prints each row's numbers as the row is written, so the C format holds for the object's
-    // whole life.
-    cNumbers_ = std::make_unique<detail::CNumbersOnThisThread>();
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    book_ = workbook_new_opt(file_->OpenName().c_str(), &options);
-    if (!book_)
-        file_->Fail("a planilha não pôde ser criada", errno);
-    numberFormats_ = std::make_unique<detail::NumberFormats>(book_);
-    date_ = workbook_add_format(book_);
-    format_set_num_format(date_, "dd/mm/yyyy");
-    dateTime_ = workbook_add_format(book_);
-    format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
-    sheet_ = workbook_add_worksheet(book_, sheetName.c_str());
-    if (!sheet_) {
-        workbook_close(book_);
-        book_ = nullptr;
-        throw std::runtime_error(Failure(path, "nome de planilha inválido: \"" + sheetName + "\""));
-    }
-    for (const std::string& name : emptySheets)
-        if (!workbook_add_worksheet(book_, name.c_str())) {
-            workbook_close(book_);
-            book_ = nullptr;
-            throw std::runtime_error(Failure(path, "nome de planilha inválido: \"" + name + "\""));
+    : path_(path), exchange_(std::make_unique<Exchange>()) {
+    Exchange& x = *exchange_;
+    writer_ = std::thread([&x, path, sheetName, emptySheets] {
+        std::unique_ptr<detail::SheetWriter> writer;
+        std::vector<std::string> formats;
+        try {
+            writer = std::make_unique<detail::SheetWriter>(path, sheetName, emptySheets);
+        } catch (...) {
+            std::lock_guard lock(x.mutex);
+            x.failure = std::current_exception();
         }
+        {
+            std::lock_guard lock(x.mutex);
+            x.started = true;
+        }
+        x.changed.notify_all();
+        while (writer) {
+            std::vector<Cell> batch;
+            bool last = false;
+            {
+                std::unique_lock lock(x.mutex);
+                x.changed.wait(lock, [&] { return !x.batches.empty() || x.last || x.abandoned; });
+                if (x.abandoned)
+                    break;
+                if (!x.batches.empty()) {
+                    batch = std::move(x.batches.front());
+                    x.batches.pop_front();
+                } else {
+                    last = true;
+                }
+            }
+            x.changed.notify_all();
+            try {
+                for (const Cell& cell : batch)
+                    switch (cell.kind) {
+                    case Cell::Kind::Number:
+                        writer->WriteNumber(cell.row, cell.column, cell.value,
+                                            cell.format < 0 ? std::string() : formats.at(cell.format));
+                        break;
+                    case Cell::Kind::DateTime:
+                        writer->WriteDateTime(cell.row, cell.column, cell.value);
+                        break;
+                    case Cell::Kind::Text:
+                        writer->WriteText(cell.row, cell.column, cell.text);
+                        break;
+                    case Cell::Kind::Width:
+                        writer->SetColumnWidth(cell.column, cell.value);
+                        break;
+                    case Cell::Kind::Format:
+                        formats.push_back(cell.text);
+                        break;
+                    }
+                if (last) {
+                    writer->Save();
+                    break;
+                }
+            } catch (...) {
+                std::lock_guard lock(x.mutex);
+                x.failure = std::current_exception();
+                break;
+            }
+        }
+        // An unsaved writer leaves the target alone as it goes.
+        writer.reset();
+        {
+            std::lock_guard lock(x.mutex);
+            x.done = true;
+            x.batches.clear();
+        }
+        x.changed.notify_all();
+    });
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(x.mutex);
+        x.changed.wait(lock, [&] { return x.started; });
+        failure = x.failure;
+    }
+    if (failure) {
+        writer_.join();
+        std::rethrow_exception(failure);
+    }
+    batch_.reserve(kBatchCells);
 }
 
+// Without Save the writer stops where it is and goes, leaving the target as it was.
 SheetStream::~SheetStream() {
-    // Unsaved: what the writer made goes with the unnamed file, and the target is left alone.
-    if (book_)
-        workbook_close(book_);
+    if (!writer_.joinable())
+        return;
+    {
+        std::lock_guard lock(exchange_->mutex);
+        exchange_->abandoned = true;
+    }
+    exchange_->changed.notify_all();
+    writer_.join();
 }
 
-void SheetStream::Check(int error) {
-    if (error != LXW_NO_ERROR)
-        throw std::runtime_error(Failure(path_, lxw_strerror(static_cast<lxw_error>(error))));
+void SheetStream::Add(Cell cell) {
+    if (saved_)
+        throw std::runtime_error(detail::Failure(path_, "a planilha já foi gravada"));
+    batch_.push_back(std::move(cell));
+    if (batch_.size() >= kBatchCells)
+        Hand(false);
+}
+
+// Waits while the writer has enough to do; a writer that failed stops the caller with its reason.
+void SheetStream::Hand(bool last) {
+    Exchange& x = *exchange_;
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(x.mutex);
+        x.changed.wait(lock, [&] { return x.done || x.batches.size() < kBatchesWaiting; });
+        failure = x.failure;
+        if (!x.done) {
+            if (!batch_.empty())
+                x.batches.push_back(std::move(batch_));
+            x.last = last;
+        }
+    }
+    x.changed.notify_all();
+    batch_ = {};
+    batch_.reserve(kBatchCells);
+    if (failure) {
+        saved_ = true;
+        writer_.join();
+        std::rethrow_exception(failure);
+    }
 }
 
 void SheetStream::WriteNumber(int row, int column, double value, const std::string& numberFormat) {
-    Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
-                                 numberFormats_->For(numberFormat)));
+    int format = -1;
+    if (!numberFormat.empty()) {
+        const auto [at, added] = formatIds_.try_emplace(numberFormat, static_cast<int>(formatIds_.size()));
+        if (added)
+            Add({Cell::Kind::Format, 0, 0, 0, -1, numberFormat});
+        format = at->second;
+    }
+    Add({Cell::Kind::Number, row, column, value, format, {}});
 }
 
 void SheetStream::WriteDateTime(int row, int column, double days) {
-    Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), days,
-                                 days == std::floor(days) ? date_ : dateTime_));
+    Add({Cell::Kind::DateTime, row, column, days, -1, {}});
 }
 
 void SheetStream::WriteText(int row, int column, const std::string& text) {
-    const auto r = static_cast<lxw_row_t>(row);
-    const auto c = static_cast<lxw_col_t>(column);
-    Check(text.empty() ? worksheet_write_blank(sheet_, r, c, nullptr)
-                       : worksheet_write_string(sheet_, r, c, text.c_str(), nullptr));
+    Add({Cell::Kind::Text, row, column, 0, -1, text});
 }
 
 void SheetStream::SetColumnWidth(int column, double width) {
-    widths_[column] = width;
+    Add({Cell::Kind::Width, 0, column, width, -1, {}});
 }
 
 void SheetStream::Save() {
-    if (!book_)
-        throw std::runtime_error(Failure(path_, "a planilha já foi gravada"));
-    for (const auto& [column, width] : widths_)
-        worksheet_set_column(sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
-                             nullptr);
-    errno = 0;
-    lxw_workbook* book = book_;
-    book_ = nullptr;
-    const lxw_error closed = [book] {
-        const detail::LibraryMessagesSilenced quiet;
-        return workbook_close(book);
-    }();
-    const int error = errno;
-    if (closed != LXW_NO_ERROR) {
-        if (detail::FailedToWrite(closed) && files::DiskIsFull(file_->Folder(), error))
-            file_->Fail(lxw_strerror(closed), ENOSPC);
-        throw std::runtime_error(Failure(path_, lxw_strerror(closed)));
+    if (saved_)
+        throw std::runtime_error(detail::Failure(path_, "a planilha já foi gravada"));
+    Hand(true);
+    saved_ = true;
+    writer_.join();
+    std::exception_ptr failure;
+    {
+        std::lock_guard lock(exchange_->mutex);
+        failure = exchange_->failure;
     }
-    file_->Commit();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace xlsx

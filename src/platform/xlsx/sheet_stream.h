@@ -4,28 +4,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
-
-namespace files {
-class ReplacementFile;
-}
-
 namespace xlsx {
-
-namespace detail {
-class CNumbersOnThisThread;
-class NumberFormats;
-} // namespace detail
 
 // A workbook of one worksheet written row by row as the rows come, never held whole (the writer's
 // constant-memory mode): for exports of results of any size. Rows go in order, each row's cells from left
 // to right; a cell behind the last one written is refused. The workbook replaces `path` only when Save
 // completes, as Workbook::Save does; until then, and when the object goes without Save, an earlier file
 // stays as it was.
+//
+// The writer runs on a thread of its own, fed the cells in batches, so that printing them into the sheet
+// goes on while the caller reads the next rows: a failure of the writer comes out of a later call (the
+// next write once it is known, or Save) with the writer's own reason.
 class SheetStream {
 public:
     // Rows a worksheet holds, the title rows included.
@@ -54,17 +46,18 @@ public:
     void Save();
 
 private:
-    void Check(int error);
+    struct Cell;
+    struct Exchange;
+
+    void Add(Cell cell);
+    void Hand(bool last);
 
     const std::string path_;
-    std::unique_ptr<files::ReplacementFile> file_;
-    std::unique_ptr<detail::CNumbersOnThisThread> cNumbers_;
-    lxw_workbook* book_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
-    lxw_format* date_ = nullptr;
-    lxw_format* dateTime_ = nullptr;
-    std::unique_ptr<detail::NumberFormats> numberFormats_;
-    std::map<int, double> widths_;
+    std::unique_ptr<Exchange> exchange_;
+    std::vector<Cell> batch_;
+    std::map<std::string, int> formatIds_;
+    std::thread writer_;
+    bool saved_ = false;
 };
 
 } // namespace xlsx

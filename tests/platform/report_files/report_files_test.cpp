@@ -26,6 +26,7 @@
 #include "platform/report/pdf_device.h"
 #include "platform/report/printer_device.h"
 #include "platform/report/report.h"
+#include "platform/xlsx/sheet_stream.h"
 #include "platform/xlsx/workbook.h"
 #include "workbook_reader.h"
 
@@ -56,9 +57,22 @@ struct Writer {
     std::function<void(const QString&)> write;
 };
 
+// The rows of the fixture's workbook streamed, with a column of numbers that makes the file larger than
+// the small disk below: the writer works on a thread of its own.
+void StreamRows(const QString& path) {
+    xlsx::SheetStream sheet(path.toStdString(), "Sheet1");
+    for (int r = 0; r < 20000; ++r) {
+        if (r < 3000)
+            sheet.WriteText(r, 0, "linha " + std::to_string(r) + " com texto bastante longo");
+        sheet.WriteNumber(r, 1, r * 1.2345678901, "#,##0.00");
+    }
+    sheet.Save();
+}
+
 std::vector<Writer> Writers(report::Report& report, xlsx::Workbook& book) {
     return {{"PDF", [&report](const QString& path) { report::WritePdfFile(report, path); }},
             {"workbook", [&book](const QString& path) { book.Save(path.toStdString()); }},
+            {"streamed workbook", StreamRows},
             {"printed to a file", [&report](const QString& path) {
                  // As a user who picks printing to a file in the print dialog and types the name.
                  report.Settings().allowPrintToFile = true;
@@ -98,7 +112,7 @@ void WriteFile(const QString& path, const QByteArray& contents) {
 }
 
 bool IsWorkbook(const Writer& w) {
-    return std::string(w.name) == "workbook";
+    return std::string(w.name).ends_with("workbook");
 }
 
 // The reader knows a workbook by its name.
