@@ -402,8 +402,17 @@ int main(int argc, char** argv) {
             const Cost byMonth = Measure([&] { queries.Run(p, nullptr, nullptr, &months); });
             memoryMonthly = AnonymousMemoryKb();
             std::vector<Cost> each;
+            // As the report reads each: a serial one inside a transaction, the only place its setting holds.
             for (const db::StatementText& s : statements)
-                each.push_back(Measure([&] { connection.Execute(s.text, s.values); }));
+                each.push_back(Measure([&] {
+                    if (!s.serial) {
+                        connection.Execute(s.text, s.values);
+                        return;
+                    }
+                    connection.ExecuteScript("begin");
+                    connection.ExecuteWithoutParallelWorkers(s.text, s.values);
+                    connection.ExecuteScript("rollback");
+                }));
             if (r == 0)
                 continue;
             for (std::size_t i = 0; i < each.size(); ++i) {

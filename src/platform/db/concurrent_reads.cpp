@@ -72,7 +72,11 @@ bool ConcurrentReads::Run(std::size_t i, Connection& connection) {
     }
     Outcome outcome;
     try {
-        outcome.rows = connection.Execute(statements_[i].text, statements_[i].values);
+        // Alone, the connection has the cores to itself: its statements keep their parallel workers.
+        const StatementText& s = statements_[i];
+        outcome.rows = s.serial && !siblings_.empty()
+                           ? connection.ExecuteWithoutParallelWorkers(s.text, s.values)
+                           : connection.Execute(s.text, s.values);
     } catch (...) {
         outcome.error = std::current_exception();
     }

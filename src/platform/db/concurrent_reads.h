@@ -19,11 +19,13 @@ namespace db {
 
 // A statement as a worker runs it: its text and its parameter values (see Query::ParamValues), and its
 // rank: the place of its result in the order the caller takes the results (statements whose results are
-// taken together share a rank).
+// taken together share a rank). A `serial` one is read without the engine's parallel workers when other
+// connections read beside it (see Connection::ExecuteWithoutParallelWorkers).
 struct StatementText {
     std::string text;
     std::vector<Value> values;
     std::size_t rank = 0;
+    bool serial = false;
 };
 
 // Statements that need nothing from one another, read at the same time in one committed state: on a

@@ -63,6 +63,13 @@ public:
     }
     SqlDialect Dialect() const { return SqlDialectOf(engine()); }
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
+    // The same, without the engine's parallel workers: for one of many statements read at once, which
+    // keep every core busy between them. The server engine's setting changes for this statement alone,
+    // inside the open transaction; the embedded engine reads every statement on one thread anyway.
+    virtual ResultSet ExecuteWithoutParallelWorkers(const std::string& sql,
+                                                    const std::vector<Value>& params) {
+        return Execute(sql, params);
+    }
     // Opens `sql` for reading forward as rows are asked for (see RowCursor). Inside an open transaction
     // the rows are those the transaction sees, its own changes included; outside one, the statement
     // reads as it would have run there and then. Either way the connection stays free for other

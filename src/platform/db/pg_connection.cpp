@@ -446,6 +446,21 @@ public:
 
     bool InTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
+    // Set for the transaction (outside one the setting would not outlast its own statement), and put
+    // back as it was. A statement that fails leaves the transaction to be rolled back, and the setting
+    // with it.
+    ResultSet ExecuteWithoutParallelWorkers(const std::string& sql,
+                                            const std::vector<Value>& params) override {
+        if (!InTransaction())
+            return Execute(sql, params);
+        const Value previous =
+            Execute("select current_setting('max_parallel_workers_per_gather')", {}).rows.at(0).at(0);
+        Execute("select set_config('max_parallel_workers_per_gather', '0', true)", {});
+        ResultSet rows = Execute(sql, params);
+        Execute("select set_config('max_parallel_workers_per_gather', :previous, true)", {previous});
+        return rows;
+    }
+
     // Logs in again with the same settings and takes on the role this session has set (the login is a
     // member of it, or this session could not have set it).
     std::unique_ptr<Connection> OpenSibling() const override { return OpenWithThisRole(settings_); }

@@ -375,6 +375,28 @@ TEST_F(DbLayer, AFetchAheadCancelledBeforeItsStatementStartsStops) {
     holder->ExecuteScript("rollback");
 }
 
+// A statement read without parallel workers sees none, and the transaction's setting is back right after
+// it; outside a transaction, and on the embedded engine, the statement just runs.
+TEST_F(DbLayer, AStatementWithoutParallelWorkersLeavesTheSettingAsItWas) {
+    std::unique_ptr<db::Connection> c = db::OpenConnection(erpDb->admin());
+    if (c->engine() != db::Engine::PostgreSQL) {
+        EXPECT_EQ(c->ExecuteWithoutParallelWorkers("select 1 + 1", {}).rows.at(0).at(0).AsInteger(), 2);
+        return;
+    }
+    const std::string workers = "select current_setting('max_parallel_workers_per_gather')";
+    auto setting = [&](db::ResultSet rows) { return rows.rows.at(0).at(0).AsString(); };
+    c->ExecuteScript("begin; set local max_parallel_workers_per_gather = 3");
+    EXPECT_EQ(setting(c->ExecuteWithoutParallelWorkers(workers, {})), "0");
+    EXPECT_EQ(setting(c->Execute(workers, {})), "3");
+    c->ExecuteScript("rollback");
+    const std::string session = setting(c->Execute(workers, {}));
+    EXPECT_EQ(setting(c->ExecuteWithoutParallelWorkers(workers, {})), session) << "outside a transaction";
+    c->ExecuteScript("begin");
+    EXPECT_THROW(c->ExecuteWithoutParallelWorkers("select 1 / 0", {}), db::Error);
+    c->ExecuteScript("rollback");
+    EXPECT_EQ(setting(c->Execute(workers, {})), session) << "after a statement that failed";
+}
+
 TEST_F(DbLayer, WrongPasswordMessageShowsNeitherUserNorPassword) {
     if (ctbtest::EngineUnderTest() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "SQLite has no logins";

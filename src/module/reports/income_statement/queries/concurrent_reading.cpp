@@ -182,9 +182,15 @@ std::vector<RunParameters> ConcurrentReading::PartsOf(const RunParameters& p, st
     return result;
 }
 
+// The parts are read without the server engine's parallel workers when the reading cuts its long
+// statements (on enough connections to keep every core busy with them): each part's parallel plan
+// hashes whole tables that its serial plan reaches by key from the part's rows, and the workers it
+// would take are left to the long statements read whole.
 std::size_t ConcurrentReading::Add(const std::string& sql, const RunParameters& p, std::size_t rank,
                                    Start start, std::string name) {
-    entries_.push_back({Bound(sql, p, rank), std::move(name), start});
+    db::StatementText statement = Bound(sql, p, rank);
+    statement.serial = start == Start::Early && partsOfLongOnes_ > 1;
+    entries_.push_back({std::move(statement), std::move(name), start});
     return entries_.size() - 1;
 }
 
