@@ -182,14 +182,16 @@ std::vector<RunParameters> ConcurrentReading::PartsOf(const RunParameters& p, st
     return result;
 }
 
-// The parts are read without the server engine's parallel workers when the reading cuts its long
-// statements (on enough connections to keep every core busy with them): each part's parallel plan
-// hashes whole tables that its serial plan reaches by key from the part's rows, and the workers it
-// would take are left to the long statements read whole.
+// A `serial` statement is read without the server engine's parallel workers when the reading cuts its
+// long statements (on enough connections to keep every core busy with them): the parts, whose parallel
+// plans hash whole tables that their serial plans reach by key from the part's rows, and the sales,
+// whose parallel plan takes twice the processor time of its serial one to end a sixth sooner. The
+// workers go to the expense list and the supplier payments, which they make twice as fast for a sixth
+// more processor time.
 std::size_t ConcurrentReading::Add(const std::string& sql, const RunParameters& p, std::size_t rank,
-                                   Start start, std::string name) {
+                                   Start start, std::string name, bool serial) {
     db::StatementText statement = Bound(sql, p, rank);
-    statement.serial = start == Start::Early && partsOfLongOnes_ > 1;
+    statement.serial = serial && partsOfLongOnes_ > 1;
     entries_.push_back({std::move(statement), std::move(name), start});
     return entries_.size() - 1;
 }
@@ -212,9 +214,9 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t par
     if (!partsElsewhere)
         for (std::size_t part = 0; part < parts.size(); ++part)
             period.purchases.push_back(Add(detail::QrRelatorioComprasSql(), parts[part], stockRank,
-                                           Start::Early, partName("Qr_Relatorio: compras", part)));
+                                           Start::Early, partName("Qr_Relatorio: compras", part), true));
     period.sales =
-        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::First, "Qr_Relatorio: vendas" + of);
+        Add(detail::QrRelatorioVendasSql(), p, stockRank, Start::First, "Qr_Relatorio: vendas" + of, true);
     period.despesaContabil =
         Add(detail::QrDespesaContabilSql(), p, expensesRank, Start::First, "Qr_DespesaContabil" + of);
     // A branch read in parts gives a row a part, which the block's sum adds up as it adds the rows of a
@@ -230,7 +232,7 @@ std::size_t ConcurrentReading::AddPeriod(const RunParameters& p, std::size_t par
             continue;
         for (std::size_t part = 0; part < parts.size(); ++part) {
             period.lucroBruto.push_back(
-                Add(branch.sql, parts[part], blockRank, Start::Early, partName(name, part)));
+                Add(branch.sql, parts[part], blockRank, Start::Early, partName(name, part), true));
             period.receipts.push_back(period.lucroBruto.back());
         }
     }

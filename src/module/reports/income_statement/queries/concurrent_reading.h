@@ -93,7 +93,7 @@ private:
     };
     db::StatementText Bound(const std::string& sql, const RunParameters& parameters, std::size_t rank) const;
     std::size_t Add(const std::string& sql, const RunParameters& parameters, std::size_t rank, Start start,
-                    std::string name);
+                    std::string name, bool serial = false);
     // The entry of the balances at `day`, added the first time a period needs them.
     std::size_t Balances(double company, double day, std::size_t rank);
     // An entry's rows: taken, or for an entry periods share, taken once and then copied.
