@@ -1,7 +1,9 @@
 #include "connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine_parts.h"
 #include "error.h"
@@ -52,17 +54,30 @@ std::vector<std::unique_ptr<Connection>> Connection::OpenSiblings(std::size_t co
     return siblings;
 }
 
+namespace {
+
+// Logins at once. The server engine's client library derives each login's password key in four thousand
+// rounds, each taking the crypto library's one lock for the process, so that logins at the same time
+// spin on it. For the fifteen further sessions of a report run: all at once 62 ms, and the run's whole
+// client 0.85 s of processor time; four at once 51 ms and 0.21 s; one after the other 66 ms and 0.07 s
+// (on a client of few cores the spinning would cost the time itself).
+constexpr std::size_t kLoginsAtOnce = 4;
+
+} // namespace
+
 std::vector<std::unique_ptr<Connection>>
 OpenInParallel(std::size_t count, const std::function<std::unique_ptr<Connection>()>& open) {
     std::vector<std::unique_ptr<Connection>> opened(count);
     std::vector<std::thread> openers;
-    openers.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        openers.emplace_back([&, i] {
-            try {
-                opened[i] = open();
-            } catch (const Error&) {
-                // Refused (too many sessions, say): one fewer.
+    std::atomic<std::size_t> next{0};
+    for (std::size_t t = 0; t < std::min(count, kLoginsAtOnce); ++t)
+        openers.emplace_back([&] {
+            for (std::size_t i = next++; i < count; i = next++) {
+                try {
+                    opened[i] = open();
+                } catch (const Error&) {
+                    // Refused (too many sessions, say): one fewer.
+                }
             }
         });
     for (std::thread& opener : openers)

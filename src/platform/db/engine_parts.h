@@ -19,8 +19,8 @@ std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionSettings& setti
 std::unique_ptr<Connection> OpenPgConnection(const ConnectionSettings& settings,
                                              const std::atomic<bool>* stop);
 
-// Opens `count` connections at once, each by `open` on a thread of its own (the time of a login is
-// mostly waiting for the server); those refused with db::Error are left out (connection.cpp).
+// Opens `count` connections by `open`, a few at once on threads of their own (the time of a login is
+// partly waiting for the server); those refused with db::Error are left out (connection.cpp).
 std::vector<std::unique_ptr<Connection>>
 OpenInParallel(std::size_t count, const std::function<std::unique_ptr<Connection>()>& open);
 
