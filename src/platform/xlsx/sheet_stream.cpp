@@ -64,7 +64,9 @@ SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
     Exchange& x = *exchange_;
     writer_ = std::thread([&x, path, sheetName, emptySheets] {
         std::unique_ptr<detail::SheetWriter> writer;
+        // The number formats' codes by number, and the general format's (none).
         std::vector<std::string> formats;
+        const std::string general;
         try {
             writer = std::make_unique<detail::SheetWriter>(path, sheetName, emptySheets);
         } catch (...) {
@@ -97,7 +99,7 @@ SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
                     switch (cell.kind) {
                     case Cell::Kind::Number:
                         writer->WriteNumber(cell.row, cell.column, cell.value,
-                                            cell.format < 0 ? std::string() : formats.at(cell.format));
+                                            cell.format < 0 ? general : formats.at(cell.format));
                         break;
                     case Cell::Kind::DateTime:
                         writer->WriteDateTime(cell.row, cell.column, cell.value);

@@ -39,8 +39,8 @@ std::string QrRelatorioComprasSql();
 std::string QrRelatorioVendasSql();
 // The gross-profit block's branches but the first (the carried totals), each a statement of its own with
 // the sixteen measures of the block's union, in the union's order. A branch `inParts` sums rows each of
-// which lies in one day of the period (the receipts), so that it may be read in parts of the period. A
-// `long` one read whole takes about as long as a part of the longest statements (the supplier payments:
+// which lies in one day of the period (the receipts), so that it may be read in parts of the period. An
+// `isLong` one read whole takes about as long as a part of the longest statements (the supplier payments:
 // in parts they would cost more than whole, each part hashing the same tables).
 struct GrossProfitBranch {
     std::string name;
