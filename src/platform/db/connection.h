@@ -76,6 +76,14 @@ public:
     // statements between two fetches.
     virtual std::unique_ptr<RowCursor> OpenCursor(const std::string& sql,
                                                   const std::vector<Value>& params) = 0;
+    // The same for a result read once, forward, to its end (an export), inside the open transaction:
+    // planned for the whole result where the engine plans a cursor for its first rows. Null where a
+    // cursor of OpenCursor serves as well (the embedded engine; outside a transaction, where the
+    // server's cursor holds its whole result from the start).
+    virtual std::unique_ptr<RowCursor> OpenCursorToTheEnd(const std::string& /*sql*/,
+                                                          const std::vector<Value>& /*params*/) {
+        return nullptr;
+    }
     // Whether a small result costs less read by its plain statement than through a cursor (see
     // RowWindow): true where the engine plans a cursor's statement for its first rows only.
     virtual bool ReadsSmallResultsPlainly() const { return false; }

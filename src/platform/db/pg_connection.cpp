@@ -284,6 +284,12 @@ public:
     std::unique_ptr<RowCursor> OpenCursor(const std::string& sql, const std::vector<Value>& params) override {
         return OpenPgServerCursor(*this, sql, params);
     }
+    std::unique_ptr<RowCursor> OpenCursorToTheEnd(const std::string& sql,
+                                                  const std::vector<Value>& params) override {
+        if (!InTransaction())
+            return nullptr;
+        return OpenPgServerCursorToTheEnd(*this, sql, params);
+    }
     // The server never runs a cursor's plan in parallel.
     bool ReadsSmallResultsPlainly() const override { return true; }
     void BeginSnapshotRead() override { PgBeginSnapshotRead(*this); }

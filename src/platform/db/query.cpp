@@ -231,6 +231,29 @@ void Query::MoveTo(std::size_t index) {
     bof_ = eof_ = false;
 }
 
+void Query::ForEachRow(const std::function<void()>& atRow) {
+    RequireActive();
+    if (window_ && posted_.empty() && !editing_) {
+        struct Forget {
+            const std::vector<Value>*& row;
+            ~Forget() { row = nullptr; }
+        } forget{passRow_};
+        std::size_t rows = 0;
+        if (window_->ReadToTheEnd([&](const std::vector<Value>& row) {
+                passRow_ = &row;
+                atRow();
+                ++rows;
+            })) {
+            row_ = rows > 0 ? rows - 1 : 0;
+            bof_ = rows <= 1;
+            eof_ = true;
+            return;
+        }
+    }
+    for (First(); !Eof(); Next())
+        atRow();
+}
+
 bool Query::Eof() const {
     return !active_ || eof_;
 }
@@ -286,6 +309,8 @@ const Value& Query::ValueAt(std::size_t index) const {
     static const Value null;
     if (editing_)
         return editBuffer_.at(index);
+    if (passRow_)
+        return passRow_->at(index);
     const std::vector<Value>* values = active_ ? RowAt(row_) : nullptr;
     if (!values)
         return null; // an empty result reads as nulls, as the platform's fields do

@@ -145,6 +145,12 @@ public:
     std::int64_t RecNo() const { return static_cast<std::int64_t>(row_) + 1; }
     // Moves to a row by 0-based index.
     void MoveTo(std::size_t index);
+    // Goes once through every row, in order, `atRow` called with each as the current row (its fields
+    // read as usual; it does not move the query), for an export: a query reading as needed reads them
+    // through a cursor planned for the whole result where the engine has one (see
+    // RowWindow::ReadToTheEnd), unless rows were edited here. The query is left where going row by row
+    // leaves it: on its last row, at its end.
+    void ForEachRow(const std::function<void()>& atRow);
 
     std::size_t FieldCount() const;
     Field Fields(std::size_t index);
@@ -195,6 +201,8 @@ private:
     std::map<std::size_t, std::vector<Value>> posted_;
     std::vector<std::string> displayNames_;
     std::size_t row_ = 0;
+    // The current row while ForEachRow reads its own cursor.
+    const std::vector<Value>* passRow_ = nullptr;
     bool active_ = false;
     bool bof_ = true;
     bool eof_ = true;

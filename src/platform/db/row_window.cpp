@@ -120,6 +120,24 @@ void RowWindow::ReadUpTo(std::size_t index) {
     }
 }
 
+bool RowWindow::ReadToTheEnd(const std::function<void(const std::vector<Value>&)>& each) {
+    if (atEnd_ && first_ == 0) {
+        for (const std::vector<Value>& row : rows_)
+            each(row);
+        return true;
+    }
+    const std::unique_ptr<RowCursor> pass = connection_->OpenCursorToTheEnd(text_, values_);
+    if (!pass)
+        return false;
+    for (;;) {
+        const std::vector<std::vector<Value>> batch = pass->Fetch(kBatchToTheEnd);
+        for (const std::vector<Value>& row : batch)
+            each(row);
+        if (batch.size() < kBatchToTheEnd)
+            return true;
+    }
+}
+
 std::size_t RowWindow::Count() {
     if (!count_)
         count_ = cursor_->Count();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     static constexpr std::size_t kMostRowsHeld = 10000;
     // The most rows read ahead without letting the first go (see HoldsWholeResult).
     static constexpr std::size_t kWholeAtMost = kFirstBatch + kMostRowsHeld - kBatch;
+    // The rows asked for at a time by a read to the end.
+    static constexpr std::size_t kBatchToTheEnd = 5000;
 
     enum class Snapshot {
         // What the connection sees: a lookup reads through its caller's connection, inside the caller's
@@ -60,6 +63,11 @@ public:
     // end: the whole result is then held, and whatever an aggregate would tell of it can be taken from
     // its rows without running the statement a second time.
     bool HoldsWholeResult();
+    // Gives every row of the result once, in order, to `each`, without holding them: the rows held when
+    // they are the whole result, else those of a cursor of their own that the engine plans for the whole
+    // result (see Connection::OpenCursorToTheEnd), in the same transaction. False, having given none,
+    // where the engine has no such cursor: the window's own rows then serve as well.
+    bool ReadToTheEnd(const std::function<void(const std::vector<Value>&)>& each);
 
     // The most rows held at any one time since the window opened (for tests and benchmarks).
     std::size_t MostRowsHeldSoFar() const { return mostHeld_; }

@@ -618,6 +618,93 @@ TEST_F(RowWindows, OnlyAResultEndingWithinAWindowIsHeldWhole) {
         }
 }
 
+// An export's pass gives every row once, in order, whatever the reading and the size of the result, and
+// leaves the query where going row by row does: on its last row, at its end. A row edited here is read as
+// edited.
+TEST_F(RowWindows, APassOverEveryRowLeavesTheQueryAtItsEnd) {
+    constexpr auto kHeldWhole = static_cast<std::int64_t>(db::RowWindow::kWholeAtMost) - 1;
+    for (auto reading : {db::Query::Reading::Whole, db::Query::Reading::AsNeeded,
+                         db::Query::Reading::AsNeededOnOwnConnection})
+        for (std::int64_t rows : {std::int64_t{0}, std::int64_t{1}, kHeldWhole, std::int64_t{25003}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(reading)) + " " + std::to_string(rows));
+            auto q = NewQuery(Numbers() + " where i <= :quantos order by i");
+            q->SetReading(reading);
+            q->ParamByName("quantos").SetAsInteger(rows);
+            q->Open();
+            std::int64_t expected = 1;
+            bool inOrder = true;
+            q->ForEachRow([&] {
+                inOrder = inOrder && q->FieldByName("i").AsInteger() == expected &&
+                          q->FieldByName("texto").AsString() == "linha " + std::to_string(expected);
+                ++expected;
+            });
+            EXPECT_TRUE(inOrder);
+            EXPECT_EQ(expected - 1, rows);
+            EXPECT_TRUE(q->Eof());
+            EXPECT_EQ(q->Bof(), rows <= 1);
+            if (rows > 0) {
+                EXPECT_EQ(q->FieldByName("i").AsInteger(), rows);
+            }
+            EXPECT_LE(q->MostRowsHeldSoFar(), reading == db::Query::Reading::Whole
+                                                  ? static_cast<std::size_t>(rows)
+                                                  : db::RowWindow::kMostRowsHeld);
+            if (rows < 2)
+                continue;
+            q->MoveTo(1);
+            q->Edit();
+            q->FieldByName("texto").SetAsString("marcada");
+            q->Post();
+            std::vector<std::string> seen;
+            q->ForEachRow([&] {
+                if (seen.size() < 3)
+                    seen.push_back(q->FieldByName("texto").AsString());
+            });
+            EXPECT_EQ(seen, (std::vector<std::string>{"linha 1", "marcada", "linha 3"}));
+        }
+}
+
+// Read in a snapshot of its own, the pass sees the state the window sees (a row committed since is in
+// neither). The server engine reads it through a forward cursor of its own, in the window's transaction,
+// whose setting for planning is the transaction's again afterwards.
+TEST_F(RowWindows, APassReadsTheWindowsSnapshot) {
+    db::Connection& origin = database->GetConnection();
+    origin.ExecuteScript("create table passagem_teste (i integer)");
+    origin.Execute("insert into passagem_teste (i) select i from (" + Numbers() + ") numeros",
+                   {Value(std::int64_t{12000})});
+    {
+        std::unique_ptr<db::Connection> own = origin.OpenSibling();
+        const bool server = own->engine() == db::Engine::PostgreSQL;
+        db::RowWindow rows(*own, "select i from passagem_teste order by i", {}, db::RowWindow::Snapshot::Own);
+        origin.Execute("insert into passagem_teste (i) values (:i)", {Value(std::int64_t{20000})});
+        const std::string fraction = "select current_setting('cursor_tuple_fraction')";
+        std::string before;
+        if (server) {
+            own->Execute("select set_config('cursor_tuple_fraction', '0.25', true)", {});
+            before = own->Execute(fraction, {}).rows.at(0).at(0).AsString();
+        }
+        std::int64_t count = 0, last = 0;
+        std::string cursors;
+        ASSERT_TRUE(rows.ReadToTheEnd([&](const std::vector<Value>& row) {
+            ++count;
+            last = row.at(0).AsInteger();
+            if (server && count == 1)
+                for (const auto& c :
+                     own->Execute(
+                            "select is_scrollable from pg_cursors where name like 'ctb%' order by 1 desc", {})
+                         .rows)
+                    cursors += c.at(0).AsString() + " ";
+        }) || !server);
+        if (server) {
+            EXPECT_EQ(count, 12000);
+            EXPECT_EQ(last, 12000);
+            EXPECT_EQ(cursors, "1 0 ") << "the window's cursor and the pass's own, forward only";
+            EXPECT_EQ(own->Execute(fraction, {}).rows.at(0).at(0).AsString(), before);
+        }
+        EXPECT_EQ(rows.Count(), 12000u);
+    }
+    origin.ExecuteScript("drop table passagem_teste");
+}
+
 // A query with a connection of its own reads one snapshot, its rows and its totals alike, and leaves the
 // database's connection free; a query reading through the database's connection sees the rows the
 // caller's open transaction wrote, and the caller's next statements run between two of its fetches.

@@ -300,7 +300,7 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
         sheet.SetColumnWidth(i, std::max(12, dbgDetalhe->columnWidth(i) / 7));
     }
     int row = 3;
-    for (Q_Detalhe.First(); !Q_Detalhe.Eof(); Q_Detalhe.Next(), ++row) {
+    Q_Detalhe.ForEachRow([&] {
         for (int i = 0; i < fields; ++i) {
             const db::Field field = Q_Detalhe.Fields(static_cast<std::size_t>(i));
             if (field.IsNull())
@@ -317,7 +317,8 @@ void TF_DetalheFigura::SaveWorkbook(const std::string& path) {
                 sheet.WriteText(row, i, field.AsString());
             }
         }
-    }
+        ++row;
+    });
     Q_Detalhe.First();
     if (auto column = Q_Detalhe.FindField("VALOR")) {
         for (int i = 0; i < fields; ++i)

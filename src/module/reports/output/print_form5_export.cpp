@@ -86,7 +86,8 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
         const int fields = static_cast<int>(Q_Registro.FieldCount());
         for (int i = 0; i < fields; ++i)
             sheet.WriteText(0, i, Q_Registro.Fields(static_cast<std::size_t>(i)).DisplayName());
-        for (int row = 1; !Q_Registro.Eof(); ++row) {
+        int row = 1;
+        Q_Registro.ForEachRow([&] {
             for (int i = 0; i < fields; ++i) {
                 const db::Field field = Q_Registro.Fields(static_cast<std::size_t>(i));
                 switch (field.DataType()) {
@@ -106,8 +107,8 @@ void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& camin
                     break;
                 }
             }
-            Q_Registro.Next();
-        }
+            ++row;
+        });
         sheet.Save();
         if (ui::CaptionMessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?",
                                   "Processo Concluído", QMessageBox::Yes | QMessageBox::No,
@@ -183,7 +184,8 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
                     width = static_cast<double>(name.size() + 3);
                 sheet.WriteText(0, c, name.toStdString());
             }
-        for (int r = 1; !Q_Registro.Eof(); ++r) {
+        int r = 1;
+        Q_Registro.ForEachRow([&] {
             for (int c = 0; c < columns; ++c) {
                 const db::Field field = Q_Registro.Fields(static_cast<std::size_t>(c));
                 const QString text = DisplayText(field);
@@ -201,8 +203,8 @@ void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminh
                 else
                     sheet.WriteText(r, c, text.toStdString());
             }
-            Q_Registro.Next();
-        }
+            ++r;
+        });
         for (int c = 0; c < columns; ++c)
             if (widths[static_cast<std::size_t>(c)] != xlsx::Worksheet::kDefaultWidth)
                 sheet.SetColumnWidth(c, widths[static_cast<std::size_t>(c)]);
