@@ -63,6 +63,17 @@ public:
     }
     SqlDialect Dialect() const { return SqlDialectOf(engine()); }
     virtual ResultSet Execute(const std::string& sql, const std::vector<Value>& params) = 0;
+    // The same, each row handed to `take` as it comes (with the result's columns) instead of the whole
+    // result at the end, on this thread. Should `take` throw, the rest of the result is read and dropped
+    // (a cancel would end the open transaction the statement runs in) and its error comes out once the
+    // statement is over.
+    using RowTaker = std::function<void(const std::vector<Column>&, std::vector<Value>&&)>;
+    virtual void ExecuteRowByRow(const std::string& sql, const std::vector<Value>& params,
+                                 const RowTaker& take) {
+        ResultSet result = Execute(sql, params);
+        for (std::vector<Value>& row : result.rows)
+            take(result.columns, std::move(row));
+    }
     // The same, without the engine's parallel workers: for one of many statements read at once, which
     // keep every core busy between them. The server engine's setting changes for this statement alone,
     // inside the open transaction; the embedded engine reads every statement on one thread anyway.
@@ -76,14 +87,6 @@ public:
     // statements between two fetches.
     virtual std::unique_ptr<RowCursor> OpenCursor(const std::string& sql,
                                                   const std::vector<Value>& params) = 0;
-    // The same for a result read once, forward, to its end (an export), inside the open transaction:
-    // planned for the whole result where the engine plans a cursor for its first rows. Null where a
-    // cursor of OpenCursor serves as well (the embedded engine; outside a transaction, where the
-    // server's cursor holds its whole result from the start).
-    virtual std::unique_ptr<RowCursor> OpenCursorToTheEnd(const std::string& /*sql*/,
-                                                          const std::vector<Value>& /*params*/) {
-        return nullptr;
-    }
     // Whether a small result costs less read by its plain statement than through a cursor (see
     // RowWindow): true where the engine plans a cursor's statement for its first rows only.
     virtual bool ReadsSmallResultsPlainly() const { return false; }

@@ -40,9 +40,6 @@ void SqliteRunAsOneUnit(Connection& connection, const std::vector<std::string>& 
 // pg_server_cursor.cpp
 std::unique_ptr<RowCursor> OpenPgServerCursor(Connection& connection, const std::string& sql,
                                               const std::vector<Value>& params);
-// Inside an open transaction: a cursor read forward only, planned for its whole result.
-std::unique_ptr<RowCursor> OpenPgServerCursorToTheEnd(Connection& connection, const std::string& sql,
-                                                      const std::vector<Value>& params);
 
 // pg_replicas.cpp
 std::string PgReplayPosition(Connection& primary);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -284,12 +285,6 @@ public:
     std::unique_ptr<RowCursor> OpenCursor(const std::string& sql, const std::vector<Value>& params) override {
         return OpenPgServerCursor(*this, sql, params);
     }
-    std::unique_ptr<RowCursor> OpenCursorToTheEnd(const std::string& sql,
-                                                  const std::vector<Value>& params) override {
-        if (!InTransaction())
-            return nullptr;
-        return OpenPgServerCursorToTheEnd(*this, sql, params);
-    }
     // The server never runs a cursor's plan in parallel.
     bool ReadsSmallResultsPlainly() const override { return true; }
     void BeginSnapshotRead() override { PgBeginSnapshotRead(*this); }
@@ -314,6 +309,16 @@ public:
     }
 
     ResultSet Execute(const std::string& sql, const std::vector<Value>& params) override {
+        return Run(sql, params, nullptr);
+    }
+    void ExecuteRowByRow(const std::string& sql, const std::vector<Value>& params,
+                         const RowTaker& take) override {
+        Run(sql, params, &take);
+    }
+
+private:
+    // A statement row by row: into the result, or handed to `take`.
+    ResultSet Run(const std::string& sql, const std::vector<Value>& params, const RowTaker* take) {
         InUse use(*this);
         ParsedStatement parsed = ParseStatement(sql);
         std::string text = parsed.Rewrite([](std::size_t i) { return "$" + std::to_string(i + 1); });
@@ -363,6 +368,8 @@ public:
         ResultSet result;
         std::vector<Oid> oids;
         std::optional<Error> failure;
+        std::exception_ptr takerFailed;
+        std::uint64_t rowsRead = 0;
         bool stopped = false;
         while (PGresult* next = PQgetResult(conn_)) {
             ResultPtr r(next);
@@ -381,8 +388,15 @@ public:
                     values.reserve(static_cast<std::size_t>(columns));
                     for (int c = 0; c < columns; ++c)
                         values.push_back(ReadValue(r.get(), row, c, oids[static_cast<std::size_t>(c)]));
-                    result.rows.push_back(std::move(values));
-                    RowsRead(result.rows.size());
+                    if (!take)
+                        result.rows.push_back(std::move(values));
+                    else if (!takerFailed)
+                        try {
+                            (*take)(result.columns, std::move(values));
+                        } catch (...) {
+                            takerFailed = std::current_exception();
+                        }
+                    RowsRead(++rowsRead);
                 }
                 if (cancelRequested_) {
                     stopped = true;
@@ -405,9 +419,12 @@ public:
             throw Error(kCanceledByUser);
         if (failure)
             throw *failure;
+        if (takerFailed)
+            std::rethrow_exception(takerFailed);
         return result;
     }
 
+public:
     // COPY ... FROM STDIN in text format. Values travel as escaped data, never as statement text; the
     // statement text holds only the table and column names, which CheckCopyArguments has vetted.
     void CopyRows(const std::string& table, const std::vector<std::string>& columns,

@@ -146,10 +146,10 @@ public:
     // Moves to a row by 0-based index.
     void MoveTo(std::size_t index);
     // Goes once through every row, in order, `atRow` called with each as the current row (its fields
-    // read as usual; it does not move the query), for an export: a query reading as needed reads them
-    // through a cursor planned for the whole result where the engine has one (see
-    // RowWindow::ReadToTheEnd), unless rows were edited here. The query is left where going row by row
-    // leaves it: on its last row, at its end.
+    // read as usual; it neither moves the query nor uses its connection), for an export: a query reading
+    // as needed reads them by its plain statement where the engine plans its cursors for their first
+    // rows (see RowWindow::ReadToTheEnd), unless rows were edited here. The query is left where going row
+    // by row leaves it: on its last row, at its end.
     void ForEachRow(const std::function<void()>& atRow);
 
     std::size_t FieldCount() const;

@@ -1,6 +1,10 @@
 #include "row_window.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "engine_parts.h"
 #include "error.h"
@@ -14,6 +18,86 @@ namespace {
 std::string Over(const std::string& selectList, const std::string& text) {
     return "select " + selectList + " from (\n" + text + "\n) ctb_rows";
 }
+
+// A statement's rows read on a thread of its own, in batches, a few batches ahead of their taker: the
+// server runs the statement on while the rows already read are taken (an export writes them). Should the
+// taker stop early, the reading drops the rest (see Connection::ExecuteRowByRow); the thread goes, its
+// statement over, with the object.
+class BatchesAhead {
+public:
+    using Push = std::function<void(std::vector<Value>&&)>;
+    // `read` runs the statement, handing each row to the push it is given.
+    BatchesAhead(std::function<void(const Push&)> read, std::size_t batch, std::size_t ahead)
+        : read_(std::move(read)), batch_(batch), ahead_(ahead), reader_([this] { Read(); }) {}
+    ~BatchesAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        reader_.join();
+    }
+    BatchesAhead(const BatchesAhead&) = delete;
+    BatchesAhead& operator=(const BatchesAhead&) = delete;
+
+    // The next batch, none after the last; the reading's error, when it failed.
+    std::optional<std::vector<std::vector<Value>>> Next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) {
+            if (error_)
+                std::rethrow_exception(error_);
+            return std::nullopt;
+        }
+        std::vector<std::vector<Value>> batch = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        return batch;
+    }
+
+private:
+    struct Stopped {};
+
+    void Read() {
+        std::vector<std::vector<Value>> filling;
+        auto hand = [&] {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return ready_.size() < ahead_ || stopping_; });
+            if (stopping_)
+                throw Stopped{};
+            ready_.push_back(std::move(filling));
+            filling.clear();
+            changed_.notify_all();
+        };
+        std::exception_ptr error;
+        try {
+            read_([&](std::vector<Value>&& row) {
+                filling.push_back(std::move(row));
+                if (filling.size() == batch_)
+                    hand();
+            });
+            if (!filling.empty())
+                hand();
+        } catch (const Stopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        error_ = error;
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    const std::function<void(const Push&)> read_;
+    const std::size_t batch_, ahead_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<std::vector<Value>>> ready_;
+    std::exception_ptr error_;
+    bool stopping_ = false, ended_ = false;
+    // Last, so that it starts once the rest is there.
+    std::thread reader_;
+};
 
 } // namespace
 
@@ -126,16 +210,23 @@ bool RowWindow::ReadToTheEnd(const std::function<void(const std::vector<Value>&)
             each(row);
         return true;
     }
-    const std::unique_ptr<RowCursor> pass = connection_->OpenCursorToTheEnd(text_, values_);
-    if (!pass)
+    // The server plans a cursor for its first rows (a sorted detail through the order's index, row by row)
+    // and never in parallel: read to its end, the plain statement, in the same transaction, takes half
+    // the time. Outside a transaction the cursor holds the whole result from the start, and the embedded
+    // engine steps its statement alike either way.
+    if (!connection_->ReadsSmallResultsPlainly() || !connection_->InTransaction())
         return false;
-    for (;;) {
-        const std::vector<std::vector<Value>> batch = pass->Fetch(kBatchToTheEnd);
-        for (const std::vector<Value>& row : batch)
+    BatchesAhead batches(
+        [&](const BatchesAhead::Push& push) {
+            connection_->ExecuteRowByRow(
+                text_, values_,
+                [&](const std::vector<Column>&, std::vector<Value>&& row) { push(std::move(row)); });
+        },
+        kBatchToTheEnd, kBatchesAhead);
+    while (const std::optional<std::vector<std::vector<Value>>> batch = batches.Next())
+        for (const std::vector<Value>& row : *batch)
             each(row);
-        if (batch.size() < kBatchToTheEnd)
-            return true;
-    }
+    return true;
 }
 
 std::size_t RowWindow::Count() {

@@ -27,8 +27,9 @@ public:
     static constexpr std::size_t kMostRowsHeld = 10000;
     // The most rows read ahead without letting the first go (see HoldsWholeResult).
     static constexpr std::size_t kWholeAtMost = kFirstBatch + kMostRowsHeld - kBatch;
-    // The rows asked for at a time by a read to the end.
+    // The rows asked for at a time by a read to the end, and how many such batches it reads ahead.
     static constexpr std::size_t kBatchToTheEnd = 5000;
+    static constexpr std::size_t kBatchesAhead = 4;
 
     enum class Snapshot {
         // What the connection sees: a lookup reads through its caller's connection, inside the caller's
@@ -64,9 +65,10 @@ public:
     // its rows without running the statement a second time.
     bool HoldsWholeResult();
     // Gives every row of the result once, in order, to `each`, without holding them: the rows held when
-    // they are the whole result, else those of a cursor of their own that the engine plans for the whole
-    // result (see Connection::OpenCursorToTheEnd), in the same transaction. False, having given none,
-    // where the engine has no such cursor: the window's own rows then serve as well.
+    // they are the whole result, else, where the engine plans its cursors for their first rows, those of
+    // the plain statement in the same transaction, read ahead on another thread while `each` takes them
+    // (it must not use the connection meanwhile). False, having given none, where the window's own rows
+    // serve as well. Should `each` throw, the rest is read and dropped, and the transaction goes on.
     bool ReadToTheEnd(const std::function<void(const std::vector<Value>&)>& each);
 
     // The most rows held at any one time since the window opened (for tests and benchmarks).

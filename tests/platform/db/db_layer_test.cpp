@@ -664,43 +664,49 @@ TEST_F(RowWindows, APassOverEveryRowLeavesTheQueryAtItsEnd) {
 }
 
 // Read in a snapshot of its own, the pass sees the state the window sees (a row committed since is in
-// neither). The server engine reads it through a forward cursor of its own, in the window's transaction,
-// whose setting for planning is the transaction's again afterwards.
+// neither). The server engine runs the plain statement for it, in the window's transaction; a taker that
+// stops early gets its own error, and the window reads on in its transaction.
 TEST_F(RowWindows, APassReadsTheWindowsSnapshot) {
     db::Connection& origin = database->GetConnection();
     origin.ExecuteScript("create table passagem_teste (i integer)");
     origin.Execute("insert into passagem_teste (i) select i from (" + Numbers() + ") numeros",
-                   {Value(std::int64_t{12000})});
+                   {Value(std::int64_t{30000})});
     {
         std::unique_ptr<db::Connection> own = origin.OpenSibling();
         const bool server = own->engine() == db::Engine::PostgreSQL;
-        db::RowWindow rows(*own, "select i from passagem_teste order by i", {}, db::RowWindow::Snapshot::Own);
-        origin.Execute("insert into passagem_teste (i) values (:i)", {Value(std::int64_t{20000})});
-        const std::string fraction = "select current_setting('cursor_tuple_fraction')";
-        std::string before;
-        if (server) {
-            own->Execute("select set_config('cursor_tuple_fraction', '0.25', true)", {});
-            before = own->Execute(fraction, {}).rows.at(0).at(0).AsString();
-        }
+        const Value pid = server ? own->Execute("select pg_backend_pid()", {}).rows.at(0).at(0) : Value();
+        const std::string statement = "select i from passagem_teste order by i";
+        db::RowWindow rows(*own, statement, {}, db::RowWindow::Snapshot::Own);
+        origin.Execute("insert into passagem_teste (i) values (:i)", {Value(std::int64_t{40000})});
         std::int64_t count = 0, last = 0;
-        std::string cursors;
-        ASSERT_TRUE(rows.ReadToTheEnd([&](const std::vector<Value>& row) {
+        std::string running;
+        const bool passed = rows.ReadToTheEnd([&](const std::vector<Value>& row) {
             ++count;
             last = row.at(0).AsInteger();
-            if (server && count == 1)
-                for (const auto& c :
-                     own->Execute(
-                            "select is_scrollable from pg_cursors where name like 'ctb%' order by 1 desc", {})
-                         .rows)
-                    cursors += c.at(0).AsString() + " ";
-        }) || !server);
+            if (count == 1)
+                running = origin.Execute("select query from pg_stat_activity where pid = :pid", {pid})
+                              .rows.at(0)
+                              .at(0)
+                              .AsString();
+        });
+        EXPECT_EQ(passed, server) << "the embedded engine reads the window's own rows";
         if (server) {
-            EXPECT_EQ(count, 12000);
-            EXPECT_EQ(last, 12000);
-            EXPECT_EQ(cursors, "1 0 ") << "the window's cursor and the pass's own, forward only";
-            EXPECT_EQ(own->Execute(fraction, {}).rows.at(0).at(0).AsString(), before);
+            EXPECT_EQ(count, 30000);
+            EXPECT_EQ(last, 30000);
+            EXPECT_EQ(running, statement) << "the plain statement, not a cursor's fetch";
+            struct Full {};
+            count = 0;
+            EXPECT_THROW(rows.ReadToTheEnd([&](const std::vector<Value>&) {
+                if (++count == 7000)
+                    throw Full{};
+            }),
+                         Full);
+            EXPECT_EQ(count, 7000);
         }
-        EXPECT_EQ(rows.Count(), 12000u);
+        EXPECT_EQ(rows.Count(), 30000u);
+        EXPECT_EQ(rows.Row(29999)->at(0).AsInteger(), 30000);
+        EXPECT_EQ(own->Execute("select count(*) from passagem_teste", {}).rows.at(0).at(0).AsInteger(),
+                  30000);
     }
     origin.ExecuteScript("drop table passagem_teste");
 }
