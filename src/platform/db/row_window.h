@@ -27,9 +27,10 @@ public:
     static constexpr std::size_t kMostRowsHeld = 10000;
     // The most rows read ahead without letting the first go (see HoldsWholeResult).
     static constexpr std::size_t kWholeAtMost = kFirstBatch + kMostRowsHeld - kBatch;
-    // The rows asked for at a time by a read to the end, and how many such batches it reads ahead.
-    static constexpr std::size_t kBatchToTheEnd = 5000;
-    static constexpr std::size_t kBatchesAhead = 4;
+    // A read to the end hands its rows over in batches, and reads at most so many batches ahead: no more
+    // rows held than a window holds.
+    static constexpr std::size_t kBatchToTheEnd = 1000;
+    static constexpr std::size_t kBatchesAhead = 8;
 
     enum class Snapshot {
         // What the connection sees: a lookup reads through its caller's connection, inside the caller's
