@@ -201,7 +201,7 @@ private:
     std::map<std::size_t, std::vector<Value>> posted_;
     std::vector<std::string> displayNames_;
     std::size_t row_ = 0;
-    // The current row while ForEachRow reads its own cursor.
+    // The current row while ForEachRow reads the rows itself (see RowWindow::ReadToTheEnd).
     const std::vector<Value>* passRow_ = nullptr;
     bool active_ = false;
     bool bof_ = true;

@@ -211,9 +211,9 @@ bool RowWindow::ReadToTheEnd(const std::function<void(const std::vector<Value>&)
         return true;
     }
     // The server plans a cursor for its first rows (a sorted detail through the order's index, row by row)
-    // and never in parallel: read to its end, the plain statement, in the same transaction, takes half
-    // the time. Outside a transaction the cursor holds the whole result from the start, and the embedded
-    // engine steps its statement alike either way.
+    // and never runs it in parallel: to its end, the plain statement in the same transaction reads faster,
+    // as fast as an export writes. Outside a transaction the cursor holds the whole result from the start,
+    // and the embedded engine steps its statement alike either way.
     if (!connection_->ReadsSmallResultsPlainly() || !connection_->InTransaction())
         return false;
     BatchesAhead batches(
