@@ -1,13 +1,12 @@
 #include "row_window.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 #include "engine_parts.h"
 #include "error.h"
+#include "platform/threads/hand_off.h"
 
 namespace db {
 
@@ -19,82 +18,52 @@ std::string Over(const std::string& selectList, const std::string& text) {
     return "select " + selectList + " from (\n" + text + "\n) ctb_rows";
 }
 
-// A statement's rows read on a thread of its own, in batches, a few batches ahead of their taker: the
-// server runs the statement on while the rows already read are taken (an export writes them). Should the
-// taker stop early, the reading drops the rest (see Connection::ExecuteRowByRow); the thread goes, its
-// statement over, with the object.
+// A statement's rows read on a thread of its own, handed over in batches a few batches ahead of their
+// taker: the server runs the statement on while the rows already read are taken (an export writes them).
+// Should the taker stop early, the reading drops the rest (see Connection::ExecuteRowByRow); the thread
+// goes, its statement over, with the object.
 class BatchesAhead {
 public:
     using Push = std::function<void(std::vector<Value>&&)>;
     // `read` runs the statement, handing each row to the push it is given.
     BatchesAhead(std::function<void(const Push&)> read, std::size_t batch, std::size_t ahead)
-        : read_(std::move(read)), batch_(batch), ahead_(ahead), reader_([this] { Read(); }) {}
+        : batches_(ahead), reader_([this, read = std::move(read), batch] { Read(read, batch); }) {}
     ~BatchesAhead() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
+        batches_.Stop();
         reader_.join();
     }
     BatchesAhead(const BatchesAhead&) = delete;
     BatchesAhead& operator=(const BatchesAhead&) = delete;
 
     // The next batch, none after the last; the reading's error, when it failed.
-    std::optional<std::vector<std::vector<Value>>> Next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
-        if (ready_.empty()) {
-            if (error_)
-                std::rethrow_exception(error_);
-            return std::nullopt;
-        }
-        std::vector<std::vector<Value>> batch = std::move(ready_.front());
-        ready_.pop_front();
-        changed_.notify_all();
-        return batch;
-    }
+    std::optional<std::vector<std::vector<Value>>> Next() { return batches_.Take(); }
 
 private:
     struct Stopped {};
 
-    void Read() {
+    void Read(const std::function<void(const Push&)>& read, std::size_t batch) {
         std::vector<std::vector<Value>> filling;
         auto hand = [&] {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return ready_.size() < ahead_ || stopping_; });
-            if (stopping_)
+            if (!batches_.Give(std::move(filling)))
                 throw Stopped{};
-            ready_.push_back(std::move(filling));
-            filling.clear();
-            changed_.notify_all();
+            filling = {};
         };
-        std::exception_ptr error;
         try {
-            read_([&](std::vector<Value>&& row) {
+            read([&](std::vector<Value>&& row) {
                 filling.push_back(std::move(row));
-                if (filling.size() == batch_)
+                if (filling.size() == batch)
                     hand();
             });
             if (!filling.empty())
                 hand();
+            batches_.Finish();
         } catch (const Stopped&) {
         } catch (...) {
-            error = std::current_exception();
+            batches_.Finish(std::current_exception());
         }
-        std::lock_guard lock(mutex_);
-        error_ = error;
-        ended_ = true;
-        changed_.notify_all();
     }
 
-    const std::function<void(const Push&)> read_;
-    const std::size_t batch_, ahead_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::vector<std::vector<Value>>> ready_;
-    std::exception_ptr error_;
-    bool stopping_ = false, ended_ = false;
+    threads::HandOff<std::vector<std::vector<Value>>> batches_;
     // Last, so that it starts once the rest is there.
     std::thread reader_;
 };

@@ -1,12 +1,12 @@
 #include "sheet_stream.h"
 
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/threads/hand_off.h"
 #include "sheet_writer.h"
 
 namespace xlsx {
@@ -48,100 +48,64 @@ struct SheetStream::Cell {
     std::string text;
 };
 
-// What the caller's thread and the writer's share. `failure` is the writer's, once it failed; `done`
-// when the writer is gone (saved, failed or abandoned).
-struct SheetStream::Exchange {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::vector<Cell>> batches;
-    bool started = false, last = false, abandoned = false, done = false;
-    std::exception_ptr failure;
-};
+namespace {
+
+// What the caller gives up with an unsaved stream.
+struct Abandoned {};
+
+} // namespace
 
 SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
                          const std::vector<std::string>& emptySheets)
-    : path_(path), exchange_(std::make_unique<Exchange>()) {
-    Exchange& x = *exchange_;
-    writer_ = std::thread([&x, path, sheetName, emptySheets] {
-        std::unique_ptr<detail::SheetWriter> writer;
-        // The number formats' codes by number, and the general format's (none).
-        std::vector<std::string> formats;
-        const std::string general;
-        try {
-            writer = std::make_unique<detail::SheetWriter>(path, sheetName, emptySheets);
-        } catch (...) {
-            std::lock_guard lock(x.mutex);
-            x.failure = std::current_exception();
-        }
-        {
-            std::lock_guard lock(x.mutex);
-            x.started = true;
-        }
-        x.changed.notify_all();
-        while (writer) {
-            std::vector<Cell> batch;
-            bool last = false;
-            {
-                std::unique_lock lock(x.mutex);
-                x.changed.wait(lock, [&] { return !x.batches.empty() || x.last || x.abandoned; });
-                if (x.abandoned)
-                    break;
-                if (!x.batches.empty()) {
-                    batch = std::move(x.batches.front());
-                    x.batches.pop_front();
-                } else {
-                    last = true;
-                }
-            }
-            x.changed.notify_all();
+    : path_(path), cells_(std::make_unique<threads::HandOff<std::vector<Cell>>>(kBatchesWaiting)) {
+    std::promise<void> started;
+    std::future<void> opened = started.get_future();
+    writer_ = std::thread(
+        [cells = cells_.get(), started = std::move(started), path, sheetName, emptySheets]() mutable {
+            std::unique_ptr<detail::SheetWriter> writer;
             try {
-                for (const Cell& cell : batch)
-                    switch (cell.kind) {
-                    case Cell::Kind::Number:
-                        writer->WriteNumber(cell.row, cell.column, cell.value,
-                                            cell.format < 0 ? general : formats.at(cell.format));
-                        break;
-                    case Cell::Kind::DateTime:
-                        writer->WriteDateTime(cell.row, cell.column, cell.value);
-                        break;
-                    case Cell::Kind::Text:
-                        writer->WriteText(cell.row, cell.column, cell.text);
-                        break;
-                    case Cell::Kind::Width:
-                        writer->SetColumnWidth(cell.column, cell.value);
-                        break;
-                    case Cell::Kind::Format:
-                        formats.push_back(cell.text);
-                        break;
-                    }
-                if (last) {
-                    writer->Save();
-                    break;
-                }
+                writer = std::make_unique<detail::SheetWriter>(path, sheetName, emptySheets);
             } catch (...) {
-                std::lock_guard lock(x.mutex);
-                x.failure = std::current_exception();
-                break;
+                started.set_exception(std::current_exception());
+                return;
             }
-        }
-        // An unsaved writer leaves the target alone as it goes.
-        writer.reset();
-        {
-            std::lock_guard lock(x.mutex);
-            x.done = true;
-            x.batches.clear();
-        }
-        x.changed.notify_all();
-    });
-    std::exception_ptr failure;
-    {
-        std::unique_lock lock(x.mutex);
-        x.changed.wait(lock, [&] { return x.started; });
-        failure = x.failure;
-    }
-    if (failure) {
+            started.set_value();
+            // The number formats' codes by number, and the general format's (none).
+            std::vector<std::string> formats;
+            const std::string general;
+            try {
+                while (const std::optional<std::vector<Cell>> batch = cells->Take())
+                    for (const Cell& cell : *batch)
+                        switch (cell.kind) {
+                        case Cell::Kind::Number:
+                            writer->WriteNumber(cell.row, cell.column, cell.value,
+                                                cell.format < 0 ? general : formats.at(cell.format));
+                            break;
+                        case Cell::Kind::DateTime:
+                            writer->WriteDateTime(cell.row, cell.column, cell.value);
+                            break;
+                        case Cell::Kind::Text:
+                            writer->WriteText(cell.row, cell.column, cell.text);
+                            break;
+                        case Cell::Kind::Width:
+                            writer->SetColumnWidth(cell.column, cell.value);
+                            break;
+                        case Cell::Kind::Format:
+                            formats.push_back(cell.text);
+                            break;
+                        }
+                writer->Save();
+            } catch (const Abandoned&) {
+                // An unsaved writer leaves the target alone as it goes.
+            } catch (...) {
+                cells->Stop(std::current_exception());
+            }
+        });
+    try {
+        opened.get();
+    } catch (...) {
         writer_.join();
-        std::rethrow_exception(failure);
+        throw;
     }
     batch_.reserve(kBatchCells);
 }
@@ -150,11 +114,7 @@ SheetStream::SheetStream(const std::string& path, const std::string& sheetName,
 SheetStream::~SheetStream() {
     if (!writer_.joinable())
         return;
-    {
-        std::lock_guard lock(exchange_->mutex);
-        exchange_->abandoned = true;
-    }
-    exchange_->changed.notify_all();
+    cells_->Finish(std::make_exception_ptr(Abandoned{}));
     writer_.join();
 }
 
@@ -168,22 +128,13 @@ void SheetStream::Add(Cell cell) {
 
 // Waits while the writer has enough to do; a writer that failed stops the caller with its reason.
 void SheetStream::Hand(bool last) {
-    Exchange& x = *exchange_;
-    std::exception_ptr failure;
-    {
-        std::unique_lock lock(x.mutex);
-        x.changed.wait(lock, [&] { return x.done || x.batches.size() < kBatchesWaiting; });
-        failure = x.failure;
-        if (!x.done) {
-            if (!batch_.empty())
-                x.batches.push_back(std::move(batch_));
-            x.last = last;
-        }
-    }
-    x.changed.notify_all();
+    if (!batch_.empty())
+        cells_->Give(std::move(batch_));
     batch_ = {};
     batch_.reserve(kBatchCells);
-    if (failure) {
+    if (last)
+        cells_->Finish();
+    if (const std::exception_ptr failure = cells_->TakerError()) {
         saved_ = true;
         writer_.join();
         std::rethrow_exception(failure);
@@ -219,12 +170,7 @@ void SheetStream::Save() {
     Hand(true);
     saved_ = true;
     writer_.join();
-    std::exception_ptr failure;
-    {
-        std::lock_guard lock(exchange_->mutex);
-        failure = exchange_->failure;
-    }
-    if (failure)
+    if (const std::exception_ptr failure = cells_->TakerError())
         std::rethrow_exception(failure);
 }
 

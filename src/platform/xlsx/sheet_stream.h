@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+namespace threads {
+template <class T> class HandOff;
+}
+
 namespace xlsx {
 
 // A workbook of one worksheet written row by row as the rows come, never held whole (the writer's
@@ -47,13 +51,12 @@ public:
 
 private:
     struct Cell;
-    struct Exchange;
 
     void Add(Cell cell);
     void Hand(bool last);
 
     const std::string path_;
-    std::unique_ptr<Exchange> exchange_;
+    std::unique_ptr<threads::HandOff<std::vector<Cell>>> cells_;
     std::vector<Cell> batch_;
     std::map<std::string, int> formatIds_;
     std::thread writer_;
